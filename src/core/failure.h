@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace glimmercube {
+
+/// A failure of an operation on a device or its files. `description()` is the text a user is
+/// shown after "Failed to ...: " and the text `getErrorMessage` maps.
+class Failure : public std::runtime_error
+{
+public:
+    /// A failure the system raises itself ("showcard.json not found"); its description carries
+    /// the "Exception: " prefix users know from the device tools.
+    static Failure raised(const QString &message);
+    /// A failure reported by the operating system or a parser, described in its own words.
+    static Failure fromSystem(const QString &description);
+
+    /// The message without any prefix.
+    QString message() const { return m_message; }
+    /// The text shown to the user.
+    QString description() const;
+
+private:
+    Failure(const QString &message, bool raisedBySystem);
+
+    QString m_message;
+    bool m_raised;
+};
+
+} // namespace glimmercube

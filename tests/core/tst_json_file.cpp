@@ -1,0 +1,87 @@
+#include "core/failure.h"
+#include "core/json_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace glimmercube;
+
+class JsonFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenFormOfShowcard()
+    {
+        Json card = Json::object();
+        card["scenes"] = "animations";
+        card["order"] = Json::array({"fire", "clock"});
+        QCOMPARE(json::writtenForm(card),
+                 QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"clock\"\n  ]\n}"));
+
+        card["order"] = Json::array();
+        QCOMPARE(json::writtenForm(card), QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": []\n}"));
+        QCOMPARE(json::writtenForm(Json::object()), QByteArray("{}"));
+    }
+
+    void roundTripKeepsOrderAndText()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scene.json"));
+        const QByteArray original = QByteArrayLiteral(
+            "{\n  \"zeta\": 1,\n  \"name\": \"Grüße ☃\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+            "        \"a\\\"b\\\\c\\n\"\n      ]\n    ]\n  ],\n  \"alpha\": {}\n}");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+        file.close();
+
+        const Json value = json::readObject(path);
+        json::writeFile(path, value);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original);
+    }
+
+    void unreadableFilesFail_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("invalid utf-8") << QByteArray("{\"name\": \"\xff\"}") << QStringLiteral("FormatException");
+        QTest::newRow("not json") << QByteArray("{name") << QStringLiteral("FormatException");
+        QTest::newRow("array") << QByteArray("[1]") << QStringLiteral("does not hold a JSON object");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("FormatException");
+    }
+
+    void unreadableFilesFail()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        try {
+            json::readObject(path);
+            QFAIL("expected a failure");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.description().contains(expected), qPrintable(failure.description()));
+        }
+        QVERIFY(!json::tryReadObject(path));
+    }
+
+    void missingFileSaysSo()
+    {
+        try {
+            json::readFile(QStringLiteral("/nonexistent/showcard.json"));
+            QFAIL("expected a failure");
+        } catch (const Failure &failure) {
+            QVERIFY(failure.description().contains(QStringLiteral("No such file or directory")));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(JsonFileTest)
+#include "tst_json_file.moc"
