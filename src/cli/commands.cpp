@@ -2,12 +2,30 @@
 
 #include <QTextStream>
 
-namespace glimmercube::cli {
+#include <algorithm>
 
-const std::vector<Command> &commands()
+namespace glimmercube::cli {
+namespace {
+
+std::vector<Command> &registry()
 {
-    static const std::vector<Command> table = {};
+    static std::vector<Command> table;
     return table;
+}
+
+} // namespace
+
+CommandRegistration::CommandRegistration(Command command)
+{
+    registry().push_back(std::move(command));
+}
+
+std::vector<Command> commands()
+{
+    std::vector<Command> sorted = registry();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Command &a, const Command &b) { return a.name < b.name; });
+    return sorted;
 }
 
 int run(const QStringList &arguments)

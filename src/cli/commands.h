@@ -9,7 +9,7 @@ namespace glimmercube::cli {
 
 /// One command of the command line: its name, a one-line usage and the function that runs it
 /// with the arguments after the name. A command prints JSON on standard output, messages on
-/// standard error, and returns the exit status.
+/// standard error, and returns the exit status (0 success, 1 failure).
 struct Command
 {
     QString name;
@@ -17,8 +17,16 @@ struct Command
     std::function<int(const QStringList &arguments)> run;
 };
 
-/// Every command, in the order `--help` lists them.
-const std::vector<Command> &commands();
+/// Adds a command to the table. Each command file registers its commands with a static
+/// `CommandRegistration`, so a new command needs no edit elsewhere.
+class CommandRegistration
+{
+public:
+    explicit CommandRegistration(Command command);
+};
+
+/// Every registered command, sorted by name.
+std::vector<Command> commands();
 
 /// Dispatches the arguments (without the program name) to their command.
 int run(const QStringList &arguments);
