@@ -2,56 +2,190 @@
 
 #include "core/failure.h"
 
+#include "core/json_file_internal.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace glimmercube::json {
 namespace {
 
 std::atomic<quint64> g_filesRead{0};
 
-// Files on a device are small; anything far larger is not a file this system wrote.
-constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+Failure openFailure(const QString &path, const QString &reason)
+{
+    return Failure::fromSystem(QStringLiteral("Cannot open file '%1': %2").arg(path, reason));
+}
 
-QByteArray readWholeFile(const QString &path)
+Failure readFailure(const QString &path, const QString &reason)
+{
+    return Failure::fromSystem(QStringLiteral("Cannot read file '%1': %2").arg(path, reason));
+}
+
+} // namespace
+
+namespace detail {
+
+#ifdef Q_OS_UNIX
+
+// The kind check happens on the open descriptor, so a FIFO swapped in after a listing can neither
+// block the open (O_NONBLOCK) nor the read (refused before reading).
+QByteArray readBounded(const QString &path, Counting counting)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw openFailure(path, qt_error_string(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw openFailure(path, qt_error_string(errno));
+    if (S_ISDIR(status.st_mode))
+        throw openFailure(path, qt_error_string(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        throw openFailure(path, QStringLiteral("Not a regular file"));
+    if (status.st_size > maxFileSize)
+        throw readFailure(path, qt_error_string(EFBIG));
+    if (counting == Counting::Counted)
+        g_filesRead.fetch_add(1, std::memory_order_relaxed);
+
+    // The size from fstat may be stale (the file can grow meanwhile), so the read itself stops
+    // one byte past the limit.
+    QByteArray data(qMax<qsizetype>(qsizetype(status.st_size) + 1, 4096), Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == data.size()) {
+            if (data.size() > maxFileSize)
+                break;
+            data.resize(qMin<qsizetype>(data.size() * 2, maxFileSize + 1));
+        }
+        const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw readFailure(path, qt_error_string(errno));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    if (filled > maxFileSize)
+        throw readFailure(path, qt_error_string(EFBIG));
+    data.truncate(filled);
+    return data;
+}
+
+#else
+
+QByteArray readBounded(const QString &path, Counting counting)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw Failure::fromSystem(QStringLiteral("Cannot open file '%1': No such file or directory").arg(path));
-    // A FIFO or device node would block a whole-file read forever.
+        throw openFailure(path, QStringLiteral("No such file or directory"));
+    if (info.isDir())
+        throw openFailure(path, QStringLiteral("Is a directory"));
     if (!info.isFile())
-        throw Failure::fromSystem(QStringLiteral("Cannot open file '%1': Not a regular file").arg(path));
+        throw openFailure(path, QStringLiteral("Not a regular file"));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure::fromSystem(QStringLiteral("Cannot open file '%1': %2").arg(path, file.errorString()));
-    g_filesRead.fetch_add(1, std::memory_order_relaxed);
+        throw openFailure(path, file.errorString());
+    if (!file.isSequential() && file.size() > maxFileSize)
+        throw readFailure(path, QStringLiteral("File too large"));
+    if (counting == Counting::Counted)
+        g_filesRead.fetch_add(1, std::memory_order_relaxed);
 
-    QByteArray data = file.read(kMaxFileSize + 1);
+    QByteArray data = file.read(maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw Failure::fromSystem(QStringLiteral("Cannot read file '%1': %2").arg(path, file.errorString()));
-    if (data.size() > kMaxFileSize)
-        throw Failure::fromSystem(QStringLiteral("Cannot read file '%1': File too large").arg(path));
+        throw readFailure(path, file.errorString());
+    if (data.size() > maxFileSize)
+        throw readFailure(path, QStringLiteral("File too large"));
     return data;
 }
+
+#endif
+
+} // namespace detail
+
+namespace {
+
+Failure formatFailure(const QString &reason)
+{
+    return Failure::fromSystem(QStringLiteral("FormatException: %1").arg(reason));
+}
+
+// Watches the parser's events and stops it, before the offending value is built, as soon as the
+// text nests or widens beyond the limits.
+class ShapeGuard
+{
+public:
+    bool operator()(int, Json::parse_event_t event, Json &)
+    {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            if (m_members.size() >= size_t(maxDepth))
+                throw formatFailure(QStringLiteral("nesting deeper than %1 levels").arg(maxDepth));
+            m_members.push_back(0);
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            m_members.pop_back();
+            break;
+        case Json::parse_event_t::key:
+            if (++m_members.back() > maxMembersPerObject)
+                throw formatFailure(QStringLiteral("an object with more than %1 members").arg(maxMembersPerObject));
+            if (++m_total > maxMembersPerFile)
+                throw formatFailure(QStringLiteral("more than %1 object members").arg(maxMembersPerFile));
+            break;
+        case Json::parse_event_t::value:
+            break;
+        }
+        return true;
+    }
+
+private:
+    std::vector<int> m_members;
+    int m_total = 0;
+};
 
 } // namespace
 
 Json parse(const QByteArray &text)
 {
+    ShapeGuard guard;
     try {
-        return Json::parse(text.constBegin(), text.constEnd());
+        return Json::parse(text.constBegin(), text.constEnd(), std::ref(guard));
     } catch (const nlohmann::json::exception &error) {
-        throw Failure::fromSystem(QStringLiteral("FormatException: %1").arg(QString::fromUtf8(error.what())));
+        throw formatFailure(QString::fromUtf8(error.what()));
     }
+}
+
+QByteArray readBytes(const QString &path)
+{
+    return detail::readBounded(path, detail::Counting::Counted);
 }
 
 Json readFile(const QString &path)
 {
-    return parse(readWholeFile(path));
+    return parse(detail::readBounded(path, detail::Counting::Counted));
 }
 
 Json readObject(const QString &path)
@@ -75,33 +209,6 @@ QByteArray writtenForm(const Json &value)
 {
     const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
     return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-void writeFile(const QString &path, const Json &value)
-{
-    QByteArray data;
-    try {
-        data = writtenForm(value);
-    } catch (const nlohmann::json::exception &error) {
-        throw Failure::fromSystem(QString::fromUtf8(error.what()));
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': %2").arg(path, file.errorString()));
-
-    // QSaveFile::commit() can report success after a short write on a full disk, so every step
-    // is checked before the new file replaces the old one.
-    const qint64 written = file.write(data);
-    if (written != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                     : QStringLiteral("No space left on device");
-        file.cancelWriting();
-        file.commit();
-        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': %2").arg(path, file.errorString()));
 }
 
 quint64 filesRead() noexcept

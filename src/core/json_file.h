@@ -14,11 +14,24 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-/// Parses UTF-8 JSON text. Throws Failure with the parser's words on invalid UTF-8 or JSON.
+// Limits on what the reader accepts. A device file is a few kilobytes; these bounds keep a hostile
+// file from costing unbounded memory, time or stack. Copying or dumping a value recurses once per
+// level, so the depth limit also keeps every later use of a read value safe on a 1 MiB stack.
+inline constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+inline constexpr int maxDepth = 256;
+// Member insertion into an ordered object is a linear scan, so both the members of one object
+// and the members of all objects in one file are bounded.
+inline constexpr int maxMembersPerObject = 10000;
+inline constexpr int maxMembersPerFile = 100000;
+
+/// Parses UTF-8 JSON text. Throws Failure with the parser's words on invalid UTF-8 or JSON, and
+/// on nesting or member counts beyond the limits above (checked while parsing, so no oversized
+/// value is ever built).
 Json parse(const QByteArray &text);
 
 /// Reads a whole file as UTF-8 JSON. Throws Failure with the operating system's words
-/// ("No such file or directory", "Permission denied") or the parser's.
+/// ("No such file or directory", "Permission denied") or the parser's; also refuses anything that
+/// is not a regular file (never blocks on a FIFO) and files larger than `maxFileSize`.
 Json readFile(const QString &path);
 
 /// `readFile`, requiring the top-level value to be an object; throws Failure otherwise.
@@ -28,12 +41,18 @@ Json readObject(const QString &path);
 /// Never throws.
 std::optional<Json> tryReadObject(const QString &path) noexcept;
 
+/// The raw bytes of a regular file of at most `maxFileSize` bytes, with the same refusals as
+/// `readFile`. Throws Failure.
+QByteArray readBytes(const QString &path);
+
 /// The written form of a JSON file: two-space indent, one member or item per line, "[]" and
 /// "{}" when empty, non-ASCII characters as they are, no line break after the last brace.
 QByteArray writtenForm(const Json &value);
 
-/// Replaces the whole file at `path` with the written form of `value`. A write that fails or is
-/// cut short leaves the previous file as it was. Throws Failure.
+/// Replaces the whole file at `path` with the written form of `value`. Refuses a target that is a
+/// symbolic link or not a regular file; a write that fails, is cut short or reads back different
+/// leaves the previous file byte for byte. Throws Failure with the operating system's words
+/// ("No space left on device", "Permission denied", "Read-only file system").
 void writeFile(const QString &path, const Json &value);
 
 /// How many files `readFile` has opened in this process; tests and benchmarks read it to check
