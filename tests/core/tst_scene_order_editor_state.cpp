@@ -1,0 +1,412 @@
+#include "core/scene_order_editor_history.h"
+#include "core/scene_order_editor_state.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace glimmercube;
+
+namespace {
+
+// Each case is a script of events separated by ';', e.g.
+//   "load a,b,c; reorder 0 2; expect working b,a,c changed 0,1 has 1"
+// An event may end in "-> 0" or "-> 1" to check what the operation returned. Lists are comma
+// separated, "[]" is an empty list and "none" an absent one; "changed -" means no marks.
+// Order edits are recorded in a history, and save, reset and refresh start it anew, as the
+// editor screen does; "undo" and "redo" step through it.
+class Script
+{
+public:
+    // Runs the script; returns an empty string on success, otherwise what went wrong.
+    QString run(const QString &script)
+    {
+        const QStringList steps = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString &rawStep : steps) {
+            QString step = rawStep.trimmed();
+            std::optional<bool> expectedResult;
+            const qsizetype arrow = step.indexOf(QStringLiteral("->"));
+            if (arrow >= 0) {
+                expectedResult = step.mid(arrow + 2).trimmed() == QLatin1String("1");
+                step = step.left(arrow).trimmed();
+            }
+            const QStringList words = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.isEmpty())
+                continue;
+            QString error;
+            const bool result = apply(words, error);
+            if (!error.isEmpty())
+                return QStringLiteral("step '%1': %2").arg(step, error);
+            if (expectedResult && *expectedResult != result)
+                return QStringLiteral("step '%1' returned %2").arg(step).arg(result);
+        }
+        return {};
+    }
+
+private:
+    static QStringList parseList(const QString &text) { return text == QLatin1String("[]") ? QStringList() : text.split(QLatin1Char(',')); }
+
+    static QString show(const std::optional<QStringList> &list)
+    {
+        if (!list)
+            return QStringLiteral("none");
+        return list->isEmpty() ? QStringLiteral("[]") : list->join(QLatin1Char(','));
+    }
+
+    static QString show(const std::optional<int> &value) { return value ? QString::number(*value) : QStringLiteral("none"); }
+
+    static QString show(const std::set<int> &set)
+    {
+        QStringList parts;
+        for (int p : set)
+            parts << QString::number(p);
+        return parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char(','));
+    }
+
+    template<typename Edit>
+    bool edit(Edit &&operation)
+    {
+        const SceneOrderEditorState before = m_state;
+        const bool result = operation();
+        m_history.record(before, m_state);
+        return result;
+    }
+
+    bool apply(const QStringList &w, QString &error)
+    {
+        const QString verb = w.first();
+        auto arg = [&](int i) { return i < w.size() ? w.at(i) : QString(); };
+        auto num = [&](int i) { return arg(i).toInt(); };
+        auto dbl = [&](int i) { return arg(i).toDouble(); };
+
+        if (verb == QLatin1String("load"))
+            return m_state.loadFirst(parseList(arg(1)));
+        if (verb == QLatin1String("reorder"))
+            return edit([&] { return m_state.onReorder(num(1), num(2)); });
+        if (verb == QLatin1String("insert"))
+            return edit([&] { m_state.insertDroppedName(arg(1), num(2)); return true; });
+        if (verb == QLatin1String("replace"))
+            return edit([&] { m_state.replaceWithDroppedName(arg(1), num(2)); return true; });
+        if (verb == QLatin1String("badge"))
+            return edit([&] { return m_state.toggleOrDeleteAt(num(1)); });
+        if (verb == QLatin1String("card"))
+            return m_state.tapOnCard(num(1));
+        if (verb == QLatin1String("clear"))
+            return m_state.clearPendingDelete();
+        if (verb == QLatin1String("tap")) {
+            // tap X Y box L T W H | tap X Y nobox
+            std::optional<SceneOrderEditorState::Rect> box;
+            if (arg(3) == QLatin1String("box"))
+                box = SceneOrderEditorState::Rect{dbl(4), dbl(5), dbl(6), dbl(7)};
+            return m_state.tapDown(dbl(1), dbl(2), box);
+        }
+        if (verb == QLatin1String("enter"))
+            return m_state.enterDropSlot(num(1));
+        if (verb == QLatin1String("leave"))
+            return m_state.leaveDropSlot();
+        if (verb == QLatin1String("dropslot"))
+            return m_state.dropIntoSlot();
+        if (verb == QLatin1String("save")) {
+            m_state.saveSucceeded();
+            m_history.clear();
+            return true;
+        }
+        if (verb == QLatin1String("reset")) {
+            m_state.resetChanges();
+            m_history.clear();
+            return true;
+        }
+        if (verb == QLatin1String("refresh")) {
+            m_state.refreshed(parseList(arg(1)));
+            m_history.clear();
+            return true;
+        }
+        if (verb == QLatin1String("undo"))
+            return m_history.undo(m_state);
+        if (verb == QLatin1String("redo"))
+            return m_history.redo(m_state);
+        if (verb == QLatin1String("expect")) {
+            if (w.size() % 2 == 0)
+                error = QStringLiteral("expect takes field and value pairs; ");
+            for (int i = 1; i + 1 < w.size(); i += 2)
+                check(w.at(i), w.at(i + 1), error);
+            return true;
+        }
+        error = QStringLiteral("unknown event");
+        return false;
+    }
+
+    void check(const QString &field, const QString &expected, QString &error) const
+    {
+        QString actual;
+        if (field == QLatin1String("working"))
+            actual = show(m_state.workingOrder());
+        else if (field == QLatin1String("saved"))
+            actual = show(m_state.savedOrder());
+        else if (field == QLatin1String("changed"))
+            actual = show(m_state.changedIndices());
+        else if (field == QLatin1String("has"))
+            actual = m_state.hasChanges() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (field == QLatin1String("armed"))
+            actual = show(m_state.pendingDeleteIndex());
+        else if (field == QLatin1String("target"))
+            actual = show(m_state.dropTargetIndex());
+        else if (field == QLatin1String("undo"))
+            actual = m_history.canUndo() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (field == QLatin1String("redo"))
+            actual = m_history.canRedo() ? QStringLiteral("1") : QStringLiteral("0");
+        else {
+            error += QStringLiteral("unknown field %1; ").arg(field);
+            return;
+        }
+        if (actual != expected)
+            error += QStringLiteral("%1 is %2, expected %3; ").arg(field, actual, expected);
+    }
+
+    SceneOrderEditorState m_state;
+    SceneOrderEditorHistory m_history;
+};
+
+} // namespace
+
+class SceneOrderEditorStateTest : public QObject
+{
+    Q_OBJECT
+
+    static void runScript()
+    {
+        QFETCH(QString, script);
+        const QString failure = Script().run(script);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+private slots:
+    void events_data()
+    {
+        QTest::addColumn<QString>("script");
+        auto row = [](const char *name, const char *script) { QTest::newRow(name) << QString::fromUtf8(script); };
+
+        // Loading
+        row("first load fills both orders, later loads are ignored",
+            "load [] -> 0; expect working none saved none has 0;"
+            "load a,b -> 1; expect working a,b saved a,b changed - has 0;"
+            "reorder 0 2; load c -> 0; expect working b,a saved a,b");
+        row("refresh with an empty order gives empty lists",
+            "refresh []; expect working [] saved [] has 0; load a -> 0; expect working []");
+
+        // Reorder, reported as (old position, target before removal)
+        row("row 0 below row 1", "load a,b,c; reorder 0 2 -> 1; expect working b,a,c saved a,b,c changed 0,1 has 1");
+        row("row 2 to the top", "load a,b,c; reorder 2 0 -> 1; expect working c,a,b saved a,b,c changed 0,1,2 has 1");
+        row("row 0 to the end", "load a,b,c; reorder 0 3 -> 1; expect working b,c,a changed 0,1,2 has 1");
+        row("moves onto its own place",
+            "load a,b,c; reorder 1 1 -> 1; reorder 1 2 -> 1; expect working a,b,c changed - has 0");
+        row("reorder back to the saved order clears everything",
+            "load a,b,c; reorder 0 3; reorder 2 0; expect working a,b,c changed - has 0");
+        row("duplicates are compared by position",
+            "load a,a,b; reorder 0 3; expect working a,b,a changed 1,2 has 1");
+        row("after a deletion the length keeps has-changes",
+            "load a,b,c; badge 2; badge 2; expect working a,b changed 0,1 has 1;"
+            "reorder 0 2; reorder 1 0; expect working a,b changed - has 1");
+        row("reorder after a drop recomputes the marks",
+            "load a,b,c; insert x 3; expect changed 0,1,2,3; reorder 1 1; expect working a,b,c,x changed 3 has 1");
+        row("reorder keeps the armed badge at its position and the hover slot",
+            "load a,b,c; badge 0; enter 1; reorder 0 3; expect working b,c,a armed 0 target 1");
+        row("reorder outside the list changes nothing",
+            "load a,b,c; reorder 3 0 -> 0; reorder -1 0 -> 0; reorder 0 4 -> 0; reorder 0 -1 -> 0;"
+            "expect working a,b,c changed - has 0");
+        row("reorder before anything is loaded", "reorder 0 0 -> 0; expect working none saved none has 0");
+
+        // Drops of a resolved scene name
+        row("drop before a row", "load a,b,c; insert x 1; expect working a,x,b,c saved a,b,c changed 0,1,2,3 has 1");
+        row("drop into the end slot", "load a,b,c; insert x 3; expect working a,b,c,x changed 0,1,2,3 has 1");
+        row("drop positions are clamped",
+            "load a,b; insert x 9; insert y -4; expect working y,a,b,x changed 0,1,2,3");
+        row("the same scene dropped twice", "load a,b; insert x 0; insert x 0; expect working x,x,a,b");
+        row("drop before anything is loaded", "insert x 5; expect working x saved none changed 0 has 1");
+        row("replace a row", "load a,b,c; replace x 1; expect working a,x,c saved a,b,c changed 0,1,2 has 1");
+        row("replace out of range replaces nothing but marks everything",
+            "load a,b; replace x 2; expect working a,b changed 0,1 has 1;"
+            "reset; replace x -1; expect working a,b changed 0,1 has 1");
+        row("replace before anything is loaded", "replace x 0; expect working [] saved none changed - has 1");
+        row("drops disarm the badge",
+            "load a,b,c; badge 1; insert x 0; expect armed none; badge 2; replace y 0; expect armed none");
+
+        // Hover slots
+        row("hover enter, move, leave, drop",
+            "load a,b,c; enter 1 -> 1; enter 1 -> 0; enter 2 -> 1; expect target 2;"
+            "leave -> 1; leave -> 0; expect target none;"
+            "enter 0; dropslot -> 1; expect target none working a,b,c has 0; dropslot -> 0");
+        row("hover outside the slots is ignored",
+            "load a,b; enter 2 -> 0; enter -1 -> 0; expect target none; enter 0; enter 5 -> 0; expect target 0");
+
+        // Deletion badge
+        row("arm, re-arm another row, delete it",
+            "load a,b,c,d,e; badge 2 -> 1; expect armed 2; badge 4 -> 1; expect armed 4 working a,b,c,d,e has 0;"
+            "badge 4 -> 1; expect working a,b,c,d saved a,b,c,d,e armed none changed 0,1,2,3 has 1");
+        row("deleting the only row", "load a; badge 0; badge 0; expect working [] saved a changed - has 1 armed none");
+        row("badges that name no row",
+            "badge 0 -> 0; load a,b; badge 2 -> 0; badge -1 -> 0; expect armed none working a,b");
+        row("an armed position past the end is only disarmed",
+            "load a,b,c; badge 2; refresh a; expect armed 2 working a; badge 2 -> 1; expect working a armed none has 0");
+        row("clearing reports whether anything changed",
+            "load a,b; clear -> 0; badge 0; clear -> 1; expect armed none; clear -> 0");
+        row("card taps",
+            "load a,b,c; card 0 -> 0; badge 1; card 1 -> 0; expect armed 1; card 2 -> 1; expect armed none");
+        row("tap-downs against the order list box",
+            "load a,b,c; tap 500 500 box 0 0 100 50 -> 0;"
+            "badge 1; tap 50 20 box 0 0 100 50 -> 0; tap 0 0 box 0 0 100 50 -> 0; expect armed 1;"
+            "tap 100 20 box 0 0 100 50 -> 1; badge 1; tap 20 50 box 0 0 100 50 -> 1;"
+            "badge 1; tap 10 10 nobox -> 1; badge 1; tap 0 0 box 0 0 0 0 -> 1; expect armed none");
+
+        // Save, reset, refresh
+        row("save then reset",
+            "load a,b,c; reorder 0 3; insert x 1; save; expect saved b,x,c,a working b,x,c,a changed - has 0;"
+            "badge 0; badge 0; replace z 9; reset; expect working b,x,c,a saved b,x,c,a changed - has 0");
+        row("reset restores duplicates",
+            "load a,a,b; badge 0; badge 0; replace z 0; reset; expect working a,a,b changed - has 0");
+        row("the armed badge survives save, reset and refresh",
+            "load a,b,c; badge 2; insert x 0; badge 1; save; reset; refresh a,b,c; expect armed 1");
+        row("refresh discards edits",
+            "load a,b,c; reorder 0 3; insert x 0; refresh a,b,c; expect working a,b,c saved a,b,c changed - has 0");
+        row("reset with nothing loaded returns to nothing",
+            "insert x 0; reset; expect working none saved none has 0; load a -> 1");
+    }
+
+    void events() { runScript(); }
+
+    void editsNeverReachTheSavedOrder()
+    {
+        QStringList loaded{QStringLiteral("a"), QStringLiteral("b")};
+        SceneOrderEditorState state;
+        state.loadFirst(loaded);
+        state.insertDroppedName(QStringLiteral("x"), 0);
+        state.replaceWithDroppedName(QStringLiteral("y"), 1);
+        QCOMPARE(*state.savedOrder(), loaded);
+        state.saveSucceeded();
+        state.onReorder(0, 3);
+        QCOMPARE(*state.savedOrder(), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("b")}));
+        QCOMPARE(loaded, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    void history_data()
+    {
+        QTest::addColumn<QString>("script");
+        auto row = [](const char *name, const char *script) { QTest::newRow(name) << QString::fromUtf8(script); };
+
+        row("undo and redo a reorder",
+            "load a,b,c; expect undo 0; reorder 0 3; expect undo 1 redo 0;"
+            "undo -> 1; expect working a,b,c changed - has 0 undo 0 redo 1;"
+            "redo -> 1; expect working b,c,a changed 0,1,2 has 1; redo -> 0");
+        row("mixed edits undone back to the saved order clear the marks",
+            "load a,b,c; reorder 0 3; insert x 0; badge 1; badge 1; replace y 0; expect working y,c,a;"
+            "undo; expect working x,c,a changed 0,1,2 has 1; undo; undo; expect working b,c,a;"
+            "undo; expect working a,b,c changed - has 0; undo -> 0;"
+            "redo; redo; redo; redo; expect working y,c,a changed 0,1,2 has 1; redo -> 0");
+        row("undo to the saved order by another route",
+            "load a,b,c; badge 2; badge 2; insert c 2; expect working a,b,c changed 0,1,2 has 1;"
+            "undo; redo; expect working a,b,c changed - has 0");
+        row("undo of a deletion keeps the length rule",
+            "load a,b,c; badge 0; badge 0; reorder 0 2; undo; expect working b,c changed 0,1 has 1;"
+            "undo; expect working a,b,c changed - has 0");
+        row("undo back to nothing loaded", "insert x 0; undo -> 1; expect working none has 0");
+        row("arming, hovering and equal replacements are no steps",
+            "load a,b; badge 0; enter 1; replace b 1; expect undo 0 has 1; undo -> 0; expect armed none");
+        row("undo disarms",
+            "load a,b,c; reorder 0 3; badge 2; undo; expect armed none working a,b,c");
+        row("a new edit drops the redo steps",
+            "load a,b; reorder 0 2; undo; insert x 0; expect redo 0; redo -> 0");
+        row("save starts a new history, marks follow the new saved order",
+            "load a,b,c; reorder 0 3; save; expect undo 0; reorder 0 3; undo; expect working b,c,a changed - has 0");
+        row("reset and refresh start a new history",
+            "load a,b; reorder 0 2; reset; undo -> 0; reorder 0 2; undo; refresh a,b; redo -> 0; undo -> 0");
+    }
+
+    void history() { runScript(); }
+
+    void historyForgetsTheOldestSteps()
+    {
+        SceneOrderEditorState state;
+        state.loadFirst({QStringLiteral("a"), QStringLiteral("b")});
+        SceneOrderEditorHistory history;
+        for (int i = 0; i < SceneOrderEditorHistory::maxDepth + 20; ++i) {
+            const SceneOrderEditorState before = state;
+            state.insertDroppedName(QString::number(i), state.rowCount());
+            history.record(before, state);
+        }
+        int undone = 0;
+        while (history.undo(state))
+            ++undone;
+        QCOMPARE(undone, SceneOrderEditorHistory::maxDepth);
+        QCOMPARE(state.rowCount(), 2 + 20);
+    }
+
+    void rowDropPosition_data()
+    {
+        QTest::addColumn<bool>("hasBox");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<RowDropAction>("action");
+        QTest::addColumn<int>("index");
+
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("top edge") << true << 0.0 << 40.0 << RowDropAction::InsertBefore << 3;
+        QTest::newRow("just above a quarter") << true << 9.99 << 40.0 << RowDropAction::InsertBefore << 3;
+        QTest::newRow("exactly a quarter") << true << 10.0 << 40.0 << RowDropAction::Replace << 3;
+        QTest::newRow("middle") << true << 20.0 << 40.0 << RowDropAction::Replace << 3;
+        QTest::newRow("exactly three quarters") << true << 30.0 << 40.0 << RowDropAction::Replace << 3;
+        QTest::newRow("just below three quarters") << true << 30.01 << 40.0 << RowDropAction::InsertAfter << 4;
+        QTest::newRow("bottom edge") << true << 40.0 << 40.0 << RowDropAction::InsertAfter << 4;
+        QTest::newRow("above the row") << true << -5.0 << 40.0 << RowDropAction::InsertBefore << 3;
+        QTest::newRow("height 0") << true << 0.0 << 0.0 << RowDropAction::Replace << 3;
+        QTest::newRow("negative height") << true << 35.0 << -40.0 << RowDropAction::Replace << 3;
+        QTest::newRow("no row box") << false << 0.0 << 40.0 << RowDropAction::Replace << 3;
+        QTest::newRow("position not a number") << true << nan << 40.0 << RowDropAction::Replace << 3;
+    }
+
+    void rowDropPosition()
+    {
+        QFETCH(bool, hasBox);
+        QFETCH(double, y);
+        QFETCH(double, height);
+        QFETCH(RowDropAction, action);
+        QFETCH(int, index);
+        const RowDropAction actual = rowDropAction(hasBox ? std::optional<double>(y) : std::nullopt, height);
+        QCOMPARE(actual, action);
+        QCOMPARE(rowDropIndex(actual, 3), index);
+    }
+
+    void rectangleEdges_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("inside");
+
+        // The rectangle's top-left corner is (10, 20).
+        QTest::newRow("top-left corner") << 10.0 << 20.0 << 100.0 << 50.0 << true;
+        QTest::newRow("inside") << 60.0 << 40.0 << 100.0 << 50.0 << true;
+        QTest::newRow("just inside bottom-right") << 109.99 << 69.99 << 100.0 << 50.0 << true;
+        QTest::newRow("right edge") << 110.0 << 40.0 << 100.0 << 50.0 << false;
+        QTest::newRow("bottom edge") << 60.0 << 70.0 << 100.0 << 50.0 << false;
+        QTest::newRow("left of it") << 9.99 << 40.0 << 100.0 << 50.0 << false;
+        QTest::newRow("above it") << 60.0 << 19.99 << 100.0 << 50.0 << false;
+        QTest::newRow("zero size at its corner") << 10.0 << 20.0 << 0.0 << 0.0 << false;
+        QTest::newRow("zero width") << 10.0 << 30.0 << 0.0 << 50.0 << false;
+        QTest::newRow("negative size") << 5.0 << 15.0 << -10.0 << -10.0 << false;
+    }
+
+    void rectangleEdges()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(bool, inside);
+        QCOMPARE(tapInsideRect(x, y, 10.0, 20.0, width, height), inside);
+    }
+};
+
+QTEST_APPLESS_MAIN(SceneOrderEditorStateTest)
+#include "tst_scene_order_editor_state.moc"
