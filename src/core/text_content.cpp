@@ -1,0 +1,69 @@
+#include "core/text_content.h"
+
+#include "core/device_scenes.h"
+#include "core/my_scenes.h"
+#include "core/packaged_scenes.h"
+#include "core/scene_json.h"
+#include "core/scene_names.h"
+
+namespace glimmercube {
+namespace {
+
+// The scene's text when the element test passes and the text is a string; `fallback` for a
+// pass with a null text and for everything else.
+QString textOr(const Json *scene, const QString &fallback)
+{
+    if (!scene)
+        return fallback;
+    const ElementTest test = elementTest(*scene);
+    return test.readingOutcome() == SceneTest::Passes && test.item == TextItem::String ? test.text : fallback;
+}
+
+} // namespace
+
+QString getTextContentFromFileName(const QString &fileName, const PackagedScenes &packaged) noexcept
+{
+    return textOr(packaged.scene(fileName), fileName);
+}
+
+QString getTextContentFromDevice(const QString &fileName, DeviceScenes &device) noexcept
+{
+    const QString withoutExtension = withoutJsonExtension(fileName);
+    try {
+        if (!device.hasShowcardFile() || device.lookup().outcome == ShowcardOutcome::NoShowcard)
+            return withoutExtension;
+    } catch (...) {
+        return fileName;
+    }
+    if (!device.sceneFileExists(fileName))
+        return withoutExtension;
+    return textOr(device.scene(fileName), fileName);
+}
+
+QString getTextContentFromDisplayNameDevice(const QString &displayName, DeviceScenes &device) noexcept
+{
+    if (isMyScene(displayName))
+        return myScenesTextContent(displayName);
+    try {
+        if (device.lookup().outcome != ShowcardOutcome::Found)
+            return displayName;
+        for (const QString &fileName : device.files()) {
+            const Json *scene = device.scene(fileName);
+            if (!scene || !nameMember(*scene).equals(displayName))
+                continue;
+            const ElementTest test = elementTest(*scene);
+            switch (test.readingOutcome()) {
+            case SceneTest::ShapeError:
+                continue;
+            case SceneTest::Passes:
+                return test.item == TextItem::String ? test.text : displayName;
+            case SceneTest::Fails:
+                return displayName;
+            }
+        }
+    } catch (...) {
+    }
+    return displayName;
+}
+
+} // namespace glimmercube
