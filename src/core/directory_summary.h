@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace glimmercube {
+
+/// How full a device is: the bytes its files take and the device's fixed capacity.
+struct DirectorySummary
+{
+    /// Sum of the sizes of all regular files below the drive root; absent until a size was added.
+    std::optional<qint64> usedBytes;
+    /// The device capacity; absent when no directory exists at the drive root.
+    std::optional<qint64> totalBytes;
+
+    bool operator==(const DirectorySummary &other) const = default;
+};
+
+/// The capacity of every GlimmerCube device, in bytes.
+inline constexpr qint64 deviceCapacityBytes = 1990656;
+
+/// Walks the whole drive without following links and adds up its regular files' sizes; a size
+/// that cannot be read is skipped. A missing drive root gives both members absent. Throws Failure
+/// with the OS's words when a directory cannot be listed.
+DirectorySummary gatherDirectorySummary(const QString &devicePath);
+
+} // namespace glimmercube
