@@ -1,11 +1,13 @@
 #include "cli/commands.h"
 
+#include "core/logger.h"
+
 #include <QCoreApplication>
-#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("glimmercube-cli"));
+    glimmercube::installLogHandler();
     return glimmercube::cli::run(QCoreApplication::arguments().mid(1));
 }

@@ -1,0 +1,94 @@
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+
+#include "core/device_manager.h"
+#include "core/failure.h"
+#include "core/json_file.h"
+
+#include <QEventLoop>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace glimmercube::cli {
+namespace {
+
+Json devicesJson(const QList<DeviceInfo> &devices)
+{
+    Json list = Json::array();
+    for (const DeviceInfo &device : devices) {
+        Json entry = Json::object();
+        entry["path"] = toJson(device.path);
+        entry["name"] = toJson(device.name);
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+void writeOut(const QByteArray &text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+}
+
+void writeError(const QString &text)
+{
+    fail(text);
+}
+
+int findDevicesCommand(const QStringList &arguments)
+{
+    if (!arguments.isEmpty()) {
+        writeError(QStringLiteral("usage: glimmercube-cli devices"));
+        return 1;
+    }
+    try {
+        const QList<DeviceInfo> devices = DeviceManager::instance().findDevices().result();
+        return printJson(devicesJson(devices));
+    } catch (const Failure &failure) {
+        writeError(QStringLiteral("glimmercube-cli devices: ") + failure.description());
+    } catch (const std::exception &error) {
+        writeError(QStringLiteral("glimmercube-cli devices: ") + QString::fromLocal8Bit(error.what()));
+    }
+    return 1;
+}
+
+int watchDevicesCommand(const QStringList &arguments)
+{
+    qint64 count = -1;
+    if (arguments.size() == 2 && arguments.at(0) == QLatin1String("--count")) {
+        bool ok = false;
+        count = arguments.at(1).toLongLong(&ok);
+        if (!ok || count < 1)
+            count = 0;
+    }
+    if (!(arguments.isEmpty() || count > 0)) {
+        writeError(QStringLiteral("usage: glimmercube-cli watch [--count N]   (N at least 1)"));
+        return 1;
+    }
+
+    QEventLoop loop;
+    qint64 emitted = 0;
+    const std::unique_ptr<DeviceWatch> watch = DeviceManager::instance().watchDevices();
+    QObject::connect(watch.get(), &DeviceWatch::devicesChanged, &loop, [&](const QList<DeviceInfo> &devices) {
+        writeOut(QByteArray::fromStdString(devicesJson(devices).dump()) + '\n');
+        if (++emitted == count)
+            loop.quit();
+    });
+    QObject::connect(watch.get(), &DeviceWatch::errorOccurred, &loop,
+                     [](const QString &errorText) { writeError(errorText); });
+    loop.exec();
+    return 0;
+}
+
+const CommandRegistration devicesCommand({QStringLiteral("devices"),
+                                          QStringLiteral("devices                 list the attached devices as JSON"),
+                                          findDevicesCommand});
+const CommandRegistration watchCommand(
+    {QStringLiteral("watch"),
+     QStringLiteral("watch [--count N]       print the device list whenever it changes, N times at most"),
+     watchDevicesCommand});
+
+} // namespace
+} // namespace glimmercube::cli

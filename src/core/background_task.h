@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <exception>
+#include <memory>
+#include <type_traits>
+
+namespace glimmercube {
+
+/// The pool that runs device discovery. Tool runs mostly wait on child processes, and a tool
+/// that hangs must not starve the application's other background work.
+QThreadPool &discoveryThreadPool();
+
+/// Runs `work` on `pool` and returns its result as a future; an exception thrown by `work`
+/// becomes the future's exception. Never throws itself.
+template<typename Work>
+auto runInPool(QThreadPool &pool, Work work) -> QFuture<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    pool.start([promise, work = std::move(work)]() mutable {
+        try {
+            promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace glimmercube

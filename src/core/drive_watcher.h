@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/drive_finder.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+namespace glimmercube {
+
+/// Keeps the list of drive roots current for its listeners: polls at once when the first
+/// listener arrives and then every 2 seconds, and reports a list only when it differs from the
+/// last one reported (the first completed poll is always reported). Lookups run on a worker
+/// thread; results are handled on the watcher's thread, in the order they complete. Once the
+/// last listener leaves the watcher is closed for good.
+class DriveWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultPollInterval = 2000;
+
+    explicit DriveWatcher(std::shared_ptr<const DriveFinder> finder, QObject *parent = nullptr);
+
+    /// Adds a listener; the first one starts polling. Returns false, changing nothing, once
+    /// the watcher is closed.
+    bool addListener();
+    /// Removes a listener; when none is left, polling stops for good and `closed` is emitted.
+    void removeListener();
+
+    int listenerCount() const { return m_listeners; }
+    bool isClosed() const { return m_closed; }
+    QStringList lastEmitted() const { return m_lastEmitted; }
+
+    /// The time between polls; takes effect when polling starts. Tests shorten or lengthen it.
+    void setPollInterval(int milliseconds) { m_interval = milliseconds; }
+
+    /// Starts one poll now, as a timer tick would; does nothing once closed.
+    void pollNow();
+
+signals:
+    /// A new drive list, sorted by UTF-16 code units.
+    void drivesChanged(const QStringList &drives);
+    /// A lookup failed with this text; polling goes on.
+    void errorOccurred(const QString &errorText);
+    /// The last listener has left; nothing follows.
+    void closed();
+    /// One poll's result has been handled (emitted or not); lets tests follow the polls.
+    void pollCompleted();
+
+private:
+    void handleResult(const QStringList &drives);
+    void handleError(const QString &errorText);
+
+    std::shared_ptr<const DriveFinder> m_finder;
+    QTimer m_timer;
+    int m_interval = defaultPollInterval;
+    int m_listeners = 0;
+    bool m_closed = false;
+    bool m_hasEmitted = false;
+    QStringList m_lastEmitted;
+};
+
+/// The list sorted in ascending order of UTF-16 code units.
+QStringList sortedByCodeUnits(QStringList list);
+
+} // namespace glimmercube

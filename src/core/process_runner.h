@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace glimmercube {
+
+/// Runs a program and collects what it prints, so the tool lookups can be fed prepared output.
+class ProcessRunner
+{
+public:
+    virtual ~ProcessRunner() = default;
+
+    /// Runs `program` (looked up on PATH, no shell, the parent's environment) with `arguments`,
+    /// waits until it exits and returns its standard output decoded with the system code page.
+    /// The exit code and standard error are ignored. Throws Failure when the program cannot be
+    /// started. Callable from several threads at once.
+    virtual QString run(const QString &program, const QStringList &arguments) const = 0;
+};
+
+/// The runner backed by real child processes.
+class SystemProcessRunner final : public ProcessRunner
+{
+public:
+    QString run(const QString &program, const QStringList &arguments) const override;
+};
+
+} // namespace glimmercube
