@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace glimmercube {
+
+class DeviceScenes;
+class PackagedScenes;
+
+/// What a row of the scene order shows besides its display name.
+struct OrderRowExtras
+{
+    bool editable = false; ///< isEditableSceneWithDevice
+    QString label;         ///< getTextContentFromDisplayNameDevice
+
+    bool operator==(const OrderRowExtras &other) const = default;
+};
+
+/// What a row of the available scenes shows, and what dragging or editing it starts from.
+struct AvailableRowExtras
+{
+    QString file;
+    QString sceneName;          ///< getSceneNameFromDevice
+    bool textAnimation = false; ///< isTextAnimation of the packaged file of that name
+    QString text;               ///< getTextContentFromDevice when a text animation, else sceneName
+    QString dropName;           ///< getSceneNameFromBundledAsset: the entry a drop inserts
+    QString editText;           ///< getTextContentFromFileName: the edit dialog's starting text
+
+    bool operator==(const AvailableRowExtras &other) const = default;
+};
+
+/// The extras of every order row, in the rows' order, with the same answers as asking the single
+/// operations row by row. The device and the packaged set are indexed once per call, so the
+/// cost grows with rows plus files, not rows times files. Never fails.
+std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, DeviceScenes &device,
+                                           const PackagedScenes &packaged);
+
+/// The extras of every available file, in the files' order, with the same answers as the
+/// single operations. Never fails.
+std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
+                                                   const PackagedScenes &packaged);
+
+} // namespace glimmercube

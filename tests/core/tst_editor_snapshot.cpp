@@ -1,0 +1,201 @@
+#include "scene_test_support.h"
+
+#include "core/device_scenes.h"
+#include "core/editor_snapshot.h"
+#include "core/scene_listing.h"
+#include "core/text_animation.h"
+#include "core/text_content.h"
+
+#include <QTest>
+
+using namespace glimmercube;
+using namespace glimmercube::testing;
+
+Q_DECLARE_METATYPE(glimmercube::OrderRowExtras)
+
+namespace {
+
+// A device and a packaged set whose names and texts cross each other, so that every search and
+// every first-match and skip rule is exercised by some row.
+void writeCrossedFixture(const TestTree &device, const TestTree &packagedTree)
+{
+    writeDevice(device, {
+        {QStringLiteral("hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hi from the device']]]}")},
+        {QStringLiteral("ticker.json"), sceneText("{'name': 'Ticker', 'frames': [[['fill']]]}")},
+        {QStringLiteral("clock.json"), sceneText("{'name': ' Big Clock ', 'frames': [[['text', '12:00']], [['fill']]]}")},
+        {QStringLiteral("fire.json"), sceneText("{'frames': [[['fill', '#f00']]]}")},
+        {QStringLiteral("fire.bak"), sceneText("{'name': 'Fire backup', 'frames': [[['text', 'Tick tock']]]}")},
+        {QStringLiteral("shaped.json"), sceneText("{'name': 'Twin', 'frames': 'text'}")},
+        {QStringLiteral("twin.json"), sceneText("{'name': 'Twin', 'frames': [[['text', 'Twin text']]]}")},
+        {QStringLiteral("numtext.json"), sceneText("{'name': 'Twin', 'frames': [[['text', 4]]]}")},
+        {QStringLiteral("nulltext.json"), sceneText("{'name': 'Quiet', 'frames': [[['text', null]]]}")},
+        {QStringLiteral("numname.json"), sceneText("{'name': 9, 'frames': [[['text', 'Hidden']]]}")},
+        {QStringLiteral("empty.json"), sceneText("{'name': '', 'frames': [[['text', '']]]}")},
+        {QStringLiteral("broken.json"), QByteArray("{\"name\": \"Broken\"")},
+        {QStringLiteral("notes.txt"), QByteArray("Hello")},
+    }, sceneText("{'scenes': 'animations', 'order': ['hello', 'ticker', 'clock', 'fire', 'shaped', 'twin', "
+                 "'numtext', 'nulltext', 'numname', 'empty', 'broken', 'notes.txt', 'gone', 'hello']}"));
+    packagedSet(packagedTree, {
+        {QStringLiteral("hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hello world']]]}")},
+        {QStringLiteral("ticker.json"), sceneText("{'name': 'Ticker', 'frames': [[['text', 'Tick tock']], [['x']]]}")},
+        {QStringLiteral("clock.json"), sceneText("{'name': 'Clock', 'frames': [[['text']]]}")},
+        {QStringLiteral("dup1.json"), sceneText("{'name': 'Quiet', 'frames': [[['fill']]]}")},
+        {QStringLiteral("dup2.json"), sceneText("{'name': 'Quiet', 'frames': [[['text', 'Shh']]]}")},
+        {QStringLiteral("fire.json"), sceneText("{'name': '   ', 'frames': [[['fill']]]}")},
+        {QStringLiteral("welcome.json"), sceneText("{'name': 'Welcome', 'frames': [[['text', null]]]}")},
+    });
+}
+
+} // namespace
+
+class EditorSnapshotTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void batchAnswersEqualSingleOperations()
+    {
+        TestTree deviceTree;
+        TestTree packagedTree;
+        writeCrossedFixture(deviceTree, packagedTree);
+        const auto packaged = PackagedScenes::fromDirectory(packagedTree.path());
+
+        DeviceScenes scan(deviceTree.path());
+        QStringList names = getOrderedSceneFilesFromDevice(scan);
+        QVERIFY(names.contains(QStringLiteral("Twin")));
+        names << QStringLiteral("Hello world") << QStringLiteral("Tick tock") << QStringLiteral("Hidden")
+              << QStringLiteral("Twin text") << QStringLiteral("Shh") << QStringLiteral("Big Clock")
+              << QStringLiteral("Welcome") << QStringLiteral("Broken") << QStringLiteral("broken")
+              << QStringLiteral("Nobody") << QString();
+        const std::vector<OrderRowExtras> rows = orderRowExtras(names, scan, *packaged);
+        QCOMPARE(qsizetype(rows.size()), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            DeviceScenes fresh(deviceTree.path());
+            const OrderRowExtras single{isEditableSceneWithDevice(names[i], fresh, *packaged),
+                                        getTextContentFromDisplayNameDevice(names[i], fresh)};
+            QVERIFY2(rows[size_t(i)] == single, qPrintable(names[i]));
+        }
+
+        QStringList files = loadAvailableScenesFromDevice(scan);
+        files << QStringLiteral("gone.json") << QStringLiteral("welcome.json");
+        const std::vector<AvailableRowExtras> available = availableRowExtras(files, scan, *packaged);
+        QCOMPARE(qsizetype(available.size()), files.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            DeviceScenes fresh(deviceTree.path());
+            AvailableRowExtras single;
+            single.file = files[i];
+            single.sceneName = getSceneNameFromDevice(files[i], fresh);
+            single.textAnimation = isTextAnimation(files[i], *packaged);
+            single.text = single.textAnimation ? getTextContentFromDevice(files[i], fresh) : single.sceneName;
+            single.dropName = getSceneNameFromBundledAsset(files[i], *packaged);
+            single.editText = getTextContentFromFileName(files[i], *packaged);
+            QVERIFY2(available[size_t(i)] == single, qPrintable(files[i]));
+        }
+    }
+
+    void orderRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("device text wins the label") << "Hello" << true << "Hi from the device";
+        QTest::newRow("packaged text of another scene") << "Tick tock" << true << "Tick tock";
+        QTest::newRow("non-text device copy of a packaged name") << "Ticker" << false << "Ticker";
+        QTest::newRow("misshapen twin skipped, later decides") << "Twin" << true << "Twin text";
+        QTest::newRow("null device text: editable, labelled by name") << "Quiet" << true << "Quiet";
+        QTest::newRow("identifier only") << "fire" << false << "fire";
+        QTest::newRow("untrimmed name") << " Big Clock " << true << "12:00";
+        QTest::newRow("empty name") << "" << true << "";
+    }
+
+    void orderRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, editable);
+        QFETCH(QString, label);
+        TestTree deviceTree;
+        TestTree packagedTree;
+        writeCrossedFixture(deviceTree, packagedTree);
+        const auto packaged = PackagedScenes::fromDirectory(packagedTree.path());
+        DeviceScenes scan(deviceTree.path());
+        const std::vector<OrderRowExtras> rows = orderRowExtras({name}, scan, *packaged);
+        QCOMPARE(rows.front().editable, editable);
+        QCOMPARE(rows.front().label, label);
+    }
+
+    void deviceWithoutScenesStillAnswersFromThePackagedSet()
+    {
+        TestTree empty;
+        TestTree deviceTree;
+        TestTree packagedTree;
+        writeCrossedFixture(deviceTree, packagedTree);
+        const auto packaged = PackagedScenes::fromDirectory(packagedTree.path());
+        DeviceScenes scan(empty.path());
+        const std::vector<OrderRowExtras> rows =
+            orderRowExtras({QStringLiteral("Hello"), QStringLiteral("Twin")}, scan, *packaged);
+        QCOMPARE(rows[0], (OrderRowExtras{true, QStringLiteral("Hello")}));
+        QCOMPARE(rows[1], (OrderRowExtras{false, QStringLiteral("Twin")}));
+        const std::vector<AvailableRowExtras> available = availableRowExtras({QStringLiteral("hello.json")}, scan, *packaged);
+        QCOMPARE(available[0].sceneName, QStringLiteral("hello"));
+        QCOMPARE(available[0].text, QStringLiteral("hello"));
+        QCOMPARE(available[0].dropName, QStringLiteral("Hello"));
+        QCOMPARE(available[0].editText, QStringLiteral("Hello world"));
+    }
+
+    void oneScanReadsEachFileOnce_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("orderRows");
+        QTest::newRow("few rows") << 30 << 5;
+        QTest::newRow("rows far beyond the files") << 30 << 1000;
+    }
+
+    void oneScanReadsEachFileOnce()
+    {
+        QFETCH(int, files);
+        QFETCH(int, orderRows);
+        TestTree deviceTree;
+        TestTree packagedTree;
+        QList<QPair<QString, QByteArray>> scenes;
+        QStringList order;
+        for (int i = 0; i < files - 2; ++i) {
+            const QString id = QStringLiteral("scene%1").arg(i);
+            const QByteArray content = i % 2 ? sceneText("{'name': 'Scene %1', 'frames': [[['text', 'Text %1']]]}")
+                                             : sceneText("{'name': 'Scene %1', 'frames': [[['fill']]]}");
+            scenes.append({id + QStringLiteral(".json"), QByteArray(content).replace("%1", QByteArray::number(i))});
+        }
+        scenes.append({QStringLiteral("broken.json"), QByteArray("{")});
+        scenes.append({QStringLiteral("notes.txt"), QByteArray("notes")});
+        for (int row = 0; row < orderRows; ++row)
+            order.append(row % 7 == 6 ? QStringLiteral("missing") : QStringLiteral("scene%1").arg(row % (files - 2)));
+        Json card = Json::object();
+        card["scenes"] = "animations";
+        card["order"] = Json::array();
+        for (const QString &entry : order)
+            card["order"].push_back(entry.toStdString());
+        writeDevice(deviceTree, scenes, json::writtenForm(card));
+        const auto packaged = packagedSet(packagedTree, {
+            {QStringLiteral("scene1.json"), sceneText("{'name': 'Scene 1', 'frames': [[['text', 'Packaged']]]}")},
+        });
+        // The packaged set is read once per run of the program; warm it so only device reads count.
+        for (const QString &fileName : packaged->fileNames())
+            packaged->scene(fileName);
+
+        const quint64 before = json::filesRead();
+        DeviceScenes scan(deviceTree.path());
+        const QStringList names = getOrderedSceneFilesFromDevice(scan);
+        const QStringList available = loadAvailableScenesFromDevice(scan);
+        const std::vector<OrderRowExtras> rows = orderRowExtras(names, scan, *packaged);
+        const std::vector<AvailableRowExtras> availableRows = availableRowExtras(available, scan, *packaged);
+        const quint64 reads = json::filesRead() - before;
+
+        QVERIFY(names.size() >= orderRows * 6 / 7);
+        QCOMPARE(qsizetype(rows.size()), names.size());
+        QCOMPARE(qsizetype(availableRows.size()), qsizetype(files));
+        QVERIFY2(reads <= quint64(files + 1), qPrintable(QStringLiteral("%1 reads").arg(reads)));
+        QCOMPARE(rows[1].label, QStringLiteral("Text 1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(EditorSnapshotTest)
+#include "tst_editor_snapshot.moc"
