@@ -1,0 +1,100 @@
+#include "core/scene_rewrite.h"
+
+#include "core/containment.h"
+#include "core/device_scenes.h"
+#include "core/failure.h"
+#include "core/json_file.h"
+#include "core/logger.h"
+#include "core/scene_json.h"
+#include "core/scene_names.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace glimmercube {
+namespace {
+
+// The file a display name stands for: the first in listing order whose string "name" equals it,
+// or, for a file that cannot be parsed or whose "name" is no string, whose identifier equals it.
+QString fileForDisplayName(const QString &scene, DeviceScenes &device)
+{
+    for (const QString &fileName : device.files()) {
+        if (sceneMatchesDisplayName(device.scene(fileName), fileName, scene))
+            return fileName;
+    }
+    throw Failure::raised(QStringLiteral("Could not find actual filename for display name: ") + scene);
+}
+
+// Puts `text` into item 1 of the first frame's text element. A scene whose first element is no
+// text element of at least two items keeps its frames; frames of the wrong shape fail.
+void replaceText(Json &object, const QString &text, const QString &path)
+{
+    const auto frames = object.find("frames");
+    if (frames == object.end() || frames->is_null())
+        return;
+    if (!frames->is_array())
+        throw Failure::fromSystem(QStringLiteral("FormatException: '%1': \"frames\" is not an array").arg(path));
+    if (frames->empty())
+        return;
+    Json &first = frames->front();
+    if (!first.is_array())
+        throw Failure::fromSystem(QStringLiteral("FormatException: '%1': the first frame is not an array").arg(path));
+    if (first.empty())
+        return;
+    Json &element = first.front();
+    if (element.is_array() && element.size() >= 2 && element.front() == "text")
+        element.at(1) = text.toStdString();
+}
+
+} // namespace
+
+void rewriteTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath)
+{
+    DeviceScenes device(devicePath);
+    if (!device.hasShowcardFile())
+        throw Failure::raised(QStringLiteral("showcard.json not found at ") + devicePath);
+    const ShowcardLookup &found = device.lookup();
+    if (found.outcome == ShowcardOutcome::NoShowcard)
+        throw Failure::raised(QStringLiteral("showcard.json not found at ") + devicePath);
+    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
+        throw Failure::raised(QStringLiteral("Scenes directory not found"));
+    // The listing is taken even when the caller names the file: a directory that cannot be
+    // listed fails the rewrite either way.
+    device.files();
+
+    const QString fileName = scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
+    const QString path = found.scenesDirectory + QLatin1Char('/') + fileName;
+    // A name given by the caller must stay one file of the scenes directory.
+    if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
+        throw Failure::raised(QStringLiteral("Animation file not found: ") + path);
+    if (!staysInsideRoot(devicePath, path))
+        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
+
+    Json object = json::readObject(path);
+    const QString name = edit.name.trimmed();
+    if (!name.isEmpty())
+        object["name"] = name.toStdString();
+    replaceText(object, edit.text, path);
+    // A link that stays on the device is written at its target, so the link itself survives.
+    json::writeFile(QFileInfo(path).canonicalFilePath(), object);
+}
+
+bool updateTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath) noexcept
+{
+    QString reason;
+    try {
+        rewriteTextAnimationFile(scene, edit, devicePath);
+        return true;
+    } catch (const Failure &failure) {
+        reason = failure.description();
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown error");
+    }
+    logError(QStringLiteral("Error updating text animation file: ") + reason);
+    return false;
+}
+
+} // namespace glimmercube

@@ -1,0 +1,251 @@
+#include "scene_test_support.h"
+
+#include "core/failure.h"
+#include "core/logger.h"
+#include "core/scene_rewrite.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace glimmercube;
+using namespace glimmercube::testing;
+
+namespace {
+
+QStringList g_logged;
+
+void captureMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg)
+        g_logged.append(message);
+}
+
+// The description of the failure the rewrite throws, or an empty text when it succeeds.
+QString rewriteFailure(const QString &scene, const EditResult &edit, const QString &root)
+{
+    try {
+        rewriteTextAnimationFile(scene, edit, root);
+        return {};
+    } catch (const Failure &failure) {
+        return failure.description();
+    }
+}
+
+const QByteArray kGreeting = sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}");
+
+} // namespace
+
+class SceneRewriteTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rewrittenBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("name appended last, later items and members kept")
+            << sceneText("{'id': 7, 'frames': [[['text', 'Old', {'x': 0, 'color': '#FFD54F'}], ['fill', '#000']], "
+                         "[['pixels', []]]], 'speed': 1.5}")
+            << "scene.json" << "  New Name " << "Line 1\nLine \"2\"\t\\"
+            << QByteArray("{\n  \"id\": 7,\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                          "        \"Line 1\\nLine \\\"2\\\"\\t\\\\\",\n        {\n          \"x\": 0,\n"
+                          "          \"color\": \"#FFD54F\"\n        }\n      ],\n      [\n        \"fill\",\n"
+                          "        \"#000\"\n      ]\n    ],\n    [\n      [\n        \"pixels\",\n        []\n"
+                          "      ]\n    ]\n  ],\n  \"speed\": 1.5,\n  \"name\": \"New Name\"\n}");
+        QTest::newRow("name kept in place, found by display name")
+            << sceneText("{'frames': [[['text', 'Hi']]], 'name': 'Greeting', 'z': null}")
+            << "Greeting" << "Welcome" << "Grüße ☃"
+            << QByteArray("{\n  \"frames\": [\n    [\n      [\n        \"text\",\n        \"Grüße ☃\"\n      ]\n"
+                          "    ]\n  ],\n  \"name\": \"Welcome\",\n  \"z\": null\n}");
+        QTest::newRow("blank name keeps the name")
+            << sceneText("{'name': 'Greeting', 'frames': [[['text', 'Hi']]]}") << "scene.json" << "  " << "Bye"
+            << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                          "        \"Bye\"\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("a bar stays in both values")
+            << sceneText("{'name': 'Old', 'frames': [[['text', 'x']]]}") << "scene.json" << "A|B" << "left | right|"
+            << QByteArray("{\n  \"name\": \"A|B\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                          "        \"left | right|\"\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("no text element keeps the frames")
+            << sceneText("{'name': 'Fire', 'frames': [[['fill', '#f00']]]}") << "Fire" << "Blaze" << "unused"
+            << QByteArray("{\n  \"name\": \"Blaze\",\n  \"frames\": [\n    [\n      [\n        \"fill\",\n"
+                          "        \"#f00\"\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("one-item text element keeps the frames")
+            << sceneText("{'name': 'Short', 'frames': [[['text']]]}") << "scene.json" << "" << "unused"
+            << QByteArray("{\n  \"name\": \"Short\",\n  \"frames\": [\n    [\n      [\n        \"text\"\n      ]\n"
+                          "    ]\n  ]\n}");
+        QTest::newRow("no frames") << sceneText("{'name': 'Bare'}") << "Bare" << "Named" << "unused"
+                                   << QByteArray("{\n  \"name\": \"Named\"\n}");
+        QTest::newRow("empty frames") << sceneText("{'frames': []}") << "scene.json" << "" << "unused"
+                                      << QByteArray("{\n  \"frames\": []\n}");
+        QTest::newRow("same text rewritten in the written form")
+            << QByteArray("{\"name\":\"Greeting\",\"frames\":[[[\"text\",\"Good morning\"]]]}") << "Greeting"
+            << "Greeting" << "Good morning"
+            << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                          "        \"Good morning\"\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("name that is no string, found by identifier")
+            << sceneText("{'name': 5, 'frames': [[['text', 'x']]]}") << "scene" << "Five" << "y"
+            << QByteArray("{\n  \"name\": \"Five\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                          "        \"y\"\n      ]\n    ]\n  ]\n}");
+    }
+
+    void rewrittenBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, scene);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, after);
+
+        TestTree tree;
+        writeDevice(tree, {{QStringLiteral("other.json"), sceneText("{'name': 'Other'}")},
+                           {QStringLiteral("scene.json"), before}});
+        QVERIFY(updateTextAnimationFile(scene, {name, text}, tree.path()));
+        QCOMPARE(tree.read(QStringLiteral("animations/scene.json")), after);
+        QCOMPARE(tree.read(QStringLiteral("animations/other.json")), sceneText("{'name': 'Other'}"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QByteArray>("showcard");
+        QTest::addColumn<QString>("expected"); // %1 is the drive root
+        QTest::addColumn<bool>("prefixOnly");
+
+        const QByteArray card = sceneText("{'scenes': 'animations'}");
+        QTest::newRow("no show card") << "Greeting" << QByteArray() << "Exception: showcard.json not found at %1" << false;
+        QTest::newRow("no scenes directory") << "Greeting" << sceneText("{'scenes': 'gone'}")
+                                             << "Exception: Scenes directory not found" << false;
+        QTest::newRow("scenes directory climbs out") << "Greeting" << sceneText("{'scenes': '../animations'}")
+                                                     << "Exception: Scenes directory not found" << false;
+        QTest::newRow("unknown display name") << "Nobody" << card
+                                              << "Exception: Could not find actual filename for display name: Nobody" << false;
+        QTest::newRow("identifier of a well-formed file") << "greeting" << card
+                                                          << "Exception: Could not find actual filename for display name: greeting" << false;
+        QTest::newRow("name differs in case") << "greeting.JSON" << card
+                                              << "Exception: Could not find actual filename for display name: greeting.JSON" << false;
+        QTest::newRow("missing file") << "gone.json" << card << "Exception: Animation file not found: %1/animations/gone.json" << false;
+        QTest::newRow("climbing file name") << "../showcard.json" << card
+                                            << "Exception: Animation file not found: %1/animations/../showcard.json" << false;
+        QTest::newRow("nested file name") << "sub/inner.json" << card
+                                          << "Exception: Animation file not found: %1/animations/sub/inner.json" << false;
+        QTest::newRow("backslash file name") << "sub\\inner.json" << card
+                                             << "Exception: Animation file not found: %1/animations/sub\\inner.json" << false;
+        QTest::newRow("directory named like a scene") << "folder.json" << card
+                                                      << "Exception: Animation file not found: %1/animations/folder.json" << false;
+        QTest::newRow("frames a string") << "shape.json" << card << "FormatException: " << true;
+        QTest::newRow("first frame null") << "nullframe.json" << card << "FormatException: " << true;
+        QTest::newRow("first frame a number") << "numframe.json" << card << "FormatException: " << true;
+        QTest::newRow("not json") << "broken.json" << card << "FormatException: " << true;
+        QTest::newRow("unreadable file found by identifier") << "broken" << card << "FormatException: " << true;
+        QTest::newRow("top-level array") << "list.json" << card << "FormatException: " << true;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QByteArray, showcard);
+        QFETCH(QString, expected);
+        QFETCH(bool, prefixOnly);
+
+        TestTree tree;
+        const QList<QPair<QString, QByteArray>> scenes = {
+            {QStringLiteral("greeting.json"), sceneText("{'frames': [[['text', 'Good morning']]]}")},
+            {QStringLiteral("shape.json"), sceneText("{'name': 'Shape', 'frames': 'text'}")},
+            {QStringLiteral("nullframe.json"), sceneText("{'frames': [null]}")},
+            {QStringLiteral("numframe.json"), sceneText("{'frames': [3, [['text', 'x']]]}")},
+            {QStringLiteral("broken.json"), QByteArray("{\"name\": ")},
+            {QStringLiteral("list.json"), sceneText("[{'name': 'List'}]")},
+            {QStringLiteral("sub/inner.json"), kGreeting},
+            {QStringLiteral("folder.json/inside.json"), kGreeting},
+        };
+        writeDevice(tree, scenes, showcard);
+        if (showcard.isEmpty())
+            QVERIFY(QFile::remove(tree.path(QStringLiteral("showcard.json"))));
+        tree.write(QStringLiteral("showcard.json.bak"), kGreeting);
+
+        const QString failure = rewriteFailure(scene, {QStringLiteral("New"), QStringLiteral("Text")}, tree.path());
+        const QString wanted = expected.contains(QLatin1String("%1")) ? expected.arg(tree.path()) : expected;
+        if (prefixOnly)
+            QVERIFY2(failure.startsWith(wanted), qPrintable(failure));
+        else
+            QCOMPARE(failure, wanted);
+
+        for (const auto &[name, content] : scenes)
+            QCOMPARE(tree.read(QStringLiteral("animations/") + name), content);
+        QCOMPARE(tree.read(QStringLiteral("showcard.json.bak")), kGreeting);
+
+        g_logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+        const bool answer = updateTextAnimationFile(scene, {QStringLiteral("New"), QStringLiteral("Text")}, tree.path());
+        qInstallMessageHandler(previous);
+        QVERIFY(!answer);
+        if (logOutputEnabled())
+            QCOMPARE(g_logged, QStringList{QStringLiteral("Error updating text animation file: ") + failure});
+    }
+
+    void firstOfTwoNamesIsRewritten()
+    {
+        TestTree tree;
+        writeDevice(tree, {});
+        const QStringList order = listingOrderOf(tree, QStringLiteral("animations"),
+                                                 {QStringLiteral("a.json"), QStringLiteral("b.json")});
+        for (const QString &name : order)
+            tree.write(QStringLiteral("animations/") + name, kGreeting);
+        QVERIFY(updateTextAnimationFile(QStringLiteral("Greeting"), {QString(), QStringLiteral("Hello")}, tree.path()));
+        QVERIFY(tree.read(QStringLiteral("animations/") + order[0]).contains("\"Hello\""));
+        QCOMPARE(tree.read(QStringLiteral("animations/") + order[1]), kGreeting);
+    }
+
+    void unreadableFilesBeforeTheMatchAreSearchedByIdentifier()
+    {
+        // "broken" cannot be parsed, so it is compared by identifier and passed over here.
+        TestTree tree;
+        writeDevice(tree, {{QStringLiteral("broken.json"), QByteArray("{")},
+                           {QStringLiteral("greeting.json"), kGreeting}});
+        QVERIFY(updateTextAnimationFile(QStringLiteral("Greeting"), {QString(), QStringLiteral("Hi")}, tree.path()));
+        QVERIFY(tree.read(QStringLiteral("animations/greeting.json")).contains("\"Hi\""));
+        QCOMPARE(tree.read(QStringLiteral("animations/broken.json")), QByteArray("{"));
+    }
+
+    void neverWritesThroughALinkOutOfTheDevice()
+    {
+        TestTree outside;
+        outside.write(QStringLiteral("victim.json"), kGreeting);
+        outside.write(QStringLiteral("scenes/greeting.json"), kGreeting);
+
+        TestTree tree;
+        writeDevice(tree, {});
+        QVERIFY(QFile::link(outside.path(QStringLiteral("victim.json")), tree.path(QStringLiteral("animations/link.json"))));
+        QVERIFY(!updateTextAnimationFile(QStringLiteral("link.json"), {QStringLiteral("X"), QStringLiteral("Y")}, tree.path()));
+        QVERIFY(!updateTextAnimationFile(QStringLiteral("Greeting"), {QStringLiteral("X"), QStringLiteral("Y")}, tree.path()));
+        QCOMPARE(outside.read(QStringLiteral("victim.json")), kGreeting);
+        QVERIFY(QFileInfo(tree.path(QStringLiteral("animations/link.json"))).isSymLink());
+
+        // A scenes directory that is itself a link leaving the device.
+        TestTree linked;
+        linked.write(QStringLiteral("showcard.json"), sceneText("{'scenes': 'animations'}"));
+        QVERIFY(QFile::link(outside.path(QStringLiteral("scenes")), linked.path(QStringLiteral("animations"))));
+        QVERIFY(!updateTextAnimationFile(QStringLiteral("greeting.json"), {QStringLiteral("X"), QStringLiteral("Y")},
+                                         linked.path()));
+        QCOMPARE(outside.read(QStringLiteral("scenes/greeting.json")), kGreeting);
+    }
+
+    void linksInsideTheDeviceAreFollowed()
+    {
+        TestTree tree;
+        writeDevice(tree, {});
+        tree.write(QStringLiteral("library/greeting.json"), kGreeting);
+        QVERIFY(QFile::link(tree.path(QStringLiteral("library/greeting.json")),
+                            tree.path(QStringLiteral("animations/greeting.json"))));
+        QVERIFY(updateTextAnimationFile(QStringLiteral("greeting.json"), {QString(), QStringLiteral("Hi")}, tree.path()));
+        QVERIFY(tree.read(QStringLiteral("library/greeting.json")).contains("\"Hi\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(SceneRewriteTest)
+#include "tst_scene_rewrite.moc"
