@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -32,6 +34,21 @@ auto runInPool(QThreadPool &pool, Work work) -> QFuture<std::invoke_result_t<Wor
         promise->finish();
     });
     return future;
+}
+
+/// Calls `handler(future)` on `context`'s thread once `future` has finished, unless `context` is
+/// gone by then: the result is then dropped. Stands in for QFuture::then(context, ...), which in
+/// Qt 6.4 asserts when the context dies before the future finishes.
+template<typename T, typename Handler>
+void whenFinished(const QFuture<T> &future, QObject *context, Handler handler)
+{
+    // Not a child of `context`: the handler may delete `context`, and the watcher must outlive it.
+    auto *watcher = new QFutureWatcher<T>;
+    watcher->moveToThread(context->thread());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, handler = std::move(handler)]() mutable { handler(watcher->future()); });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(future);
 }
 
 } // namespace glimmercube

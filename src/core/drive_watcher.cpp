@@ -4,6 +4,7 @@
 #include "core/failure.h"
 
 #include <QFuture>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -52,19 +53,28 @@ void DriveWatcher::pollNow()
         return;
     // Polls are not serialised: a slow lookup does not hold back the next tick.
     const std::shared_ptr<const DriveFinder> finder = m_finder;
-    runInPool(discoveryThreadPool(), [finder] { return finder->findDrives(); })
-        .then(this, [this](QFuture<QStringList> done) {
-            try {
-                handleResult(done.result());
-            } catch (const Failure &failure) {
-                handleError(failure.description());
-            } catch (const std::exception &error) {
-                handleError(QString::fromLocal8Bit(error.what()));
-            } catch (...) {
-                handleError(QStringLiteral("Unknown error while looking for devices"));
-            }
-            emit pollCompleted();
-        });
+    whenFinished(runInPool(discoveryThreadPool(), [finder] { return finder->findDrives(); }), this,
+                 [this](const QFuture<QStringList> &done) {
+                     // A listener may delete the watcher from its slot.
+                     const QPointer<DriveWatcher> alive(this);
+                     QStringList drives;
+                     QString errorText;
+                     try {
+                         drives = done.result();
+                     } catch (const Failure &failure) {
+                         errorText = failure.description();
+                     } catch (const std::exception &error) {
+                         errorText = QString::fromLocal8Bit(error.what());
+                     } catch (...) {
+                         errorText = QStringLiteral("Unknown error while looking for devices");
+                     }
+                     if (errorText.isNull())
+                         handleResult(drives);
+                     else
+                         handleError(errorText);
+                     if (alive)
+                         emit pollCompleted();
+                 });
 }
 
 void DriveWatcher::handleResult(const QStringList &drives)
