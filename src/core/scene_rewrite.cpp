@@ -49,7 +49,7 @@ void replaceText(Json &object, const QString &text, const QString &path)
 
 } // namespace
 
-void rewriteTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath)
+QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath)
 {
     DeviceScenes device(devicePath);
     if (!device.hasShowcardFile())
@@ -78,6 +78,7 @@ void rewriteTextAnimationFile(const QString &scene, const EditResult &edit, cons
     replaceText(object, edit.text, path);
     // A link that stays on the device is written at its target, so the link itself survives.
     json::writeFile(QFileInfo(path).canonicalFilePath(), object);
+    return path;
 }
 
 bool updateTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath) noexcept

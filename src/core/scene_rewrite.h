@@ -17,9 +17,9 @@ struct EditResult
 /// Rewrites the scene `scene` of the device with the edit: `scene` is a file name when it ends
 /// with ".json", else a display name looked up in listing order. Sets "name" (in place, or last
 /// when missing) and item 1 of the first frame's text element; every other member and item is
-/// kept as read. Throws Failure with the reason; a failure leaves the file as it was, and
-/// nothing is ever written outside the device root.
-void rewriteTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath);
+/// kept as read. Returns the scene file's path on the device. Throws Failure with the reason; a
+/// failure leaves the file as it was, and nothing is ever written outside the device root.
+QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath);
 
 /// `rewriteTextAnimationFile`, answering true when the file was rewritten. Never fails: a
 /// failure is logged at error level after "Error updating text animation file: " and answers false.
