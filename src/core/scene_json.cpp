@@ -9,23 +9,28 @@ QString toQString(const Json &value)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Shared first steps of both tests: the first frame, or the outcome that ends the test early.
-// `frameCount` receives the number of frames.
-SceneTest firstFrame(const Json &scene, const Json *&frame, size_t &frameCount)
+// The "frames" member, or the outcome that ends a test before any frame is looked at.
+SceneTest framesOf(const Json &scene, const Json *&frames)
 {
-    frame = nullptr;
-    frameCount = 0;
+    frames = nullptr;
     if (!scene.is_object())
         return SceneTest::Fails;
-    const auto frames = scene.find("frames");
-    if (frames == scene.end() || frames->is_null())
+    const auto found = scene.find("frames");
+    if (found == scene.end() || found->is_null())
         return SceneTest::Fails;
-    if (!frames->is_array())
+    if (!found->is_array())
         return SceneTest::ShapeError;
-    frameCount = frames->size();
-    if (frames->empty())
+    if (found->empty())
         return SceneTest::Fails;
-    const Json &first = frames->front();
+    frames = &*found;
+    return SceneTest::Passes;
+}
+
+// The first frame when it is a non-empty array, or the outcome that ends the test.
+SceneTest firstFrameOf(const Json &frames, const Json *&frame)
+{
+    frame = nullptr;
+    const Json &first = frames.front();
     if (first.is_null())
         return SceneTest::Fails;
     if (!first.is_array())
@@ -46,15 +51,14 @@ bool isTextKind(const Json &element)
 
 SceneTest strictTest(const Json &scene) noexcept
 {
-    const Json *frame = nullptr;
-    size_t frameCount = 0;
-    const SceneTest start = firstFrame(scene, frame, frameCount);
-    if (start == SceneTest::ShapeError && frameCount > 1)
-        return SceneTest::Fails; // more than one frame fails before the first is looked at
-    if (start != SceneTest::Passes)
-        return start;
-    if (frameCount != 1)
+    const Json *frames = nullptr;
+    if (const SceneTest outcome = framesOf(scene, frames); outcome != SceneTest::Passes)
+        return outcome;
+    if (frames->size() != 1)
         return SceneTest::Fails;
+    const Json *frame = nullptr;
+    if (const SceneTest outcome = firstFrameOf(*frames, frame); outcome != SceneTest::Passes)
+        return outcome;
     const Json &element = frame->front();
     if (!element.is_array() || element.empty())
         return SceneTest::Fails;
@@ -64,9 +68,11 @@ SceneTest strictTest(const Json &scene) noexcept
 ElementTest elementTest(const Json &scene) noexcept
 {
     ElementTest result;
+    const Json *frames = nullptr;
     const Json *frame = nullptr;
-    size_t frameCount = 0;
-    result.outcome = firstFrame(scene, frame, frameCount);
+    result.outcome = framesOf(scene, frames);
+    if (result.outcome == SceneTest::Passes)
+        result.outcome = firstFrameOf(*frames, frame);
     if (result.outcome != SceneTest::Passes)
         return result;
     const Json &element = frame->front();

@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("frames a string") << scene("{'frames': 'text'}") << S << S << S << "";
         QTest::newRow("frames an object") << scene("{'frames': {'0': [['text', 'a']]}}") << S << S << S << "";
         QTest::newRow("first frame a string") << scene("{'frames': ['text']}") << S << S << S << "";
+        QTest::newRow("two frames, first a string") << scene("{'frames': ['x', [['text', 'a']]]}") << F << S << S << "";
         QTest::newRow("not an object") << scene("[[['text', 'Hi']]]") << F << F << F << "";
     }
 
