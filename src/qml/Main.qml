@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import GlimmerCube
+
+ApplicationWindow {
+    id: window
+
+    width: 1024
+    height: 768
+    visible: true
+    title: "GlimmerCube\u2122\uFE0F"
+    locale: Qt.locale("en_US")
+
+    Material.theme: Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
+
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        initialItem: MyHomePage {
+            title: "GLIMMERCUBE\u2122"
+        }
+    }
+
+    SnackbarHost {
+        id: snackbarHost
+        objectName: "snackbarHost"
+    }
+}
