@@ -14,7 +14,7 @@ public:
     /// Runs `program` (looked up on PATH, no shell, the parent's environment) with `arguments`,
     /// waits until it exits and returns its standard output decoded with the system code page.
     /// The exit code and standard error are ignored. Throws Failure when the program cannot be
-    /// started. Callable from several threads at once.
+    /// started or does not finish in time. Callable from several threads at once.
     virtual QString run(const QString &program, const QStringList &arguments) const = 0;
 };
 
@@ -22,7 +22,17 @@ public:
 class SystemProcessRunner final : public ProcessRunner
 {
 public:
+    /// A hung tool would hold a worker thread, and the program's exit, for ever; after
+    /// `timeoutMs` it is killed and the run fails.
+    explicit SystemProcessRunner(int timeoutMs = 30000)
+        : m_timeoutMs(timeoutMs)
+    {
+    }
+
     QString run(const QString &program, const QStringList &arguments) const override;
+
+private:
+    int m_timeoutMs;
 };
 
 } // namespace glimmercube

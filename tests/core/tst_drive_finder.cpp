@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(runner->calls(), expected);
     }
 
+    void systemRunnerRunsRealPrograms()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("drives /bin/sh");
+#else
+        SystemProcessRunner runner(5000);
+        // Only standard output counts; the exit code and standard error do not.
+        QCOMPARE(runner.run(u"sh"_s, {u"-c"_s, u"printf 'E:\\r\\n'; echo noise >&2; exit 3"_s}), u"E:\r\n"_s);
+        // Arguments reach the program as given, with no shell in between.
+        QCOMPARE(runner.run(u"printf"_s, {u"%s|"_s, u"$_ 'x'"_s, u"a b"_s}), u"$_ 'x'|a b|"_s);
+        QVERIFY_THROWS_EXCEPTION(Failure, runner.run(u"no-such-tool-glimmercube"_s, {}));
+
+        SystemProcessRunner impatient(100);
+        try {
+            impatient.run(u"sleep"_s, {u"10"_s});
+            QFAIL("a hung program was waited for");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.description().startsWith(u"Timeout: "_s), qPrintable(failure.description()));
+        }
+#endif
+    }
+
     void simulatedDrivesFollowTheEnvironment()
     {
         QTemporaryDir dir;
