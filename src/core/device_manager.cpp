@@ -6,8 +6,9 @@
 namespace glimmercube {
 
 DeviceWatch::DeviceWatch(std::shared_ptr<const DriveFinder> finder)
-    : m_watcher(new DriveWatcher(std::move(finder), this))
+    : m_watcher(watchGlimmerCubeDrives(std::move(finder)).release())
 {
+    m_watcher->setParent(this);
     connect(m_watcher, &DriveWatcher::drivesChanged, this, [this](const QStringList &drives) {
         emit devicesChanged(DeviceManager::devicesFromPaths(drives));
     });

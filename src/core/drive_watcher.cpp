@@ -18,6 +18,16 @@ QStringList sortedByCodeUnits(QStringList list)
     return list;
 }
 
+QFuture<QStringList> findGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder)
+{
+    return runInPool(discoveryThreadPool(), [finder = std::move(finder)] { return finder->findDrives(); });
+}
+
+std::unique_ptr<DriveWatcher> watchGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder)
+{
+    return std::make_unique<DriveWatcher>(std::move(finder));
+}
+
 DriveWatcher::DriveWatcher(std::shared_ptr<const DriveFinder> finder, QObject *parent)
     : QObject(parent)
     , m_finder(std::move(finder))
@@ -52,8 +62,7 @@ void DriveWatcher::pollNow()
     if (m_closed)
         return;
     // Polls are not serialised: a slow lookup does not hold back the next tick.
-    const std::shared_ptr<const DriveFinder> finder = m_finder;
-    whenFinished(runInPool(discoveryThreadPool(), [finder] { return finder->findDrives(); }), this,
+    whenFinished(findGlimmerCubeDrives(m_finder), this,
                  [this](const QFuture<QStringList> &done) {
                      // A listener may delete the watcher from its slot.
                      const QPointer<DriveWatcher> alive(this);
