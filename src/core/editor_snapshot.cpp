@@ -72,6 +72,12 @@ void indexDevice(SearchIndex &index, DeviceScenes &device)
     }
 }
 
+// getTextContentFromDisplayNameDevice, answered from the index.
+QString labelFor(const SearchIndex &index, const QString &displayName)
+{
+    return isMyScene(displayName) ? myScenesTextContent(displayName) : index.labelByName.value(displayName, displayName);
+}
+
 } // namespace
 
 std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, DeviceScenes &device,
@@ -84,11 +90,10 @@ std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, Devi
     std::vector<OrderRowExtras> rows;
     rows.reserve(size_t(displayNames.size()));
     for (const QString &name : displayNames) {
-        const bool mine = isMyScene(name);
         OrderRowExtras row;
         row.editable = index.packagedByName.value(name, false) || index.packagedTexts.contains(name)
-            || index.deviceTexts.contains(name) || index.deviceByName.value(name, false) || mine;
-        row.label = mine ? myScenesTextContent(name) : index.labelByName.value(name, name);
+            || index.deviceTexts.contains(name) || index.deviceByName.value(name, false) || isMyScene(name);
+        row.label = labelFor(index, name);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -97,8 +102,11 @@ std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, Devi
 std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
                                                    const PackagedScenes &packaged)
 {
-    // Every single operation here reads one file by name, which the device and the packaged set
-    // each read once and keep for the rest of the scan.
+    // The other single operations here read one file by name, which the device and the packaged
+    // set each read once and keep for the rest of the scan.
+    SearchIndex index;
+    indexDevice(index, device);
+
     std::vector<AvailableRowExtras> rows;
     rows.reserve(size_t(files.size()));
     for (const QString &file : files) {
@@ -109,6 +117,7 @@ std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, Dev
         row.text = row.textAnimation ? getTextContentFromDevice(file, device) : row.sceneName;
         row.dropName = getSceneNameFromBundledAsset(file, packaged);
         row.editText = getTextContentFromFileName(file, packaged);
+        row.dropLabel = labelFor(index, row.dropName);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -28,6 +28,7 @@ struct AvailableRowExtras
     QString text;               ///< getTextContentFromDevice when a text animation, else sceneName
     QString dropName;           ///< getSceneNameFromBundledAsset: the entry a drop inserts
     QString editText;           ///< getTextContentFromFileName: the edit dialog's starting text
+    QString dropLabel;          ///< getTextContentFromDisplayNameDevice of dropName: the drag preview's label
 
     bool operator==(const AvailableRowExtras &other) const = default;
 };
@@ -39,7 +40,7 @@ std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, Devi
                                            const PackagedScenes &packaged);
 
 /// The extras of every available file, in the files' order, with the same answers as the
-/// single operations. Never fails.
+/// single operations; the device is indexed once per call for the drag labels. Never fails.
 std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
                                                    const PackagedScenes &packaged);
 

@@ -89,6 +89,7 @@ private slots:
             single.text = single.textAnimation ? getTextContentFromDevice(files[i], fresh) : single.sceneName;
             single.dropName = getSceneNameFromBundledAsset(files[i], *packaged);
             single.editText = getTextContentFromFileName(files[i], *packaged);
+            single.dropLabel = getTextContentFromDisplayNameDevice(single.dropName, fresh);
             QVERIFY2(available[size_t(i)] == single, qPrintable(files[i]));
         }
     }
