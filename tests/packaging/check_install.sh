@@ -59,8 +59,9 @@ if [ -f "$desktop" ]; then
         desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.desktop"
     fi
     exec_program=$(desktop_value Exec | awk '{ print $1 }')
-    [ -n "$exec_program" ] && [ -x "$staging/bin/$exec_program" ] ||
+    if [ -z "$exec_program" ] || [ ! -x "$staging/bin/$exec_program" ]; then
         fail "Exec=$exec_program does not name an installed program"
+    fi
     icon_name=$(desktop_value Icon)
     [ "$icon_name" = "$app_id" ] || fail "Icon=$icon_name is not the installed icon name $app_id"
 else
