@@ -6,12 +6,14 @@
 // unreadable the icons are still written (a plain tile) so an install is never left without
 // an icon; the exit status is then 0 and a warning goes to stderr.
 
+#include <QBrush>
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,9 +76,17 @@ QImage pictureIcon(const QImage &picture, int size)
     // Leave the small margin icon themes expect around the artwork.
     const int inner = size - 2 * (size / 16);
     const QImage scaled = picture.scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QRectF area((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled.width(),
+                      scaled.height());
+    // Rounded corners give an opaque, square picture the shape of its neighbours in a launcher;
+    // filling the path with the picture keeps the corner edges antialiased, unlike a clip.
+    QPainterPath tile;
+    tile.addRoundedRect(area, size / 8.0, size / 8.0);
+    QBrush brush(scaled);
+    brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
     QPainter painter(&icon);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(tile, brush);
     return icon;
 }
 

@@ -86,7 +86,7 @@ uses_import 'Qt\.labs\.platform' && copy_module_tree Qt/labs/platform
 # Whatever else the screens import, as Qt's own scanner resolves it.
 scanner=$qt_libexec/qmlimportscanner
 if [ -x "$scanner" ] && [ -d src/qml ]; then
-    "$scanner" -rootPath src/qml -importPath "$qt_qml" |
+    "$scanner" -rootPath src/qml -importPath "$qt_qml" 2>/dev/null |
         sed -n 's/^[[:space:]]*"path": "\(.*\)",\{0,1\}$/\1/p' |
         while read -r path; do
             case "$path" in
