@@ -1,29 +1,127 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
+import GlimmerCube
 
-// The screen for one device: its name in the title bar, a back control, and the editor body.
+// The screen for one device: its name in the title bar with a back control; the body gathers the
+// directory summary, then shows the editor, or an error panel with Retry.
 Page {
     id: page
 
     property string devicePath
     property string deviceName
+    readonly property alias controller: controller
+    readonly property alias detailView: detailLoader.item
+    readonly property alias dragPreview: dragPreview
+
+    DeviceDetailController {
+        id: controller
+        devicePath: page.devicePath
+    }
 
     header: ToolBar {
+        Material.background: Theme.surface
+        Material.foreground: Theme.onSurface
         RowLayout {
             anchors.fill: parent
+            spacing: 4
             ToolButton {
                 objectName: "backButton"
-                text: "\u2190"
-                font.pixelSize: 20
+                contentItem: Icon { name: "arrow_back"; size: 24; color: Theme.onSurface }
                 onClicked: if (page.StackView.view) page.StackView.view.pop()
             }
             Label {
+                objectName: "titleLabel"
                 text: page.deviceName
                 font.bold: true
+                font.pixelSize: 20
                 elide: Label.ElideRight
                 Layout.fillWidth: true
             }
+        }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 16
+
+        BusyIndicator {
+            objectName: "summarySpinner"
+            anchors.centerIn: parent
+            running: visible
+            visible: controller.status === DeviceDetailController.Gathering
+        }
+
+        ColumnLayout {
+            objectName: "errorPanel"
+            anchors.centerIn: parent
+            width: Math.min(parent.width, 560)
+            visible: controller.status === DeviceDetailController.Failed
+            spacing: 0
+
+            Icon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "error_outline"
+                size: 64
+                color: Theme.redAccent
+            }
+            Item { Layout.preferredHeight: 16 }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Failed to read device"
+                font.pixelSize: 24
+            }
+            Item { Layout.preferredHeight: 8 }
+            Label {
+                objectName: "errorMessage"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Label.Wrap
+                text: controller.errorMessage
+                color: Theme.redAccent
+            }
+            Item { Layout.preferredHeight: 16 }
+            Button {
+                objectName: "retryButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: "Retry"
+                highlighted: true
+                onClicked: controller.retry()
+            }
+        }
+
+        ScrollView {
+            id: scroller
+            objectName: "bodyScroller"
+            anchors.fill: parent
+            visible: controller.status === DeviceDetailController.Shown
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            Loader {
+                id: detailLoader
+                width: scroller.availableWidth - 16
+                active: controller.status === DeviceDetailController.Shown
+                sourceComponent: CommonDetailView {
+                    devicePath: page.devicePath
+                    summary: controller
+                    preview: dragPreview
+                }
+            }
+        }
+    }
+
+    // Above the scrolling body, so the pill is never clipped by the lists.
+    Item {
+        id: dragLayer
+        anchors.fill: parent
+        z: 100
+        DragPreview {
+            id: dragPreview
+            objectName: "dragPreview"
         }
     }
 }

@@ -1,0 +1,82 @@
+#include "app/device_detail_controller.h"
+
+#include "core/directory_summary.h"
+#include "core/error_handler.h"
+#include "core/failure.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <optional>
+
+namespace glimmercube {
+
+namespace {
+
+struct WalkOutcome
+{
+    std::optional<DirectorySummary> summary;
+    QString failure;
+};
+
+WalkOutcome walk(const QString &devicePath)
+{
+    WalkOutcome outcome;
+    try {
+        outcome.summary = gatherDirectorySummary(devicePath);
+    } catch (const Failure &failure) {
+        outcome.failure = failure.description();
+    } catch (const std::exception &error) {
+        outcome.failure = QString::fromUtf8(error.what());
+    }
+    return outcome;
+}
+
+} // namespace
+
+DeviceDetailController::DeviceDetailController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DeviceDetailController::setDevicePath(const QString &devicePath)
+{
+    if (devicePath == m_devicePath)
+        return;
+    m_devicePath = devicePath;
+    emit devicePathChanged();
+    gather();
+}
+
+void DeviceDetailController::retry()
+{
+    gather();
+}
+
+void DeviceDetailController::gather()
+{
+    const quint64 generation = ++m_generation;
+    if (m_status != Gathering) {
+        m_status = Gathering;
+        emit statusChanged();
+    }
+    QtConcurrent::run([path = m_devicePath] { return walk(path); })
+        .then(this, [this, generation](const WalkOutcome &outcome) {
+            if (generation != m_generation)
+                return;
+            if (outcome.summary) {
+                m_hasUsedBytes = outcome.summary->usedBytes.has_value();
+                m_usage = diskUsageFor(outcome.summary->usedBytes, outcome.summary->totalBytes);
+                m_errorMessage.clear();
+                m_status = Shown;
+            } else {
+                m_errorMessage = ErrorHandler::getErrorMessage(outcome.failure);
+                m_status = Failed;
+            }
+            emit statusChanged();
+        });
+}
+
+} // namespace glimmercube

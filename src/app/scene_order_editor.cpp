@@ -1,0 +1,346 @@
+#include "app/scene_order_editor.h"
+
+#include "app/editor_jobs.h"
+#include "core/packaged_scenes.h"
+
+#include <QFuture>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <type_traits>
+
+namespace glimmercube {
+
+namespace {
+const QColor successColor(0xFF4CAF50);
+const QColor failureColor(0xFFF44336);
+constexpr int successDurationMs = 4000;
+
+QStringList uniqueNames(const QStringList &names)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            unique.append(name);
+        }
+    }
+    return unique;
+}
+} // namespace
+
+SceneOrderEditor::SceneOrderEditor(QObject *parent)
+    : QObject(parent)
+    , m_orderModel(this)
+    , m_availableModel(this)
+{
+}
+
+SceneOrderEditor::~SceneOrderEditor() = default;
+
+void SceneOrderEditor::setPackagedScenes(std::shared_ptr<const PackagedScenes> packaged)
+{
+    m_packaged = std::move(packaged);
+}
+
+void SceneOrderEditor::setDevicePath(const QString &devicePath)
+{
+    if (devicePath == m_devicePath)
+        return;
+    m_devicePath = devicePath;
+    emit devicePathChanged();
+    load(false);
+}
+
+int SceneOrderEditor::pendingDeleteIndex() const
+{
+    const std::optional<int> armed = m_state.pendingDeleteIndex();
+    return armed && *armed < m_state.rowCount() ? *armed : -1;
+}
+
+int SceneOrderEditor::dropTargetIndex() const
+{
+    return m_state.dropTargetIndex().value_or(-1);
+}
+
+// Runs `work` on a worker and hands its value to `apply` on the UI thread, unless this editor has
+// gone by then: the continuation's context is `this`, so Qt drops it with the object.
+template<typename Work, typename Apply>
+void SceneOrderEditor::runJob(Work work, Apply apply)
+{
+    if (m_jobs++ == 0)
+        emit busyChanged();
+    using Result = std::invoke_result_t<Work>;
+    QtConcurrent::run(std::move(work)).then(this, [this, apply = std::move(apply)](Result value) {
+        apply(std::move(value));
+        if (--m_jobs == 0)
+            emit busyChanged();
+    });
+}
+
+void SceneOrderEditor::load(bool refresh)
+{
+    if (m_devicePath.isEmpty())
+        return;
+    if (!m_packaged)
+        m_packaged = PackagedScenes::builtIn();
+    const quint64 generation = ++m_loadGeneration;
+    if (m_orderStatus != Pending || m_availableStatus != Pending) {
+        m_orderStatus = Pending;
+        m_availableStatus = Pending;
+        emit loadStatusChanged();
+    }
+    runJob([path = m_devicePath] { return editorjobs::loadListings(path); },
+           [this, generation, refresh](editorjobs::Listings listings) {
+               if (generation != m_loadGeneration)
+                   return;
+               if (listings.ordered) {
+                   if (refresh)
+                       m_state.refreshed(*listings.ordered);
+                   else
+                       m_state.loadFirst(*listings.ordered);
+                   m_orderStatus = Done;
+                   m_orderError.clear();
+                   m_loadedOrderEmpty = listings.ordered->isEmpty();
+               } else {
+                   m_orderStatus = Failed;
+                   m_orderError = listings.orderedError;
+               }
+               if (listings.available) {
+                   m_availableModel.setFiles(*listings.available);
+                   m_availableStatus = Done;
+                   m_availableError.clear();
+               } else {
+                   m_availableModel.setFiles({});
+                   m_availableStatus = Failed;
+                   m_availableError = listings.availableError;
+               }
+               emit loadStatusChanged();
+               publishState();
+           });
+}
+
+void SceneOrderEditor::publishState()
+{
+    m_orderModel.sync(m_state.workingOrder().value_or(QStringList()), m_state.changedIndices(),
+                      m_state.pendingDeleteIndex());
+    emit stateChanged();
+    startExtrasScan();
+}
+
+void SceneOrderEditor::startExtrasScan()
+{
+    const quint64 generation = ++m_extrasGeneration;
+    runJob(
+        [path = m_devicePath, names = uniqueNames(m_orderModel.names()),
+         files = m_availableModel.files(), packaged = m_packaged] {
+            return editorjobs::scanExtras(path, names, files, *packaged);
+        },
+        [this, generation](editorjobs::RowExtras extras) {
+            // A newer change started its own scan; this one describes an order that is gone.
+            if (generation != m_extrasGeneration)
+                return;
+            m_orderModel.setExtras(std::move(extras.order));
+            m_availableModel.setExtras(std::move(extras.available));
+        });
+}
+
+void SceneOrderEditor::onReorder(int oldIndex, int newIndex)
+{
+    if (m_state.onReorder(oldIndex, newIndex))
+        publishState();
+}
+
+void SceneOrderEditor::dropIntoSlot(const QString &fileName, int slot)
+{
+    if (m_state.dropIntoSlot())
+        emit stateChanged();
+    resolveDrop(fileName, slot, false);
+}
+
+void SceneOrderEditor::dropAtEnd(const QString &fileName)
+{
+    resolveDrop(fileName, m_state.rowCount(), false);
+}
+
+void SceneOrderEditor::dropOntoRow(const QString &fileName, int row, double pointerY,
+                                   double rowHeight)
+{
+    const std::optional<double> pointer = rowHeight < 0 ? std::nullopt
+                                                        : std::optional<double>(pointerY);
+    const RowDropAction action = rowDropAction(pointer, rowHeight);
+    resolveDrop(fileName, rowDropIndex(action, row), action == RowDropAction::Replace);
+}
+
+void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool replace)
+{
+    if (!m_packaged)
+        m_packaged = PackagedScenes::builtIn();
+    runJob([fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
+           [this, index, replace](QString name) {
+               if (replace)
+                   m_state.replaceWithDroppedName(name, index);
+               else
+                   m_state.insertDroppedName(name, index);
+               publishState();
+           });
+}
+
+void SceneOrderEditor::enterDropSlot(int slot)
+{
+    if (m_state.enterDropSlot(slot))
+        emit stateChanged();
+}
+
+void SceneOrderEditor::leaveDropSlot()
+{
+    if (m_state.leaveDropSlot())
+        emit stateChanged();
+}
+
+void SceneOrderEditor::toggleOrDeleteAt(int index)
+{
+    const int before = m_state.rowCount();
+    if (!m_state.toggleOrDeleteAt(index))
+        return;
+    if (m_state.rowCount() != before) {
+        publishState();
+    } else {
+        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
+                          m_state.pendingDeleteIndex());
+        emit stateChanged();
+    }
+}
+
+void SceneOrderEditor::tapOnCard(int index)
+{
+    if (m_state.tapOnCard(index)) {
+        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
+                          m_state.pendingDeleteIndex());
+        emit stateChanged();
+    }
+}
+
+void SceneOrderEditor::tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
+                               double boxWidth, double boxHeight)
+{
+    std::optional<SceneOrderEditorState::Rect> box;
+    if (boxShown)
+        box = SceneOrderEditorState::Rect{boxLeft, boxTop, boxWidth, boxHeight};
+    if (m_state.tapDown(x, y, box)) {
+        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
+                          m_state.pendingDeleteIndex());
+        emit stateChanged();
+    }
+}
+
+void SceneOrderEditor::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    emit savingChanged();
+}
+
+void SceneOrderEditor::saveChanges()
+{
+    if (m_saving || !m_state.hasChanges() || !m_state.workingOrder())
+        return;
+    setSaving(true);
+    runJob([path = m_devicePath, order = *m_state.workingOrder()] {
+        return editorjobs::saveOrder(path, order);
+    },
+           [this](std::optional<QString> failure) {
+               setSaving(false);
+               if (failure) {
+                   emit notificationRequested(QStringLiteral("Failed to save changes: ") + *failure,
+                                              failureColor, 0);
+                   return;
+               }
+               emit notificationRequested(QStringLiteral("Scene order saved successfully!"),
+                                          successColor, successDurationMs);
+               m_state.saveSucceeded();
+               publishState();
+           });
+}
+
+void SceneOrderEditor::resetChanges()
+{
+    if (!m_state.hasChanges())
+        return;
+    m_state.resetChanges();
+    publishState();
+}
+
+void SceneOrderEditor::refreshSceneData()
+{
+    load(true);
+}
+
+void SceneOrderEditor::editOrderRow(int index)
+{
+    const QStringList &names = m_orderModel.names();
+    if (index < 0 || index >= names.size())
+        return;
+    openEditDialog(names.at(index), true);
+}
+
+void SceneOrderEditor::editAvailableScene(const QString &fileName)
+{
+    openEditDialog(fileName, false);
+}
+
+void SceneOrderEditor::openEditDialog(const QString &scene, bool fromOrder)
+{
+    if (!m_packaged)
+        m_packaged = PackagedScenes::builtIn();
+    runJob([path = m_devicePath, scene, fromOrder, packaged = m_packaged] {
+        return editorjobs::editStart(path, scene, fromOrder, *packaged);
+    },
+           [this, scene, fromOrder](editorjobs::EditStart start) {
+               const int requestId = m_nextRequestId++;
+               m_pendingEdits.insert(requestId, PendingEdit{scene, start.name, start.text, fromOrder});
+               emit editDialogRequested(requestId, start.name, start.text);
+           });
+}
+
+void SceneOrderEditor::cancelEdit(int requestId)
+{
+    m_pendingEdits.remove(requestId);
+}
+
+void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QString &text)
+{
+    const auto found = m_pendingEdits.constFind(requestId);
+    if (found == m_pendingEdits.cend())
+        return;
+    const PendingEdit edit = *found;
+    m_pendingEdits.erase(found);
+    const QString trimmedName = name.trimmed();
+    // A dialog confirmed as it opened asks for nothing: writing it would overwrite the device's
+    // scene with the starting values and the refresh would throw unsaved order edits away.
+    if (trimmedName == edit.name && text == edit.text)
+        return;
+    runJob([path = m_devicePath, edit, trimmedName, text] {
+        return editorjobs::applyEdit(path, edit.scene, trimmedName, text, edit.fromOrder);
+    },
+           [this](editorjobs::EditAnswer answer) {
+               switch (answer.outcome) {
+               case editorjobs::EditOutcome::Written:
+                   emit sceneEdited();
+                   refreshSceneData();
+                   break;
+               case editorjobs::EditOutcome::MySceneFailed:
+                   emit notificationRequested(
+                       QStringLiteral("Failed to update My Scene: ") + answer.failure,
+                       failureColor, 0);
+                   break;
+               case editorjobs::EditOutcome::NotWritten:
+               case editorjobs::EditOutcome::MySceneMissing:
+                   break;
+               }
+           });
+}
+
+} // namespace glimmercube

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "app/available_rows_model.h"
+#include "app/order_rows_model.h"
+#include "core/scene_order_editor_state.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace glimmercube {
+
+class PackagedScenes;
+
+/// The scene order editor of one device. Holds the editor's state, forwards the screen's gestures
+/// to it and publishes it as two list models. Every device read and write runs on a worker
+/// thread; answers come back on the UI thread and are dropped when the editor has gone.
+class SceneOrderEditor : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
+    Q_PROPERTY(glimmercube::OrderRowsModel *orderModel READ orderModel CONSTANT)
+    Q_PROPERTY(glimmercube::AvailableRowsModel *availableModel READ availableModel CONSTANT)
+    Q_PROPERTY(LoadStatus orderStatus READ orderStatus NOTIFY loadStatusChanged)
+    Q_PROPERTY(QString orderError READ orderError NOTIFY loadStatusChanged)
+    Q_PROPERTY(LoadStatus availableStatus READ availableStatus NOTIFY loadStatusChanged)
+    Q_PROPERTY(QString availableError READ availableError NOTIFY loadStatusChanged)
+    Q_PROPERTY(bool loadedOrderEmpty READ loadedOrderEmpty NOTIFY loadStatusChanged)
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY stateChanged)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY stateChanged)
+    Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
+    Q_PROPERTY(int dropTargetIndex READ dropTargetIndex NOTIFY stateChanged)
+    Q_PROPERTY(QStringList workingOrder READ workingOrder NOTIFY stateChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    enum LoadStatus { Pending, Failed, Done };
+    Q_ENUM(LoadStatus)
+
+    explicit SceneOrderEditor(QObject *parent = nullptr);
+    ~SceneOrderEditor() override;
+
+    QString devicePath() const { return m_devicePath; }
+    /// Sets the device and starts loading both lists; the path is set once per screen.
+    void setDevicePath(const QString &devicePath);
+
+    OrderRowsModel *orderModel() { return &m_orderModel; }
+    AvailableRowsModel *availableModel() { return &m_availableModel; }
+    LoadStatus orderStatus() const { return m_orderStatus; }
+    QString orderError() const { return m_orderError; }
+    LoadStatus availableStatus() const { return m_availableStatus; }
+    QString availableError() const { return m_availableError; }
+    /// Whether the last load of the order found no entries (the screen then shows no list box).
+    bool loadedOrderEmpty() const { return m_loadedOrderEmpty; }
+    int rowCount() const { return m_state.rowCount(); }
+    bool hasChanges() const { return m_state.hasChanges(); }
+    /// -1 when no badge is armed (or the armed position names no row).
+    int pendingDeleteIndex() const;
+    /// -1 when no slot is hovered.
+    int dropTargetIndex() const;
+    QStringList workingOrder() const { return m_state.workingOrder().value_or(QStringList()); }
+    bool saving() const { return m_saving; }
+    /// True while any device job of this editor runs; tests wait for it to fall.
+    bool busy() const { return m_jobs > 0; }
+
+    const SceneOrderEditorState &state() const { return m_state; }
+    /// Test seam: the packaged scene set the editor asks (the built-in one by default).
+    void setPackagedScenes(std::shared_ptr<const PackagedScenes> packaged);
+
+    /// A finished reorder drag: `newIndex` is the target before the row is taken out.
+    Q_INVOKABLE void onReorder(int oldIndex, int newIndex);
+    /// A scene dropped into the slot above row `slot`.
+    Q_INVOKABLE void dropIntoSlot(const QString &fileName, int slot);
+    /// A scene dropped into the slot below the last row.
+    Q_INVOKABLE void dropAtEnd(const QString &fileName);
+    /// A scene dropped onto row `row` at height `pointerY` of a row `rowHeight` high; a negative
+    /// height means the row's box is unknown (the drop replaces).
+    Q_INVOKABLE void dropOntoRow(const QString &fileName, int row, double pointerY, double rowHeight);
+    Q_INVOKABLE void enterDropSlot(int slot);
+    Q_INVOKABLE void leaveDropSlot();
+    /// A tap on row `index`'s badge: arms it, or deletes it when it is armed already.
+    Q_INVOKABLE void toggleOrDeleteAt(int index);
+    /// A tap on row `index`'s card outside its badge and pencil.
+    Q_INVOKABLE void tapOnCard(int index);
+    /// A tap-down anywhere in the view at scene position (x, y); the order box's rectangle in the
+    /// same coordinates, or `boxShown` false when the box is not on screen.
+    Q_INVOKABLE void tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
+                             double boxWidth, double boxHeight);
+
+    /// Writes the working order into the show card; reports through `notificationRequested`.
+    Q_INVOKABLE void saveChanges();
+    Q_INVOKABLE void resetChanges();
+    /// Reads both lists from the device again; unsaved edits of the order are lost.
+    Q_INVOKABLE void refreshSceneData();
+
+    /// The pencil of order row `index`: looks up its text, then asks for the edit dialog.
+    Q_INVOKABLE void editOrderRow(int index);
+    /// The edit mark of the available card for `fileName`.
+    Q_INVOKABLE void editAvailableScene(const QString &fileName);
+    /// The dialog of request `requestId` closed with Save.
+    Q_INVOKABLE void confirmEdit(int requestId, const QString &name, const QString &text);
+    /// The dialog of request `requestId` closed without a result.
+    Q_INVOKABLE void cancelEdit(int requestId);
+
+signals:
+    void devicePathChanged();
+    void loadStatusChanged();
+    void stateChanged();
+    void savingChanged();
+    void busyChanged();
+    /// A transient notification; `durationMs` 0 means the default display time.
+    void notificationRequested(const QString &text, const QColor &background, int durationMs);
+    /// Opens the edit dialog with a starting name and text; the answer goes to confirmEdit or
+    /// cancelEdit with the same id.
+    void editDialogRequested(int requestId, const QString &name, const QString &text);
+    /// A text edit was written and the lists are being read again.
+    void sceneEdited();
+
+private:
+    struct PendingEdit
+    {
+        QString scene;
+        QString name;
+        QString text;
+        bool fromOrder = false;
+    };
+
+    template<typename Work, typename Apply>
+    void runJob(Work work, Apply apply);
+
+    void load(bool refresh);
+    void startExtrasScan();
+    void resolveDrop(const QString &fileName, int index, bool replace);
+    void publishState();
+    void setSaving(bool saving);
+    void openEditDialog(const QString &scene, bool fromOrder);
+
+    QString m_devicePath;
+    std::shared_ptr<const PackagedScenes> m_packaged;
+    SceneOrderEditorState m_state;
+    OrderRowsModel m_orderModel;
+    AvailableRowsModel m_availableModel;
+    LoadStatus m_orderStatus = Pending;
+    QString m_orderError;
+    LoadStatus m_availableStatus = Pending;
+    QString m_availableError;
+    bool m_loadedOrderEmpty = true;
+    bool m_saving = false;
+    int m_jobs = 0;
+    quint64 m_loadGeneration = 0;
+    quint64 m_extrasGeneration = 0;
+    int m_nextRequestId = 1;
+    QHash<int, PendingEdit> m_pendingEdits;
+};
+
+} // namespace glimmercube

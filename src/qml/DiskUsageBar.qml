@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// How full the device is: a bar with the used share and the used, free and total sizes.
+Pane {
+    id: panel
+
+    property bool capacityKnown: false
+    property real fraction: 0
+    property string barLabel
+    property string usedText
+    property string freeText
+    property string totalText
+
+    padding: 16
+    Material.elevation: 1
+    background: Rectangle {
+        radius: 12
+        color: "white"
+        border.color: "#E0E0E0"
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 0
+
+        RowLayout {
+            spacing: 8
+            Icon { name: "storage"; size: 20; color: "#616161" }
+            Label { text: "Disk Usage"; font.pixelSize: 16; font.weight: Font.DemiBold }
+        }
+
+        Item { Layout.preferredHeight: 12 }
+
+        Rectangle {
+            objectName: "usageTrack"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 20
+            radius: 10
+            color: "#E0E0E0"
+
+            Rectangle {
+                objectName: "usageFill"
+                visible: panel.capacityKnown
+                width: parent.width * panel.fraction
+                height: parent.height
+                radius: 10
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "#64B5F6" }
+                    GradientStop { position: 1; color: "#1565C0" }
+                }
+            }
+
+            Label {
+                objectName: "usageLabel"
+                anchors.centerIn: parent
+                text: panel.barLabel
+                font.pixelSize: 12
+                font.bold: panel.capacityKnown
+                font.weight: panel.capacityKnown ? Font.Bold : Font.Medium
+                color: panel.capacityKnown ? "white" : "#757575"
+            }
+        }
+
+        Item { Layout.preferredHeight: 8 }
+
+        RowLayout {
+            visible: panel.capacityKnown
+            Layout.fillWidth: true
+            Label { text: panel.usedText; font.pixelSize: 12; color: "#757575" }
+            Item { Layout.fillWidth: true }
+            Label { text: panel.freeText; font.pixelSize: 12; color: "#757575" }
+        }
+        Item { visible: panel.capacityKnown; Layout.preferredHeight: 4 }
+        Label {
+            visible: panel.capacityKnown
+            Layout.alignment: Qt.AlignHCenter
+            text: panel.totalText
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: "#757575"
+        }
+        Label {
+            visible: !panel.capacityKnown
+            Layout.alignment: Qt.AlignHCenter
+            text: panel.usedText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: "#757575"
+        }
+    }
+}

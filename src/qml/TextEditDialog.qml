@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// Edits a text animation's name and text. Save hands back the trimmed name and the text as
+// typed; Cancel, Escape or a click outside hand back nothing.
+Dialog {
+    id: dialog
+
+    property int requestId: -1
+    property bool answered: false
+    readonly property alias nameField: nameField
+    readonly property alias textArea: textArea
+
+    signal confirmed(int requestId, string name, string text)
+    signal cancelled(int requestId)
+
+    // Opens the dialog for one request with its starting values.
+    function ask(id, name, text) {
+        if (visible)
+            close()
+        requestId = id
+        answered = false
+        nameField.text = name
+        textArea.text = text
+        open()
+    }
+
+    function save() {
+        answered = true
+        confirmed(requestId, nameField.text.trim(), textArea.text)
+        close()
+    }
+
+    parent: Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    title: "Edit Scene"
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: nameField.forceActiveFocus()
+    onClosed: {
+        if (!answered) {
+            answered = true
+            cancelled(requestId)
+        }
+    }
+
+    component Outline: Rectangle {
+        id: outline
+        property string label
+        property bool focused
+        radius: 4
+        color: "transparent"
+        border.width: focused ? 2 : 1
+        border.color: focused ? Material.accentColor : "#9E9E9E"
+        Label {
+            x: 10
+            y: -height / 2
+            leftPadding: 4
+            rightPadding: 4
+            text: outline.label
+            font.pixelSize: 12
+            color: outline.focused ? Material.accentColor : "#616161"
+            background: Rectangle { color: dialog.Material.dialogColor }
+        }
+    }
+
+    contentItem: ColumnLayout {
+        implicitWidth: 400
+        width: 400
+        spacing: 16
+
+        Item { Layout.preferredHeight: 2 }
+
+        Outline {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            label: "Scene Name"
+            focused: nameField.activeFocus
+            TextField {
+                id: nameField
+                objectName: "nameField"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                placeholderText: "Enter scene name"
+                background: null
+                verticalAlignment: TextInput.AlignVCenter
+                topPadding: 0
+                bottomPadding: 0
+                onAccepted: textArea.forceActiveFocus()
+            }
+        }
+
+        Outline {
+            Layout.fillWidth: true
+            // Up to three lines, then the field scrolls.
+            Layout.preferredHeight: Math.min(textArea.implicitHeight,
+                                             3 * fontMetrics.height + textArea.topPadding
+                                             + textArea.bottomPadding) + 8
+            label: "Text Content"
+            focused: textArea.activeFocus
+            FontMetrics { id: fontMetrics; font: textArea.font }
+            ScrollView {
+                anchors.fill: parent
+                anchors.margins: 4
+                anchors.leftMargin: 8
+                clip: true
+                TextArea {
+                    id: textArea
+                    objectName: "textArea"
+                    placeholderText: "Enter text content"
+                    wrapMode: TextArea.Wrap
+                    background: null
+                    topPadding: 8
+                    bottomPadding: 8
+                }
+            }
+        }
+    }
+
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 16
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.top: parent.top
+            spacing: 8
+            Button {
+                objectName: "cancelButton"
+                text: "Cancel"
+                flat: true
+                onClicked: dialog.close()
+            }
+            Button {
+                objectName: "saveEditButton"
+                text: "Save"
+                flat: true
+                onClicked: dialog.save()
+            }
+        }
+    }
+}

@@ -1,0 +1,184 @@
+#include "test_devices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtQml/qqml.h>
+
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glimmercube::testing {
+
+namespace {
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(source, target)) {
+            return false;
+        } else {
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+        }
+    }
+    return true;
+}
+
+constexpr int deepLevels = 200;
+constexpr int openFileHeadroom = 64;
+const QByteArray deepName("d");
+
+// Removes a tree below the directory open as `parentFd`, using descriptors so that paths too long
+// for the system never need to be spelled out.
+void removeBelow(int parentFd, const char *name)
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0) {
+        ::unlinkat(parentFd, name, 0);
+        return;
+    }
+    if (DIR *dir = ::fdopendir(::dup(fd))) {
+        while (dirent *entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                removeBelow(fd, entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    ::close(fd);
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+void registerTestDevices()
+{
+    qmlRegisterSingletonType<TestDevices>("GlimmerCubeTestDevices", 1, 0, "TestDevices",
+                                          [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                              return new TestDevices;
+                                          });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerTestDevices)
+
+TestDevices::TestDevices(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TestDevices::~TestDevices()
+{
+    limitOpenFiles(false);
+    for (const QString &root : m_deepTrees)
+        removeBelow(AT_FDCWD, QFile::encodeName(root).constData());
+}
+
+QString TestDevices::deeplyNestedDevice()
+{
+    const QString device = demoDevice();
+    if (device.isEmpty())
+        return {};
+    int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < deepLevels && fd >= 0; ++level) {
+        ::mkdirat(fd, deepName.constData(), 0700);
+        const int next = ::openat(fd, deepName.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    m_deepTrees.push_back(device + QLatin1Char('/') + QString::fromLatin1(deepName));
+    return device;
+}
+
+bool TestDevices::limitOpenFiles(bool limited)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (!limited) {
+        if (m_savedOpenFileLimit == 0)
+            return true;
+        limit.rlim_cur = m_savedOpenFileLimit;
+        m_savedOpenFileLimit = 0;
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    }
+    const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    if (m_savedOpenFileLimit == 0)
+        m_savedOpenFileLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(open + openFileHeadroom);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+QString TestDevices::emptyDirectory()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid())
+        return {};
+    const QString path = dir->path();
+    m_dirs.push_back(std::move(dir));
+    return path;
+}
+
+QString TestDevices::demoDevice()
+{
+    const QString root = emptyDirectory();
+    if (root.isEmpty())
+        return {};
+    const QString device = root + QStringLiteral("/GLIMMERCUBE");
+    if (!copyTree(QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device"), device))
+        return {};
+    return device;
+}
+
+QString TestDevices::readText(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QVariant TestDevices::readJson(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).toVariant();
+}
+
+bool TestDevices::writeText(const QString &path, const QString &text) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(text.toUtf8()) >= 0;
+}
+
+bool TestDevices::removeFile(const QString &path) const
+{
+    return QFile::remove(path);
+}
+
+bool TestDevices::exists(const QString &path) const
+{
+    return QFileInfo::exists(path);
+}
+
+} // namespace glimmercube::testing

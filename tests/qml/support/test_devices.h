@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QTemporaryDir;
+
+namespace glimmercube::testing {
+
+/// Real devices for the QML suites: copies of the demo device in temporary directories, and a
+/// few file operations to prepare them and read back what the screens wrote.
+class TestDevices : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestDevices(QObject *parent = nullptr);
+    ~TestDevices() override;
+
+    /// A fresh copy of the demo device; its directories live until the suite ends.
+    Q_INVOKABLE QString demoDevice();
+    /// An empty temporary directory.
+    Q_INVOKABLE QString emptyDirectory();
+    /// The whole file as text, or an empty string when it cannot be read.
+    Q_INVOKABLE QString readText(const QString &path) const;
+    /// The file parsed as JSON (objects become maps), or undefined.
+    Q_INVOKABLE QVariant readJson(const QString &path) const;
+    /// Replaces the file with `text`; returns whether it was written.
+    Q_INVOKABLE bool writeText(const QString &path, const QString &text) const;
+    Q_INVOKABLE bool removeFile(const QString &path) const;
+    Q_INVOKABLE bool exists(const QString &path) const;
+    /// A device with directories nested deeper than `limitOpenFiles` lets a walk go, so that its
+    /// walk fails for every user, root included (permissions do not stop root).
+    Q_INVOKABLE QString deeplyNestedDevice();
+    /// Lowers this process's open-file limit to what is open now plus a little headroom, so a
+    /// walk of `deeplyNestedDevice` runs out of descriptors; false restores the limit.
+    Q_INVOKABLE bool limitOpenFiles(bool limited);
+
+private:
+    std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
+    std::vector<QString> m_deepTrees;
+    quint64 m_savedOpenFileLimit = 0;
+};
+
+} // namespace glimmercube::testing
