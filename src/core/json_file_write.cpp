@@ -48,6 +48,30 @@ void refuseUnsafeTarget(const QString &path)
 }
 
 #ifdef Q_OS_UNIX
+// QSaveFile reports a target it may not replace in its own words; the OS's ("Read-only file
+// system", "Permission denied") are the ones the user's message table knows.
+QString openRefusal(QSaveFile &file, const QString &path)
+{
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
+        return qt_error_string(errno);
+    return file.errorString();
+}
+
+// A write cut short by a full disk or a file-size limit can come back short without an error.
+// Writing the rest once more, straight to the descriptor, makes the OS say why; the temporary
+// file is discarded anyway.
+QString shortWriteReason(QSaveFile &file, const QByteArray &data)
+{
+    struct stat status {};
+    const int fd = file.handle();
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_size < data.size()) {
+        const qsizetype at = qsizetype(status.st_size);
+        if (::pwrite(fd, data.constData() + at, size_t(data.size() - at), off_t(at)) < 0)
+            return qt_error_string(errno);
+    }
+    return QStringLiteral("No space left on device");
+}
+
 // Reads the temporary file through its own descriptor, before it replaces the target, so a write
 // the file system quietly dropped is caught while the old file still stands.
 bool temporaryHolds(QSaveFile &file, const QByteArray &data)
@@ -83,6 +107,16 @@ void syncDirectoryOf(const QString &path)
     ::close(fd);
 }
 #else
+QString openRefusal(QSaveFile &file, const QString &)
+{
+    return file.errorString();
+}
+
+QString shortWriteReason(QSaveFile &, const QByteArray &)
+{
+    return QStringLiteral("No space left on device");
+}
+
 bool temporaryHolds(QSaveFile &, const QByteArray &)
 {
     return true;
@@ -107,7 +141,7 @@ std::optional<QString> writeOnce(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw writeFailure(path, file.errorString());
+        throw writeFailure(path, openRefusal(file, path));
 
     // commit() can report success after a short write on a full disk, so every step is checked
     // before the new file replaces the old one.
@@ -116,7 +150,7 @@ std::optional<QString> writeOnce(const QString &path, const QByteArray &data)
     if (!flushed || file.error() != QFileDevice::NoError || !temporaryHolds(file, data)) {
         QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
         if (reason.isEmpty())
-            reason = flushed ? QStringLiteral("Input/output error") : QStringLiteral("No space left on device");
+            reason = flushed ? QStringLiteral("Input/output error") : shortWriteReason(file, data);
         file.cancelWriting();
         file.commit();
         throw writeFailure(path, reason);

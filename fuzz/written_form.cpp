@@ -1,0 +1,47 @@
+// The bounded reader against the library's own parser, and the written form: parse, write, parse
+// again must give the same value and the same text.
+#include "core/failure.h"
+#include "core/json_file.h"
+#include "fuzz_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+using glimmercube::Failure;
+using glimmercube::Json;
+namespace json = glimmercube::json;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    std::optional<Json> ours;
+    QString refusal;
+    try {
+        ours = json::parse(text);
+    } catch (const Failure &failure) {
+        refusal = failure.description();
+    }
+
+    std::optional<Json> reference;
+    try {
+        reference = Json::parse(data, data + size);
+    } catch (const nlohmann::json::exception &) {
+    }
+
+    if (!ours) {
+        // Only the limits may turn away what the library accepts.
+        FUZZ_CHECK(!reference || refusal.contains(QStringLiteral("nesting deeper"))
+                   || refusal.contains(QStringLiteral("members")));
+        return 0;
+    }
+    FUZZ_CHECK(reference.has_value());
+    FUZZ_CHECK(*ours == *reference);
+
+    const QByteArray written = json::writtenForm(*ours);
+    const Json again = json::parse(written);
+    FUZZ_CHECK(again == *ours);
+    FUZZ_CHECK(json::writtenForm(again) == written);
+    return 0;
+}

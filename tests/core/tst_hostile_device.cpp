@@ -1,0 +1,524 @@
+// Devices carrying files that no GlimmerCube wrote: every operation must end, fall back or fail
+// with a clear message, and never touch anything outside the device.
+#include "core/device_scenes.h"
+#include "core/directory_summary.h"
+#include "core/editor_snapshot.h"
+#include "core/failure.h"
+#include "core/json_file.h"
+#include "core/packaged_scenes.h"
+#include "core/scene_listing.h"
+#include "core/scene_rewrite.h"
+#include "core/showcard_order.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+#include <sys/stat.h>
+
+using namespace glimmercube;
+
+namespace {
+
+// Windows gives a thread 1 MiB of stack; running every case on such a thread makes Linux CI
+// catch the deep recursion that would only crash there.
+constexpr uint kWindowsStack = 1024 * 1024;
+
+enum class Fixture {
+    ScenesTraversal,
+    ScenesAbsolute,
+    OrderTraversal,
+    SceneNameTraversal,
+    ScenesDirLinkOut,
+    SceneFileLinkOut,
+    ShowcardLinkOut,
+    FifoScene,
+    FifoShowcard,
+    DeepScene,
+    DeepShowcard,
+    WideScene,
+    HugeScene,
+    InvalidUtf8,
+    ByteOrderMark,
+    DuplicateKeys,
+    NumberOutOfRange,
+    NulInString,
+    EmptyScene,
+    WhitespaceScene,
+    ShowcardDirectory,
+    DeviceGone,
+};
+
+QByteArray text(const char *literal)
+{
+    return QByteArray(literal);
+}
+
+void put(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray textScene(const char *name, const char *shown)
+{
+    return QByteArray("{\"name\": \"") + name + "\", \"frames\": [[[\"text\", \"" + shown + "\"]]]}";
+}
+
+QByteArray deeplyNested(int levels)
+{
+    return QByteArray(levels, '[') + QByteArray(levels, ']');
+}
+
+QByteArray showcard(const QByteArray &scenes, const QByteArray &order)
+{
+    return "{\"scenes\": " + scenes + ", \"order\": " + order + "}";
+}
+
+// Every file below `root` with a digest of its content; links are recorded, not followed.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink())
+            files.insert(info.filePath(), "link:" + info.symLinkTarget().toUtf8());
+        else if (info.isFile()) {
+            QFile file(info.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(info.filePath(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+        } else
+            files.insert(info.filePath(), "dir");
+    }
+    return files;
+}
+
+struct Outcome
+{
+    QStringList ordered;
+    QStringList available;
+    int orderRows = -1;
+    int availableRows = -1;
+    bool summaryFailed = false;
+    std::optional<qint64> usedBytes;
+    QString saveFailure; ///< empty when the save succeeded
+    bool edited = false;
+};
+
+// Runs the content operations in the order a user would meet them: the editor's two listings and
+// its one-scan row extras, the directory summary, a save of the listed order, one text edit.
+Outcome runOperations(const QString &device, const QString &editScene)
+{
+    Outcome outcome;
+    const auto packaged = std::make_shared<PackagedScenes>(std::make_shared<DirectoryAssetSource>(device));
+    {
+        DeviceScenes scan(device);
+        outcome.ordered = getOrderedSceneFilesFromDevice(scan);
+        outcome.available = loadAvailableScenesFromDevice(scan);
+        outcome.orderRows = int(orderRowExtras(outcome.ordered, scan, *packaged).size());
+        outcome.availableRows = int(availableRowExtras(outcome.available, scan, *packaged).size());
+    }
+    try {
+        outcome.usedBytes = gatherDirectorySummary(device).usedBytes;
+    } catch (const Failure &) {
+        outcome.summaryFailed = true;
+    }
+    try {
+        updateShowcardOrder(device, outcome.ordered.isEmpty() ? QStringList{QStringLiteral("fire")} : outcome.ordered);
+    } catch (const Failure &failure) {
+        outcome.saveFailure = failure.description();
+        if (outcome.saveFailure.isEmpty())
+            outcome.saveFailure = QStringLiteral("(failure without a description)");
+    }
+    outcome.edited = updateTextAnimationFile(editScene, EditResult{QStringLiteral("Edited"), QStringLiteral("new text")},
+                                             device);
+    return outcome;
+}
+
+// Runs `work` on a thread with a Windows-sized stack; answers false when it has not finished
+// within `seconds` (the thread is then left behind: a hang is the fault being reported).
+bool runOnSmallStack(const std::function<void()> &work, int seconds)
+{
+    std::atomic<bool> done{false};
+    QThread *thread = QThread::create([&] {
+        work();
+        done = true;
+    });
+    thread->setStackSize(kWindowsStack);
+    thread->start();
+    if (!thread->wait(QDeadlineTimer(seconds * 1000))) {
+        return false;
+    }
+    delete thread;
+    return done;
+}
+
+} // namespace
+
+class HostileDeviceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Builds the case's device at `device`, with a sibling directory `outside` that the device's
+    // names and links point at.
+    static void build(Fixture fixture, const QString &device, const QString &outside)
+    {
+        put(outside + QStringLiteral("/secret.json"), textScene("Secret", "keep me"));
+        put(outside + QStringLiteral("/showcard.json"), showcard("\"animations\"", "[\"secret\"]"));
+        put(device + QStringLiteral("/animations/fire.json"), textScene("Fire", "hot"));
+        const QByteArray plainCard = showcard("\"animations\"", "[\"fire\", \"odd\"]");
+        const QString odd = device + QStringLiteral("/animations/odd.json");
+
+        switch (fixture) {
+        case Fixture::ScenesTraversal:
+            put(device + QStringLiteral("/showcard.json"), showcard("\"../outside\"", "[\"secret\"]"));
+            break;
+        case Fixture::ScenesAbsolute:
+            put(device + QStringLiteral("/showcard.json"), showcard("\"" + outside.toUtf8() + "\"", "[\"secret\"]"));
+            break;
+        case Fixture::OrderTraversal:
+            put(device + QStringLiteral("/showcard.json"),
+                showcard("\"animations\"", "[\"../../outside/secret\", \"fire\"]"));
+            break;
+        case Fixture::SceneNameTraversal:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, textScene("../../outside/secret.json", "odd"));
+            break;
+        case Fixture::ScenesDirLinkOut:
+            put(device + QStringLiteral("/showcard.json"), showcard("\"linked\"", "[\"secret\"]"));
+            QVERIFY(QFile::link(outside, device + QStringLiteral("/linked")));
+            break;
+        case Fixture::SceneFileLinkOut:
+            put(device + QStringLiteral("/showcard.json"), showcard("\"animations\"", "[\"fire\", \"secret\"]"));
+            QVERIFY(QFile::link(outside + QStringLiteral("/secret.json"), device + QStringLiteral("/animations/secret.json")));
+            break;
+        case Fixture::ShowcardLinkOut:
+            QVERIFY(QFile::link(outside + QStringLiteral("/showcard.json"), device + QStringLiteral("/showcard.json")));
+            QVERIFY(QFile::link(outside, device + QStringLiteral("/animations/more")));
+            break;
+        case Fixture::FifoScene:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0644), 0);
+            break;
+        case Fixture::FifoShowcard:
+            QCOMPARE(::mkfifo(QFile::encodeName(device + QStringLiteral("/showcard.json")).constData(), 0644), 0);
+            break;
+        case Fixture::DeepScene:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, "{\"name\": \"Deep\", \"frames\": [[[\"text\", " + deeplyNested(100000) + "]]]}");
+            break;
+        case Fixture::DeepShowcard:
+            put(device + QStringLiteral("/showcard.json"), showcard("\"animations\"", deeplyNested(100000)));
+            break;
+        case Fixture::WideScene: {
+            QByteArray wide = "{\"name\": \"Wide\"";
+            for (int i = 0; i < 100000; ++i)
+                wide += ",\"k" + QByteArray::number(i) + "\":0";
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, wide + "}");
+            break;
+        }
+        case Fixture::HugeScene: {
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, "{\"name\": \"Huge\", \"pad\": \"");
+            QFile file(odd);
+            QVERIFY(file.resize(50 * 1024 * 1024));
+            break;
+        }
+        case Fixture::InvalidUtf8:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, text("{\"name\": \"Bad \xff\xfe\", \"frames\": []}"));
+            break;
+        case Fixture::ByteOrderMark:
+            put(device + QStringLiteral("/showcard.json"), "\xef\xbb\xbf" + plainCard);
+            put(odd, "\xef\xbb\xbf" + textScene("Marked", "bom"));
+            break;
+        case Fixture::DuplicateKeys:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, text("{\"name\": \"First\", \"frames\": [], \"name\": \"Second\"}"));
+            break;
+        case Fixture::NumberOutOfRange:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, text("{\"name\": \"Big\", \"scale\": 1e400}"));
+            break;
+        case Fixture::NulInString:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, text("{\"name\": \"a\\u0000b\", \"frames\": [[[\"text\", \"x\\u0000y\"]]]}"));
+            break;
+        case Fixture::EmptyScene:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, QByteArray());
+            break;
+        case Fixture::WhitespaceScene:
+            put(device + QStringLiteral("/showcard.json"), plainCard);
+            put(odd, text(" \n\t\r\n "));
+            break;
+        case Fixture::ShowcardDirectory:
+            QVERIFY(QDir().mkpath(device + QStringLiteral("/showcard.json")));
+            break;
+        case Fixture::DeviceGone:
+            QVERIFY(QDir(device).removeRecursively());
+            break;
+        }
+    }
+
+private slots:
+    void operationsOnHostileDevices_data()
+    {
+        QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<QStringList>("ordered");     // the editor's scene order
+        QTest::addColumn<QString>("saveFailure");     // empty: the save succeeds
+        QTest::addColumn<QString>("editScene");
+        QTest::addColumn<bool>("edited");
+
+        const QString noScenes = QStringLiteral("Exception: Scenes directory not found");
+        const QString noCard = QStringLiteral("Exception: showcard.json not found");
+        const QStringList fireOdd{QStringLiteral("Fire"), QStringLiteral("odd")};
+
+        // Names from the device must not lead off it.
+        QTest::newRow("scenes climbs out") << Fixture::ScenesTraversal << QStringList() << noScenes
+                                           << QStringLiteral("Secret") << false;
+        QTest::newRow("scenes absolute") << Fixture::ScenesAbsolute << QStringList() << noScenes
+                                         << QStringLiteral("Secret") << false;
+        QTest::newRow("order entry climbs out") << Fixture::OrderTraversal << QStringList{QStringLiteral("Fire")}
+                                                << QString() << QStringLiteral("../../outside/secret.json") << false;
+        QTest::newRow("scene name climbs out")
+            << Fixture::SceneNameTraversal << QStringList{QStringLiteral("Fire"), QStringLiteral("../../outside/secret.json")}
+            << QString() << QStringLiteral("../../outside/secret.json") << false;
+        // Links that leave the device are not followed for reading or writing.
+        QTest::newRow("scenes directory links out") << Fixture::ScenesDirLinkOut << QStringList() << noScenes
+                                                    << QStringLiteral("Secret") << false;
+        QTest::newRow("scene file links out") << Fixture::SceneFileLinkOut << QStringList{QStringLiteral("Fire")}
+                                              << QString() << QStringLiteral("Secret") << false;
+        QTest::newRow("show card links out") << Fixture::ShowcardLinkOut << QStringList() << noCard
+                                             << QStringLiteral("Secret") << false;
+        // Special files never block.
+        QTest::newRow("fifo scene") << Fixture::FifoScene << QStringList{QStringLiteral("Fire")} << QString()
+                                    << QStringLiteral("odd.json") << false;
+        QTest::newRow("fifo show card") << Fixture::FifoShowcard << QStringList() << noCard
+                                        << QStringLiteral("Fire") << false;
+        // Unreadable scene files fall back to their identifier and are never rewritten.
+        QTest::newRow("deep scene") << Fixture::DeepScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
+        QTest::newRow("deep show card") << Fixture::DeepShowcard << QStringList() << QStringLiteral("FormatException")
+                                        << QStringLiteral("Fire") << false;
+        QTest::newRow("wide scene") << Fixture::WideScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
+        QTest::newRow("50 MB scene") << Fixture::HugeScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
+        QTest::newRow("invalid utf-8") << Fixture::InvalidUtf8 << fireOdd << QString() << QStringLiteral("odd.json")
+                                       << false;
+        QTest::newRow("number out of range") << Fixture::NumberOutOfRange << fireOdd << QString()
+                                             << QStringLiteral("odd.json") << false;
+        QTest::newRow("empty scene") << Fixture::EmptyScene << fireOdd << QString() << QStringLiteral("odd.json")
+                                     << false;
+        QTest::newRow("whitespace scene") << Fixture::WhitespaceScene << fireOdd << QString()
+                                          << QStringLiteral("odd.json") << false;
+        // Odd but well-formed JSON is read as the JSON library defines it.
+        QTest::newRow("byte order mark") << Fixture::ByteOrderMark << QStringList{QStringLiteral("Fire"), QStringLiteral("Marked")}
+                                         << QString() << QStringLiteral("Marked") << true;
+        QTest::newRow("duplicate keys: last wins")
+            << Fixture::DuplicateKeys << QStringList{QStringLiteral("Fire"), QStringLiteral("Second")} << QString()
+            << QStringLiteral("Second") << true;
+        QTest::newRow("nul in strings")
+            << Fixture::NulInString << QStringList{QStringLiteral("Fire"), QString::fromUtf8("a\0b", 3)} << QString()
+            << QString::fromUtf8("a\0b", 3) << true;
+        // Missing pieces are outcomes, not crashes.
+        QTest::newRow("show card is a directory") << Fixture::ShowcardDirectory << QStringList() << noCard
+                                                  << QStringLiteral("Fire") << false;
+        QTest::newRow("device gone") << Fixture::DeviceGone << QStringList() << noCard << QStringLiteral("Fire") << false;
+    }
+
+    void operationsOnHostileDevices()
+    {
+        QFETCH(Fixture, fixture);
+        QFETCH(QStringList, ordered);
+        QFETCH(QString, saveFailure);
+        QFETCH(QString, editScene);
+        QFETCH(bool, edited);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString device = dir.filePath(QStringLiteral("device"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        build(fixture, device, outside);
+        if (QTest::currentTestFailed())
+            return;
+        const auto outsideBefore = snapshot(outside);
+
+        Outcome outcome;
+        QVERIFY2(runOnSmallStack([&] { outcome = runOperations(device, editScene); }, 120),
+                 "an operation did not finish");
+
+        QCOMPARE(outcome.ordered, ordered);
+        QCOMPARE(outcome.orderRows, int(outcome.ordered.size()));
+        QCOMPARE(outcome.availableRows, int(outcome.available.size()));
+        if (saveFailure.isEmpty())
+            QVERIFY2(outcome.saveFailure.isEmpty(), qPrintable(outcome.saveFailure));
+        else
+            QVERIFY2(outcome.saveFailure.contains(saveFailure), qPrintable(outcome.saveFailure));
+        QCOMPARE(outcome.edited, edited);
+        QCOMPARE(snapshot(outside), outsideBefore);
+        QVERIFY(!outcome.available.contains(QStringLiteral("more")));
+        if (fixture == Fixture::HugeScene)
+            QVERIFY(outcome.usedBytes.value_or(0) >= 50 * 1024 * 1024);
+    }
+
+    // The parsed values themselves: what the reader hands on must be safe to copy, compare and
+    // write on a small stack, right up to the limits.
+    void readerLimits_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+
+        QTest::newRow("deepest accepted") << deeplyNested(json::maxDepth) << QString();
+        QTest::newRow("one level too deep") << deeplyNested(json::maxDepth + 1) << QStringLiteral("nesting deeper");
+        QTest::newRow("100,000 levels") << deeplyNested(100000) << QStringLiteral("nesting deeper");
+        QTest::newRow("100,000 open brackets") << QByteArray(100000, '[') << QStringLiteral("nesting deeper");
+        QByteArray widest = "{";
+        for (int i = 0; i < json::maxMembersPerObject; ++i)
+            widest += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        QTest::newRow("widest accepted") << widest + "}" << QString();
+        QTest::newRow("one member too many") << widest + ",\"x\":0}" << QStringLiteral("more than");
+        QByteArray many = "[";
+        for (int i = 0; i < json::maxMembersPerFile / 1000 + 1; ++i) {
+            many += i ? ",{" : "{";
+            for (int k = 0; k < 1000; ++k)
+                many += (k ? ",\"" : "\"") + QByteArray::number(k) + "\":0";
+            many += "}";
+        }
+        QTest::newRow("too many members in all") << many + "]" << QStringLiteral("object members");
+        QTest::newRow("1e400") << text("[1e400]") << QStringLiteral("number overflow");
+        QTest::newRow("lone surrogate") << text("[\"\\ud800\"]") << QStringLiteral("FormatException");
+        QTest::newRow("raw NUL byte") << QByteArray("[\"a\0b\"]", 7) << QStringLiteral("FormatException");
+    }
+
+    void readerLimits()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scene.json"));
+        put(path, content);
+        QString failure;
+        bool roundTrip = false;
+        QVERIFY(runOnSmallStack(
+            [&] {
+                try {
+                    const Json value = json::readFile(path);
+                    const Json copy = value;
+                    roundTrip = json::parse(json::writtenForm(copy)) == value;
+                } catch (const Failure &error) {
+                    failure = error.description();
+                }
+            },
+            60));
+        if (refusal.isEmpty()) {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY(roundTrip);
+        } else {
+            QVERIFY2(failure.contains(refusal), qPrintable(failure));
+        }
+    }
+
+    void duplicateKeysKeepFirstPlaceAndLastValue()
+    {
+        const Json value = json::parse("{\"b\": 1, \"a\": 2, \"b\": 3}");
+        QCOMPARE(json::writtenForm(value), QByteArray("{\n  \"b\": 3,\n  \"a\": 2\n}"));
+        // Past the point where members are indexed, the same rule holds.
+        QByteArray wide = "{";
+        for (int i = 0; i < 40; ++i)
+            wide += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        const Json indexed = json::parse(wide + "\"k3\": \"again\"}");
+        QCOMPARE(int(indexed.size()), 40);
+        QCOMPARE(int(std::distance(indexed.begin(), indexed.find("k3"))), 3);
+        QVERIFY(indexed["k3"] == Json("again"));
+        QVERIFY(indexed == Json::parse(wide + "\"k3\": \"again\"}"));
+    }
+
+    void specialFilesAreRefusedWithoutBlocking_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("Not a regular file");
+        QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("Is a directory");
+        QTest::newRow("device node") << QStringLiteral("/dev/zero") << QStringLiteral("Not a regular file");
+        QTest::newRow("oversized") << QStringLiteral("oversized") << QStringLiteral("File too large");
+    }
+
+    void specialFilesAreRefusedWithoutBlocking()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("scene.json"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("oversized")) {
+            put(path, "[");
+            QFile file(path);
+            QVERIFY(file.resize(json::maxFileSize + 1));
+        } else
+            path = kind;
+
+        const quint64 before = json::filesRead();
+        QString failure;
+        QVERIFY(runOnSmallStack(
+            [&] {
+                try {
+                    json::readFile(path);
+                } catch (const Failure &error) {
+                    failure = error.description();
+                }
+            },
+            30));
+        QVERIFY2(failure.contains(refusal), qPrintable(failure));
+        QVERIFY(!json::tryReadObject(path));
+        QCOMPARE(json::filesRead(), before);
+    }
+
+    // A walk whose device disappears underneath it either finishes or fails with the OS's words.
+    void deviceRemovedDuringWalk()
+    {
+        QTemporaryDir dir;
+        const QString device = dir.filePath(QStringLiteral("device"));
+        for (int round = 0; round < 3; ++round) {
+            put(device + QStringLiteral("/showcard.json"), showcard("\"animations\"", "[\"f0\"]"));
+            for (int d = 0; d < 100; ++d) {
+                for (int f = 0; f < 10; ++f)
+                    put(QStringLiteral("%1/animations/d%2/f%3.json").arg(device).arg(d).arg(f), "{}");
+            }
+            QThread *remover = QThread::create([device] { QDir(device).removeRecursively(); });
+            remover->start();
+            try {
+                const DirectorySummary summary = gatherDirectorySummary(device);
+                QVERIFY(summary.usedBytes.value_or(0) <= 1000 * 2 + 100);
+            } catch (const Failure &failure) {
+                QVERIFY2(!failure.description().isEmpty(), "a failure without words");
+            }
+            DeviceScenes scan(device);
+            getOrderedSceneFilesFromDevice(scan);
+            loadAvailableScenesFromDevice(scan);
+            QVERIFY(remover->wait(30000));
+            delete remover;
+        }
+        QVERIFY(!QFileInfo::exists(device));
+        const DirectorySummary gone = gatherDirectorySummary(device);
+        QVERIFY(!gone.usedBytes && !gone.totalBytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(HostileDeviceTest)
+#include "tst_hostile_device.moc"
