@@ -44,7 +44,7 @@ void DeviceScenes::ensureListing()
     if (found.outcome != ShowcardOutcome::Found)
         return;
     try {
-        m_files = listScenesDirectory(found.scenesDirectory);
+        m_files = listScenesDirectory(found.scenesDirectory, m_devicePath);
         m_fileIndex = QSet<QString>(m_files.cbegin(), m_files.cend());
     } catch (const Failure &failure) {
         m_listingFailure = failure;
@@ -82,7 +82,7 @@ bool DeviceScenes::sceneFileExists(const QString &fileName)
     if (m_listingFailure) {
         // The directory could not be listed, but a file in it may still be reachable by name.
         const QString path = scenePath(fileName);
-        return !path.isEmpty() && QFileInfo(path).isFile();
+        return !path.isEmpty() && QFileInfo(path).isFile() && staysInsideRoot(m_devicePath, path);
     }
     return m_fileIndex.contains(fileName);
 }

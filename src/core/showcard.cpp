@@ -84,7 +84,8 @@ QString showcardPath(const QString &devicePath)
 
 bool showcardFileExists(const QString &devicePath)
 {
-    return QFileInfo(showcardPath(devicePath)).isFile();
+    const QFileInfo info(showcardPath(devicePath));
+    return info.isFile() && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
 }
 
 ShowcardLookup lookupShowcard(const QString &devicePath)
@@ -99,14 +100,14 @@ ShowcardLookup lookupShowcard(const QString &devicePath)
         return lookup;
 
     const QString directory = devicePath + QLatin1Char('/') + lookup.showcard.scenes;
-    if (!QFileInfo(directory).isDir())
+    if (!QFileInfo(directory).isDir() || !staysInsideRoot(devicePath, directory))
         return lookup;
     lookup.outcome = ShowcardOutcome::Found;
     lookup.scenesDirectory = directory;
     return lookup;
 }
 
-QStringList listScenesDirectory(const QString &scenesDirectory)
+QStringList listScenesDirectory(const QString &scenesDirectory, const QString &deviceRoot)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -118,7 +119,9 @@ QStringList listScenesDirectory(const QString &scenesDirectory)
     for (const fs::directory_iterator end; it != end;) {
         // Following links: an entry counts by what it points to.
         std::error_code statusError;
-        if (it->is_regular_file(statusError)) {
+        const bool linkedOff = !deviceRoot.isEmpty() && it->is_symlink(statusError)
+            && !staysInsideRoot(deviceRoot, fromFsPath(it->path()));
+        if (!linkedOff && it->is_regular_file(statusError)) {
             QString name = fromFsPath(it->path());
             name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
             name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);

@@ -41,17 +41,20 @@ struct ShowcardLookup
 /// The show-card file of a device: drive root + "/showcard.json".
 QString showcardPath(const QString &devicePath);
 
-/// True when a regular file (after links) stands at the show-card path. Never fails.
+/// True when a regular file stands at the show-card path, itself or through a link that stays on
+/// the drive. Never fails.
 bool showcardFileExists(const QString &devicePath);
 
-/// Looks up the show card and its scenes directory. A "scenes" value that could leave the drive
-/// (a ".." component, an absolute path, a drive letter) counts as no scenes directory.
+/// Looks up the show card and its scenes directory. A show card linked from off the drive counts
+/// as none; a "scenes" value that could leave the drive (a ".." component, an absolute path, a
+/// drive letter, a link) counts as no scenes directory.
 /// Throws Failure when the show card cannot be read or parsed.
 ShowcardLookup lookupShowcard(const QString &devicePath);
 
 /// The names of the regular files (after links) directly in `scenesDirectory`, in the order the
-/// file system lists them. Throws Failure with the OS's words when the directory cannot be listed.
-QStringList listScenesDirectory(const QString &scenesDirectory);
+/// file system lists them; with a `deviceRoot`, links that lead off it are left out.
+/// Throws Failure with the OS's words when the directory cannot be listed.
+QStringList listScenesDirectory(const QString &scenesDirectory, const QString &deviceRoot = QString());
 
 /// Replaces the device's show card with the written form of `showcard`. Refuses to write through
 /// a link that leads off the drive. A failed write leaves the old file whole. Throws Failure.

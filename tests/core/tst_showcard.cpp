@@ -169,6 +169,30 @@ private slots:
         QCOMPARE(listed, raw);
     }
 
+    void linksOffTheDriveAreNotFollowed()
+    {
+        QTemporaryDir parent;
+        const QString root = parent.filePath(QStringLiteral("device"));
+        const QString outside = parent.filePath(QStringLiteral("outside"));
+        writeText(outside + QStringLiteral("/showcard.json"), R"({"scenes": "animations"})");
+        writeText(outside + QStringLiteral("/secret.json"), R"({"name": "Secret"})");
+        writeText(root + QStringLiteral("/animations/fire.json"), R"({"name": "Fire"})");
+        writeText(root + QStringLiteral("/spare.json"), R"({"name": "Spare"})");
+        QVERIFY(QFile::link(outside + QStringLiteral("/showcard.json"), root + QStringLiteral("/showcard.json")));
+        QCOMPARE(lookupShowcard(root).outcome, ShowcardOutcome::NoShowcard);
+
+        QVERIFY(QFile::remove(root + QStringLiteral("/showcard.json")));
+        writeText(root + QStringLiteral("/showcard.json"), R"({"scenes": "linked"})");
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/linked")));
+        QCOMPARE(lookupShowcard(root).outcome, ShowcardOutcome::NoScenesDirectory);
+
+        // Inside the scenes directory, links on the drive are followed and links off it are not.
+        QVERIFY(QFile::link(outside + QStringLiteral("/secret.json"), root + QStringLiteral("/animations/secret.json")));
+        QVERIFY(QFile::link(root + QStringLiteral("/spare.json"), root + QStringLiteral("/animations/spare.json")));
+        const QStringList listed = listScenesDirectory(root + QStringLiteral("/animations"), root);
+        QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()), (QSet<QString>{QStringLiteral("fire.json"), QStringLiteral("spare.json")}));
+    }
+
     void listingErrorsCarryTheSystemsWords()
     {
         QTemporaryDir dir;
