@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import GlimmerCube
+
+// One attached device on the home screen: a square card with the device picture above its name.
+// The whole card, with 8 px above and below it, is one click target.
+Item {
+    id: tile
+    objectName: "deviceTile"
+
+    // The device shown: {path, name}.
+    property var device: ({ path: "", name: "" })
+    // Edge length of the square card.
+    property real size: 200
+    property url pictureSource: "qrc:/static/glimmercube_face2_square_full_white.png"
+    readonly property string displayName: FormatUtils.displayNameForPath(device ? device.name : "")
+    readonly property real iconSize: 0.45 * size
+    readonly property bool showsFallback: picture.status !== RoundedImage.Ready
+
+    signal tap()
+
+    implicitWidth: size
+    implicitHeight: size + 16
+
+    AbstractButton {
+        id: clickArea
+        objectName: "tileClickArea"
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: tile.size
+        height: tile.size + 16
+        hoverEnabled: true
+        focusPolicy: Qt.TabFocus
+        Accessible.name: tile.displayName
+        onClicked: tile.tap()
+
+        contentItem: Item {
+            Item {
+                id: shadow
+                x: 0
+                y: 8
+                width: tile.size
+                height: tile.size
+                Repeater {
+                    model: [{ spread: 1, offset: 1, alpha: 0.10 },
+                            { spread: 3, offset: 2, alpha: 0.06 },
+                            { spread: 5, offset: 3, alpha: 0.03 }]
+                    Rectangle {
+                        x: -modelData.spread
+                        y: modelData.offset - modelData.spread
+                        width: tile.size + 2 * modelData.spread
+                        height: tile.size + 2 * modelData.spread
+                        radius: 16 + modelData.spread
+                        color: Qt.rgba(0, 0, 0, modelData.alpha)
+                    }
+                }
+            }
+
+            Rectangle {
+                id: card
+                objectName: "tileCard"
+                y: 8
+                width: tile.size
+                height: tile.size
+                radius: 16
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.outlineVariant
+
+                Item {
+                    id: content
+                    anchors.fill: parent
+                    anchors.margins: 12
+
+                    Item {
+                        id: pictureArea
+                        objectName: "tilePictureArea"
+                        width: parent.width
+                        height: Math.max(0, parent.height - 10 - nameLabel.height)
+
+                        RoundedImage {
+                            id: picture
+                            objectName: "tilePicture"
+                            anchors.fill: parent
+                            radius: 12
+                            source: tile.pictureSource
+                            visible: !tile.showsFallback
+                        }
+
+                        Rectangle {
+                            objectName: "tileFallback"
+                            anchors.fill: parent
+                            visible: tile.showsFallback
+                            color: Theme.lightBlue
+                            radius: 12
+
+                            Icon {
+                                objectName: "tileFallbackIcon"
+                                anchors.centerIn: parent
+                                name: "usb"
+                                size: tile.iconSize
+                                color: Theme.blue
+                            }
+                        }
+                    }
+
+                    Label {
+                        id: nameLabel
+                        objectName: "tileName"
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: Math.ceil(nameMetrics.height)
+                        text: tile.displayName
+                        color: Theme.onSurface
+                        font.pixelSize: 18 * HomeLayout.textScale
+                        font.weight: Font.DemiBold
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.NoWrap
+                        maximumLineCount: 1
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 1
+
+                        FontMetrics {
+                            id: nameMetrics
+                            font: nameLabel.font
+                        }
+                    }
+                }
+            }
+        }
+
+        // Hover and press feedback over the whole click target.
+        background: Item {
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: Theme.onSurface
+                opacity: clickArea.pressed ? 0.10 : (clickArea.hovered || clickArea.visualFocus ? 0.05 : 0)
+                Behavior on opacity { NumberAnimation { duration: 120 } }
+            }
+            Ripple {
+                anchors.fill: parent
+                clipRadius: 16
+                pressed: clickArea.pressed
+                anchor: clickArea
+                active: clickArea.down
+                color: Qt.rgba(0.25, 0.15, 0.45, 0.12)
+            }
+        }
+    }
+}

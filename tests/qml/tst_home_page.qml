@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTest
+
+Item {
+    id: root
+    width: 800
+    height: 700
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    SnackbarHost {
+        id: host
+    }
+
+    // Stands in for the device screen so the push itself is what is checked.
+    Component {
+        id: detailStub
+        Item {
+            property string devicePath
+            property string deviceName
+        }
+    }
+
+    Component {
+        id: homeComponent
+        MyHomePage {
+            title: "GLIMMERCUBE\u2122"
+            detailPage: detailStub
+        }
+    }
+
+    TestCase {
+        name: "HomePage"
+        when: windowShown
+
+        function init() {
+            ScriptedDrives.install()
+        }
+
+        function cleanup() {
+            stack.clear(StackView.Immediate)
+            ScriptedDrives.uninstall()
+            while (host.showing || host.pendingCount > 0) {
+                host.hideCurrent()
+                wait(300)
+            }
+            root.width = 800
+            root.height = 700
+        }
+
+        function openHome() {
+            const page = stack.push(homeComponent, {}, StackView.Immediate)
+            verify(page)
+            return page
+        }
+
+        function list(page) {
+            return findChild(page, "deviceList")
+        }
+
+        function test_titles() {
+            const page = openHome()
+            compare(findChild(page, "homeTitle").text, "GLIMMERCUBE\u2122")
+            compare(findChild(page, "homeTitle").font.pixelSize, 28)
+            compare(findChild(page, "welcome").text, "Welcome!")
+        }
+
+        function test_loadingThenEmpty() {
+            ScriptedDrives.hold()
+            const page = openHome()
+            verify(page.loading)
+            verify(findChild(page, "loadingIndicator").visible)
+            verify(!findChild(page, "noDevices").visible)
+            verify(!list(page).visible)
+
+            ScriptedDrives.release()
+            tryCompare(page, "loading", false)
+            verify(!findChild(page, "loadingIndicator").visible)
+            verify(findChild(page, "noDevices").visible)
+            verify(list(page).visible)
+            compare(list(page).count, 0)
+            wait(100)
+            verify(!host.showing)
+        }
+
+        function test_deviceAppearsAndDisappears() {
+            const page = openHome()
+            tryCompare(page, "loading", false)
+            compare(list(page).count, 0)
+
+            ScriptedDrives.setRoots(["E:"])
+            tryCompare(list(page), "count", 1, 5000)
+            verify(!findChild(page, "noDevices").visible)
+            waitForRendering(list(page))
+            compare(findChild(list(page), "deviceTile").displayName, "E: GLIMMERCUBE")
+
+            ScriptedDrives.setRoots([])
+            tryCompare(list(page), "count", 0, 5000)
+            verify(findChild(page, "noDevices").visible)
+        }
+
+        function test_detectionErrorShowsRedNotification() {
+            ScriptedDrives.setFailure("Cannot open file 'X': Permission denied")
+            const page = openHome()
+            tryCompare(host, "showing", true)
+            compare(host.text, "Permission denied. Please check file access permissions.")
+            compare(host.actionText, "Dismiss")
+            compare(host.background, Qt.color("#ff5252"))
+            verify(!page.loading)
+            verify(findChild(page, "noDevices").visible)
+
+            // The watcher goes on after a failure.
+            ScriptedDrives.setFailure("")
+            ScriptedDrives.setRoots(["E:"])
+            tryCompare(list(page), "count", 1, 5000)
+        }
+
+        function test_unknownErrorKeepsItsText() {
+            ScriptedDrives.setFailure("Cannot open file (OS Error: Access is denied.)")
+            openHome()
+            tryCompare(host, "showing", true)
+            compare(host.text, "An error occurred: Cannot open file (OS Error: Access is denied.)")
+        }
+
+        function test_resultsAfterPageGoneAreDropped() {
+            ScriptedDrives.setFailure("no such file")
+            ScriptedDrives.hold()
+            openHome()
+            stack.clear(StackView.Immediate)
+            ScriptedDrives.release()
+            wait(500)
+            verify(!host.showing)
+            compare(host.pendingCount, 0)
+        }
+
+        // Sizes the page so that its device list gets exactly width x height.
+        function layoutList(page, width, height) {
+            root.width = width
+            tryVerify(() => list(page).visible && list(page).height > 0)
+            const above = page.height - list(page).height
+            root.height = height + above
+            tryCompare(list(page), "height", height)
+            compare(list(page).width, width)
+        }
+
+        function test_tileSize_data() {
+            return [
+                { tag: "capped", width: 800, height: 600, size: 560 },
+                { tag: "narrow", width: 300, height: 700, size: 268 },
+                { tag: "short keeps name minimum", width: 800, height: 150, size: 184 },
+                { tag: "minimum limited by width", width: 150, height: 600, size: 118 }
+            ]
+        }
+
+        function test_tileSize(data) {
+            ScriptedDrives.setRoots(["E:"])
+            const page = openHome()
+            page.measuredNameWidth = 120
+            tryCompare(list(page), "count", 1)
+            layoutList(page, data.width, data.height)
+            const card = findChild(list(page), "tileCard")
+            tryCompare(card, "width", data.size)
+            compare(card.height, data.size)
+        }
+
+        function test_nameIsMeasuredInTileStyle() {
+            const page = openHome()
+            verify(page.measuredNameWidth > 60)
+            const tileName = createTemporaryQmlObject(
+                "import QtQuick; Text { text: 'GLIMMERCUBE'; font.pixelSize: 18; font.weight: Font.DemiBold }", root)
+            fuzzyCompare(page.measuredNameWidth, tileName.advance.width, 1)
+        }
+
+        function test_scrollBarForcedOnlyWhenListOverflows() {
+            ScriptedDrives.setRoots(["E:", "F:", "G:"])
+            const page = openHome()
+            tryCompare(list(page), "count", 3)
+            const bar = findChild(page, "deviceScrollBar")
+            tryCompare(bar, "policy", ScrollBar.AlwaysOn)
+
+            ScriptedDrives.setRoots(["E:"])
+            tryCompare(list(page), "count", 1, 5000)
+            tryCompare(bar, "policy", ScrollBar.AsNeeded)
+        }
+
+        function test_tileClickOpensDeviceAndHomeKeepsUpdating() {
+            ScriptedDrives.setRoots(["E:", "F:"])
+            const page = openHome()
+            tryCompare(list(page), "count", 2)
+            waitForRendering(list(page))
+            const tile = findChild(list(page), "deviceTile")
+            mouseClick(tile)
+            compare(stack.depth, 2)
+            compare(stack.currentItem.devicePath, tile.device.path)
+            compare(stack.currentItem.deviceName, tile.device.name)
+
+            ScriptedDrives.setRoots(["F:"])
+            tryCompare(list(page), "count", 1, 5000)
+            stack.pop(StackView.Immediate)
+            compare(stack.currentItem, page)
+            verify(!page.loading)
+            compare(page.devices[0].path, "F:")
+        }
+    }
+}
