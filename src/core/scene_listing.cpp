@@ -2,7 +2,13 @@
 
 #include "core/scene_names.h"
 
+#include <QHash>
+#include <QList>
+
+#include <QHash>
+
 #include <algorithm>
+#include <iterator>
 
 namespace glimmercube {
 
@@ -14,12 +20,24 @@ QStringList getOrderedSceneFilesFromDevice(DeviceScenes &device)
             return {};
         const QStringList &files = device.files();
 
+        // An entry names the files of that identifier and the file of that whole name. Indexing
+        // both once keeps a long order from comparing every entry with every file.
+        QHash<QString, QList<qsizetype>> byIdentifier;
+        QHash<QString, qsizetype> byFileName;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            byIdentifier[sceneIdentifier(files.at(i))].append(i);
+            byFileName.insert(files.at(i), i);
+        }
+
         QStringList names;
+        names.reserve(found.showcard.order.size());
         for (const QString &entry : found.showcard.order) {
-            for (const QString &file : files) {
-                if (sceneIdentifier(file) == entry || file == entry)
-                    names.append(displayName(device.scene(file), file));
-            }
+            QList<qsizetype> matches = byIdentifier.value(entry);
+            const auto whole = byFileName.constFind(entry);
+            if (whole != byFileName.cend() && !matches.contains(*whole))
+                matches.insert(std::lower_bound(matches.begin(), matches.end(), *whole) - matches.begin(), *whole);
+            for (const qsizetype i : matches)
+                names.append(displayName(device.scene(files.at(i)), files.at(i)));
         }
         return names;
     } catch (const Failure &) {

@@ -5,7 +5,7 @@
 #include "core/scene_names.h"
 #include "core/showcard.h"
 
-#include <algorithm>
+#include <QHash>
 
 namespace glimmercube {
 
@@ -19,14 +19,33 @@ QStringList updateShowcardOrder(const QString &devicePath, const QStringList &wo
         throw Failure::raised(QStringLiteral("Scenes directory not found"));
     const QStringList &files = device.files();
 
+    // Each file answers to one display name at most, so the first file in listing order for a
+    // name is found from an index. The index grows only as far into the listing as the names
+    // asked so far need, which keeps a short order from reading the whole device.
+    QHash<QString, qsizetype> firstFileByName;
+    qsizetype indexed = 0;
+    auto fileFor = [&](const QString &name) -> qsizetype {
+        if (const auto known = firstFileByName.constFind(name); known != firstFileByName.cend())
+            return *known;
+        while (indexed < files.size()) {
+            const qsizetype position = indexed++;
+            const QString &file = files.at(position);
+            const std::optional<QString> answered = answeredDisplayName(device.scene(file), file);
+            if (!answered || firstFileByName.contains(*answered))
+                continue;
+            firstFileByName.insert(*answered, position);
+            if (*answered == name)
+                return position;
+        }
+        return -1;
+    };
+
     QStringList order;
     order.reserve(workingOrder.size());
     for (const QString &name : workingOrder) {
-        const auto match = std::find_if(files.cbegin(), files.cend(), [&](const QString &file) {
-            return sceneMatchesDisplayName(device.scene(file), file, name);
-        });
-        if (match != files.cend())
-            order.append(sceneIdentifier(*match));
+        const qsizetype match = fileFor(name);
+        if (match >= 0)
+            order.append(sceneIdentifier(files.at(match)));
         else
             order.append(name.endsWith(QLatin1String(".json")) ? sceneIdentifier(name) : name);
     }
