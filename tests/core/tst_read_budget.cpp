@@ -1,0 +1,84 @@
+// How many files the editor's whole refresh and a save read on generated devices of growing
+// size: at most the show card plus each file of the scenes directory once, whatever the number
+// of rows. Counts only; the time of the same work is measured by the benchmarks.
+
+#include "../../bench/generated_device.h"
+
+#include "core/device_scenes.h"
+#include "core/editor_snapshot.h"
+#include "core/json_file.h"
+#include "core/packaged_scenes.h"
+#include "core/scene_listing.h"
+#include "core/showcard.h"
+#include "core/showcard_order.h"
+
+#include <QTest>
+
+using namespace glimmercube;
+using glimmercube::bench::GeneratedDevice;
+using glimmercube::bench::GeneratedPackagedSet;
+
+class ReadBudgetTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    GeneratedPackagedSet m_packagedFiles;
+    std::shared_ptr<const PackagedScenes> m_packaged;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_packagedFiles.isValid());
+        m_packaged = PackagedScenes::fromDirectory(m_packagedFiles.path());
+        QCOMPARE(m_packaged->fileNames().size(), qsizetype(bench::packagedSceneCount));
+        // The application parses its packaged set once per run; only device reads count here.
+        for (const QString &fileName : m_packaged->fileNames())
+            QVERIFY(m_packaged->scene(fileName));
+    }
+
+    void refreshAndSave_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("50 files") << 50;
+        QTest::newRow("200 files") << 200;
+        QTest::newRow("1000 files") << 1000;
+    }
+
+    void refreshAndSave()
+    {
+        QFETCH(int, files);
+        const GeneratedDevice device(files);
+        QVERIFY(device.isValid());
+        const quint64 budget = quint64(files) + 2;
+
+        quint64 before = json::filesRead();
+        DeviceScenes scan(device.path());
+        const QStringList names = getOrderedSceneFilesFromDevice(scan);
+        const QStringList available = loadAvailableScenesFromDevice(scan);
+        const std::vector<OrderRowExtras> orderRows = orderRowExtras(names, scan, *m_packaged);
+        const std::vector<AvailableRowExtras> availableRows = availableRowExtras(available, scan, *m_packaged);
+        const quint64 refreshReads = json::filesRead() - before;
+        QVERIFY2(refreshReads <= budget, qPrintable(QStringLiteral("refresh read %1 files").arg(refreshReads)));
+
+        // Every entry that names a file has its row; the entries that name no file have none.
+        QStringList expected = device.order();
+        expected.removeIf([](const QString &entry) { return entry.startsWith(QLatin1String("gone")); });
+        QVERIFY(expected.size() < device.order().size());
+        QCOMPARE(names.size(), expected.size());
+        QCOMPARE(qsizetype(orderRows.size()), names.size());
+        QCOMPARE(qsizetype(availableRows.size()), qsizetype(files));
+
+        // Saving the order as loaded maps every row back to its file: the show card then holds
+        // the generated order less the entries that named no file.
+        before = json::filesRead();
+        const QStringList written = updateShowcardOrder(device.path(), names);
+        const quint64 saveReads = json::filesRead() - before;
+        QVERIFY2(saveReads <= budget, qPrintable(QStringLiteral("save read %1 files").arg(saveReads)));
+        QCOMPARE(written, expected);
+        QCOMPARE(lookupShowcard(device.path()).showcard.order, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(ReadBudgetTest)
+#include "tst_read_budget.moc"
