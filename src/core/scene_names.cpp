@@ -38,16 +38,21 @@ QString sceneName(const Json *scene, const QString &fallback)
     return trimmed.isEmpty() ? fallback : trimmed;
 }
 
-bool sceneMatchesDisplayName(const Json *scene, const QString &fileName, const QString &displayName)
+std::optional<QString> answeredDisplayName(const Json *scene, const QString &fileName)
 {
     if (scene && scene->is_object()) {
         const auto name = scene->find("name");
         if (name == scene->end() || name->is_null())
-            return false;
+            return std::nullopt;
         if (name->is_string())
-            return storedSceneName(scene) == displayName;
+            return storedSceneName(scene);
     }
-    return sceneIdentifier(fileName) == displayName;
+    return sceneIdentifier(fileName);
+}
+
+bool sceneMatchesDisplayName(const Json *scene, const QString &fileName, const QString &displayName)
+{
+    return answeredDisplayName(scene, fileName) == displayName;
 }
 
 } // namespace glimmercube

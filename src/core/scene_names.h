@@ -26,9 +26,12 @@ QString displayName(const Json *scene, const QString &fileName);
 /// else `fallback`. `scene` is nullptr for an unreadable file. Never fails.
 QString sceneName(const Json *scene, const QString &fallback);
 
-/// Whether the scene file `fileName` answers to `displayName` when a display name is mapped back
-/// to a file: a string "name" must equal it exactly, a null or absent "name" never matches, and a
-/// file that is unreadable (nullptr) or whose "name" has another type matches by identifier.
+/// The one display name the scene file `fileName` answers to when a display name is mapped back
+/// to a file: its string "name" as stored; nothing for a null or absent "name"; the identifier
+/// for a file that is unreadable (nullptr) or whose "name" has another type. Never fails.
+std::optional<QString> answeredDisplayName(const Json *scene, const QString &fileName);
+
+/// Whether the scene file `fileName` answers to `displayName` (see `answeredDisplayName`).
 /// Never fails.
 bool sceneMatchesDisplayName(const Json *scene, const QString &fileName, const QString &displayName);
 
