@@ -5,10 +5,7 @@
 #include <QHash>
 #include <QList>
 
-#include <QHash>
-
 #include <algorithm>
-#include <iterator>
 
 namespace glimmercube {
 
