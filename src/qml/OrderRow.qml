@@ -106,9 +106,10 @@ Item {
                     if (dragging)
                         item.list.dragDy = dy
                 }
-                onReleased: {
+                onReleased: mouse => {
                     if (dragging) {
                         dragging = false
+                        item.list.dragDy = listY(mouse) - pressY
                         item.list.finishReorder()
                     }
                 }
