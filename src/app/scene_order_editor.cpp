@@ -96,9 +96,10 @@ void SceneOrderEditor::load(bool refresh)
                if (generation != m_loadGeneration)
                    return;
                if (listings.ordered) {
-                   if (refresh)
+                   if (refresh) {
                        m_state.refreshed(*listings.ordered);
-                   else
+                       m_history.clear();
+                   } else
                        m_state.loadFirst(*listings.ordered);
                    m_orderStatus = Done;
                    m_orderError.clear();
@@ -146,9 +147,18 @@ void SceneOrderEditor::startExtrasScan()
         });
 }
 
+template<typename Edit>
+bool SceneOrderEditor::recordEdit(Edit edit)
+{
+    const SceneOrderEditorState before = m_state;
+    const bool result = edit();
+    m_history.record(before, m_state);
+    return result;
+}
+
 void SceneOrderEditor::onReorder(int oldIndex, int newIndex)
 {
-    if (m_state.onReorder(oldIndex, newIndex))
+    if (recordEdit([&] { return m_state.onReorder(oldIndex, newIndex); }))
         publishState();
 }
 
@@ -179,10 +189,13 @@ void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool repl
         m_packaged = PackagedScenes::builtIn();
     runJob([fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
            [this, index, replace](QString name) {
-               if (replace)
-                   m_state.replaceWithDroppedName(name, index);
-               else
-                   m_state.insertDroppedName(name, index);
+               recordEdit([&] {
+                   if (replace)
+                       m_state.replaceWithDroppedName(name, index);
+                   else
+                       m_state.insertDroppedName(name, index);
+                   return true;
+               });
                publishState();
            });
 }
@@ -202,11 +215,20 @@ void SceneOrderEditor::leaveDropSlot()
 void SceneOrderEditor::toggleOrDeleteAt(int index)
 {
     const int before = m_state.rowCount();
-    if (!m_state.toggleOrDeleteAt(index))
+    if (!recordEdit([&] { return m_state.toggleOrDeleteAt(index); }))
         return;
     if (m_state.rowCount() != before) {
         publishState();
     } else {
+        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
+                          m_state.pendingDeleteIndex());
+        emit stateChanged();
+    }
+}
+
+void SceneOrderEditor::clearPendingDelete()
+{
+    if (m_state.clearPendingDelete()) {
         m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
                           m_state.pendingDeleteIndex());
         emit stateChanged();
@@ -256,12 +278,15 @@ void SceneOrderEditor::saveChanges()
                if (failure) {
                    emit notificationRequested(QStringLiteral("Failed to save changes: ") + *failure,
                                               failureColor, 0);
+                   emit saveFinished(false);
                    return;
                }
                emit notificationRequested(QStringLiteral("Scene order saved successfully!"),
                                           successColor, successDurationMs);
                m_state.saveSucceeded();
+               m_history.clear();
                publishState();
+               emit saveFinished(true);
            });
 }
 
@@ -270,7 +295,24 @@ void SceneOrderEditor::resetChanges()
     if (!m_state.hasChanges())
         return;
     m_state.resetChanges();
+    m_history.clear();
     publishState();
+}
+
+bool SceneOrderEditor::undo()
+{
+    if (!m_history.undo(m_state))
+        return false;
+    publishState();
+    return true;
+}
+
+bool SceneOrderEditor::redo()
+{
+    if (!m_history.redo(m_state))
+        return false;
+    publishState();
+    return true;
 }
 
 void SceneOrderEditor::refreshSceneData()

@@ -2,6 +2,7 @@
 
 #include "app/available_rows_model.h"
 #include "app/order_rows_model.h"
+#include "core/scene_order_editor_history.h"
 #include "core/scene_order_editor_state.h"
 
 #include <QColor>
@@ -34,6 +35,8 @@ class SceneOrderEditor : public QObject
     Q_PROPERTY(bool loadedOrderEmpty READ loadedOrderEmpty NOTIFY loadStatusChanged)
     Q_PROPERTY(int rowCount READ rowCount NOTIFY stateChanged)
     Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY stateChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY stateChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY stateChanged)
     Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
     Q_PROPERTY(int dropTargetIndex READ dropTargetIndex NOTIFY stateChanged)
     Q_PROPERTY(QStringList workingOrder READ workingOrder NOTIFY stateChanged)
@@ -61,6 +64,8 @@ public:
     bool loadedOrderEmpty() const { return m_loadedOrderEmpty; }
     int rowCount() const { return m_state.rowCount(); }
     bool hasChanges() const { return m_state.hasChanges(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
     /// -1 when no badge is armed (or the armed position names no row).
     int pendingDeleteIndex() const;
     /// -1 when no slot is hovered.
@@ -87,6 +92,8 @@ public:
     Q_INVOKABLE void leaveDropSlot();
     /// A tap on row `index`'s badge: arms it, or deletes it when it is armed already.
     Q_INVOKABLE void toggleOrDeleteAt(int index);
+    /// Disarms the armed badge, if any (Escape in the order list).
+    Q_INVOKABLE void clearPendingDelete();
     /// A tap on row `index`'s card outside its badge and pencil.
     Q_INVOKABLE void tapOnCard(int index);
     /// A tap-down anywhere in the view at scene position (x, y); the order box's rectangle in the
@@ -97,6 +104,10 @@ public:
     /// Writes the working order into the show card; reports through `notificationRequested`.
     Q_INVOKABLE void saveChanges();
     Q_INVOKABLE void resetChanges();
+    /// Takes back the last order edit (reorder, drop, replacement, deletion); false when none.
+    Q_INVOKABLE bool undo();
+    /// Applies the last undone order edit again; false when none.
+    Q_INVOKABLE bool redo();
     /// Reads both lists from the device again; unsaved edits of the order are lost.
     Q_INVOKABLE void refreshSceneData();
 
@@ -117,6 +128,8 @@ signals:
     void busyChanged();
     /// A transient notification; `durationMs` 0 means the default display time.
     void notificationRequested(const QString &text, const QColor &background, int durationMs);
+    /// A save started by saveChanges has ended; `succeeded` is false when nothing was written.
+    void saveFinished(bool succeeded);
     /// Opens the edit dialog with a starting name and text; the answer goes to confirmEdit or
     /// cancelEdit with the same id.
     void editDialogRequested(int requestId, const QString &name, const QString &text);
@@ -139,12 +152,16 @@ private:
     void startExtrasScan();
     void resolveDrop(const QString &fileName, int index, bool replace);
     void publishState();
+    /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
+    template<typename Edit>
+    bool recordEdit(Edit edit);
     void setSaving(bool saving);
     void openEditDialog(const QString &scene, bool fromOrder);
 
     QString m_devicePath;
     std::shared_ptr<const PackagedScenes> m_packaged;
     SceneOrderEditorState m_state;
+    SceneOrderEditorHistory m_history;
     OrderRowsModel m_orderModel;
     AvailableRowsModel m_availableModel;
     LoadStatus m_orderStatus = Pending;
