@@ -1,6 +1,7 @@
 #include "app/scene_order_editor.h"
 
 #include "app/editor_jobs.h"
+#include "core/background_task.h"
 #include "core/packaged_scenes.h"
 
 #include <QFuture>
@@ -65,18 +66,19 @@ int SceneOrderEditor::dropTargetIndex() const
 }
 
 // Runs `work` on a worker and hands its value to `apply` on the UI thread, unless this editor has
-// gone by then: the continuation's context is `this`, so Qt drops it with the object.
+// gone by then (leaving the page mid-job is ordinary): the answer is then dropped.
 template<typename Work, typename Apply>
 void SceneOrderEditor::runJob(Work work, Apply apply)
 {
     if (m_jobs++ == 0)
         emit busyChanged();
     using Result = std::invoke_result_t<Work>;
-    QtConcurrent::run(std::move(work)).then(this, [this, apply = std::move(apply)](Result value) {
-        apply(std::move(value));
-        if (--m_jobs == 0)
-            emit busyChanged();
-    });
+    whenFinished(QtConcurrent::run(std::move(work)), this,
+                 [this, apply = std::move(apply)](const QFuture<Result> &future) mutable {
+                     apply(future.result());
+                     if (--m_jobs == 0)
+                         emit busyChanged();
+                 });
 }
 
 void SceneOrderEditor::load(bool refresh)
