@@ -1,4 +1,5 @@
 #include "app/screenshot_hook.h"
+#include "core/logger.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -10,6 +11,8 @@ Q_IMPORT_QML_PLUGIN(GlimmerCubePlugin)
 
 int main(int argc, char *argv[])
 {
+    glimmercube::installLogHandler();
+    glimmercube::logInfo(QStringLiteral("GlimmerCube Desktop starting"));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("GlimmerCube"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

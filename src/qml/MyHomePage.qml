@@ -38,13 +38,16 @@ Page {
     }
 
     header: ToolBar {
+        Material.background: Theme.surface
+        Material.foreground: Theme.onSurface
+        Material.elevation: 0
+
         Label {
             objectName: "homeTitle"
             anchors.verticalCenter: parent.verticalCenter
             x: 16
             width: parent.width - 32
             text: page.title
-            color: Material.toolTextColor
             font.pixelSize: 28
             font.bold: true
             elide: Text.ElideRight

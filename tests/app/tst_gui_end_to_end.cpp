@@ -1,0 +1,108 @@
+// Starts the real application under the current display with simulated drives and reads back
+// what its window showed through the screenshot hook.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString applicationPath()
+{
+    return QStringLiteral(GLIMMERCUBE_GUI_PATH);
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    const auto entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+struct Run {
+    int exitCode = -1;
+    QStringList tiles;
+    QImage screenshot;
+};
+
+Run runApplication(const QStringList &drives, const QString &screenshotPath)
+{
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GLIMMERCUBE_SIMULATED_DRIVES"),
+                       drives.join(QDir::listSeparator()));
+    environment.insert(QStringLiteral("GLIMMERCUBE_SCREENSHOT"), screenshotPath);
+    environment.insert(QStringLiteral("GLIMMERCUBE_SCREENSHOT_DELAY_MS"), QStringLiteral("2500"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    app.setProcessEnvironment(environment);
+    app.start(applicationPath(), {});
+    Run run;
+    if (!app.waitForFinished(60000)) {
+        app.kill();
+        app.waitForFinished();
+        return run;
+    }
+    run.exitCode = app.exitCode();
+    const QString errors = QString::fromUtf8(app.readAllStandardError());
+    for (const QString &line : errors.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("tile: ")))
+            run.tiles.append(line.mid(6));
+    }
+    run.screenshot.load(screenshotPath);
+    return run;
+}
+
+} // namespace
+
+class TestGuiEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs a display: run under xvfb-run (scripts/test.sh does)");
+        QVERIFY2(QFile::exists(applicationPath()), qPrintable(applicationPath()));
+    }
+
+    void twoDemoDevicesShowTwoTiles()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString demo = QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device");
+        const QString first = work.filePath(QStringLiteral("first/GLIMMERCUBE"));
+        const QString second = work.filePath(QStringLiteral("second/CUBE2"));
+        QVERIFY(copyTree(demo, first));
+        QVERIFY(copyTree(demo, second));
+
+        const Run run = runApplication({first, second}, work.filePath(QStringLiteral("home.png")));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.tiles, (QStringList{QStringLiteral("GLIMMERCUBE"), QStringLiteral("CUBE2")}));
+        QVERIFY(!run.screenshot.isNull());
+        QVERIFY(run.screenshot.width() >= 400);
+    }
+
+    void noDeviceShowsEmptyHome()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const Run run = runApplication({}, work.filePath(QStringLiteral("empty.png")));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.tiles.isEmpty());
+        QVERIFY(!run.screenshot.isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGuiEndToEnd)
+#include "tst_gui_end_to_end.moc"
