@@ -58,7 +58,7 @@ Rgb lchToLinearRgb(double lightness, double chroma, double hueDegrees)
 
 bool inGamut(const Rgb &rgb)
 {
-    constexpr double slack = 1e-4;
+    constexpr double slack = 1e-7;
     return rgb.r >= -slack && rgb.r <= 1 + slack && rgb.g >= -slack && rgb.g <= 1 + slack
         && rgb.b >= -slack && rgb.b <= 1 + slack;
 }
@@ -74,6 +74,11 @@ QColor fromLinear(const Rgb &rgb)
 QColor toneColor(double hueDegrees, double chroma, double tone)
 {
     const double lightness = std::clamp(tone, 0.0, 100.0);
+    // The ends of the tone scale carry no colour at all.
+    if (lightness <= 0.0)
+        return QColor::fromRgb(0, 0, 0);
+    if (lightness >= 100.0)
+        return QColor::fromRgb(255, 255, 255);
     Rgb rgb = lchToLinearRgb(lightness, chroma, hueDegrees);
     if (inGamut(rgb))
         return fromLinear(rgb);
