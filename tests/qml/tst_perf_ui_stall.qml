@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTest
+
+// The device screen on a generated device of 1,000 scene files: opening it, a refresh, a drop, a
+// save and scrolling the order list, while a probe watches for the UI thread being held. The
+// figures are printed, not asserted: speed belongs to the benchmarks, and on a shared machine a
+// wall-clock bound would fail for reasons outside this program. What is asserted is that every
+// operation finishes with the right result at this size.
+Item {
+    id: root
+    width: 1024
+    height: 768
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    SnackbarHost {
+        id: host
+    }
+
+    Component {
+        id: pageComponent
+        DeviceDetailPage {}
+    }
+
+    PerfProbe {
+        id: probe
+    }
+
+    TestCase {
+        name: "PerfUiStall"
+        when: windowShown
+
+        readonly property int files: 1000
+        readonly property int timeout: 60000
+
+        function idle(editor) {
+            tryCompare(editor, "busy", false, timeout)
+        }
+
+        function test_largeDeviceKeepsTheWindowResponsive() {
+            const device = probe.generatedDevice(files)
+            verify(device.length > 0)
+            probe.watchWindow(root.Window.window)
+            probe.start()
+
+            probe.phase = "open"
+            const page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
+                                    StackView.Immediate)
+            tryVerify(() => page.detailView !== null, timeout)
+            const view = page.detailView
+            const editor = view.editor
+            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
+            idle(editor)
+            const loadedRows = editor.rowCount
+            // The order is as long as the file count less the few entries that name no file.
+            verify(loadedRows > files * 0.95, "rows: " + loadedRows)
+            compare(view.availableList.count, files)
+
+            probe.phase = "refresh"
+            editor.refreshSceneData()
+            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
+            idle(editor)
+            compare(editor.rowCount, loadedRows)
+
+            probe.phase = "drop"
+            editor.dropIntoSlot("text1.json", 500)
+            tryCompare(editor, "rowCount", loadedRows + 1, timeout)
+            idle(editor)
+            compare(editor.workingOrder[500], "text1")
+            verify(editor.hasChanges)
+
+            probe.phase = "save"
+            editor.saveChanges()
+            tryCompare(editor, "saving", false, timeout)
+            idle(editor)
+            verify(!editor.hasChanges)
+            const written = probe.showcardOrder(device)
+            compare(written.length, loadedRows + 1)
+            compare(written[500], "text1")
+
+            probe.phase = "scroll"
+            const list = view.orderList
+            for (let i = 0; i < 6; ++i) {
+                list.flick(0, i % 2 === 0 ? -20000 : 12000)
+                tryCompare(list, "moving", false, timeout)
+            }
+            for (let step = 0; step < 40; ++step)
+                mouseWheel(list, list.width / 2, list.height / 2, 0, step < 20 ? -360 : 360)
+            tryCompare(list, "moving", false, timeout)
+            list.positionViewAtEnd()
+            wait(50)
+            verify(list.itemAtIndex(list.count - 1) !== null)
+
+            probe.stop()
+            console.log("UI thread on a " + files + "-file device:\n" + probe.report())
+            verify(probe.frames("scroll") > 0)
+        }
+    }
+}
