@@ -13,7 +13,7 @@ packages=(
     nlohmann-json3-dev libbenchmark-dev
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
 )
 
 missing=()
