@@ -107,6 +107,11 @@ QString TestDevices::deeplyNestedDevice()
     return device;
 }
 
+QString TestDevices::screenshotDir() const
+{
+    return qEnvironmentVariable("GLIMMERCUBE_SCREENSHOT_DIR");
+}
+
 bool TestDevices::limitOpenFiles(bool limited)
 {
     rlimit limit{};

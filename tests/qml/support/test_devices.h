@@ -33,6 +33,8 @@ public:
     Q_INVOKABLE bool writeText(const QString &path, const QString &text) const;
     Q_INVOKABLE bool removeFile(const QString &path) const;
     Q_INVOKABLE bool exists(const QString &path) const;
+    /// Where screenshot tests save their images: GLIMMERCUBE_SCREENSHOT_DIR, or empty (no images).
+    Q_INVOKABLE QString screenshotDir() const;
     /// A device with directories nested deeper than `limitOpenFiles` lets a walk go, so that its
     /// walk fails for every user, root included (permissions do not stop root).
     Q_INVOKABLE QString deeplyNestedDevice();

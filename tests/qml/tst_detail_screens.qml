@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTestDevices
+
+// The detail screen in its main states, drawn as a user sees it. With GLIMMERCUBE_SCREENSHOT_DIR
+// set, each state is also saved as detail-<state>.png there.
+Rectangle {
+    id: root
+    width: 1000
+    height: 1000
+    color: Theme.surface
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    SnackbarHost {
+        id: host
+    }
+
+    Component {
+        id: pageComponent
+        DeviceDetailPage {}
+    }
+
+    TestCase {
+        name: "DetailScreens"
+        when: windowShown
+
+        property var page
+        property var view
+
+        function open(path) {
+            tryCompare(stack, "busy", false)
+            stack.clear(StackView.Immediate)
+            page = stack.push(pageComponent, { devicePath: path, deviceName: "GLIMMERCUBE" },
+                              StackView.Immediate)
+        }
+
+        function openEditor() {
+            open(TestDevices.demoDevice())
+            tryVerify(() => page.detailView !== null)
+            view = page.detailView
+            tryCompare(view.editor, "orderStatus", SceneOrderEditor.Done)
+            tryCompare(view.editor, "busy", false)
+            waitForRendering(view)
+        }
+
+        function shoot(state) {
+            wait(300)
+            waitForRendering(root)
+            const image = grabImage(root)
+            verify(image.width > 0)
+            const dir = TestDevices.screenshotDir()
+            if (dir.length > 0)
+                verify(image.save(dir + "/detail-" + state + ".png"))
+        }
+
+        function rowItem(i) {
+            return findChild(view.orderList, "wrap_" + view.editor.workingOrder[i] + "_" + i)
+        }
+
+        function test_loaded() {
+            openEditor()
+            tryCompare(findChild(rowItem(0), "label"), "text", "Hi from the shop window!")
+            shoot("loaded")
+        }
+
+        function test_unsavedChanges() {
+            openEditor()
+            const card = findChild(rowItem(0), "card")
+            const start = card.mapToItem(root, card.width / 2, card.height / 2)
+            mousePress(root, start.x, start.y)
+            for (let s = 1; s <= 6; ++s) {
+                mouseMove(root, start.x, start.y + 10 * s)
+                wait(10)
+            }
+            mouseRelease(root, start.x, start.y + 60)
+            waitForRendering(view)
+            mouseClick(findChild(rowItem(3), "badge"))
+            compare(view.editor.pendingDeleteIndex, 3)
+            verify(view.editor.hasChanges)
+            shoot("unsaved")
+        }
+
+        function test_dragInProgress() {
+            openEditor()
+            const source = findChild(view.availableList, "available_clock.json")
+            const slot = findChild(rowItem(2), "slot_2")
+            const from = source.mapToItem(root, source.width / 2, source.height / 2)
+            const to = slot.mapToItem(root, slot.width / 3, slot.height / 2)
+            mousePress(root, from.x, from.y)
+            mouseMove(root, from.x + 8, from.y - 8)
+            wait(20)
+            mouseMove(root, (from.x + to.x) / 2, (from.y + to.y) / 2)
+            wait(20)
+            mouseMove(root, to.x, to.y)
+            wait(50)
+            compare(view.editor.dropTargetIndex, 2)
+            shoot("drag")
+            // Released outside every target: nothing changes.
+            mouseMove(root, 5, 5)
+            wait(50)
+            mouseRelease(root, 5, 5)
+            tryCompare(view.editor, "busy", false)
+            verify(!view.editor.hasChanges)
+        }
+
+        function test_editDialog() {
+            openEditor()
+            tryVerify(() => findChild(rowItem(1), "pencil").visible)
+            mouseClick(findChild(rowItem(1), "pencil"))
+            tryCompare(view.editDialog, "opened", true)
+            shoot("edit-dialog")
+            mouseClick(findChild(view.editDialog.footer, "cancelButton"))
+            tryCompare(view.editDialog, "visible", false)
+        }
+
+        function test_errorPanel() {
+            const device = TestDevices.deeplyNestedDevice()
+            verify(TestDevices.limitOpenFiles(true))
+            open(device)
+            tryCompare(page.controller, "status", DeviceDetailController.Failed)
+            verify(TestDevices.limitOpenFiles(false))
+            shoot("error")
+        }
+    }
+}
