@@ -27,6 +27,9 @@ Rectangle {
     border.width: 1
     opacity: dragging ? 0.5 : 1
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.textAnimation ? row.text + ", " + row.sceneName : row.sceneName
+
     MouseArea {
         id: dragMouse
         objectName: "dragMouse"
@@ -85,6 +88,7 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             onClicked: row.editor.editAvailableScene(row.file)
+            Accessible.name: "Edit Scene"
             background: Rectangle {
                 radius: 6
                 color: editMark.hovered ? "#BBDEFB" : "#E3F2FD"

@@ -14,12 +14,15 @@ Item {
     property var summary
     // The pill shown under the pointer during a scene drag (lives above the scrolling body).
     property var preview
+    // False while the device's root is missing: Save waits for it to come back.
+    property bool deviceConnected: true
     readonly property alias editor: editor
     readonly property alias orderBox: orderBox
     readonly property alias orderList: orderList
     readonly property alias availableList: availableList
     readonly property alias editDialog: editDialog
     readonly property alias saveDialog: saveDialog
+    readonly property alias keyboard: keyboard
 
     implicitHeight: column.implicitHeight
 
@@ -77,10 +80,16 @@ Item {
         ColumnLayout {
             spacing: 8
             Layout.fillWidth: true
-            Label {
-                text: "Scene Order (Name):"
-                font.pixelSize: 18
-                font.bold: true
+            RowLayout {
+                spacing: 8
+                Label {
+                    text: "Scene Order (Name):"
+                    font.pixelSize: 18
+                    font.bold: true
+                }
+                UndoRedoButtons {
+                    editor: view.editor
+                }
             }
             Flow {
                 objectName: "changeActions"
@@ -110,6 +119,8 @@ Item {
                     text: "Save"
                     icon.source: ""
                     highlighted: true
+                    enabled: view.deviceConnected && !editor.saving
+                    Accessible.name: text
                     Material.accent: "#4CAF50"
                     Material.foreground: "white"
                     onClicked: editor.saveChanges()
@@ -124,6 +135,7 @@ Item {
                     objectName: "resetButton"
                     text: "Reset"
                     flat: true
+                    Accessible.name: text
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
                         spacing: 6
@@ -187,6 +199,18 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     model: editor.orderModel
                     ScrollBar.vertical: ScrollBar { }
+                    activeFocusOnTab: true
+                    Keys.forwardTo: [keyboard.orderKeys]
+                    Accessible.role: Accessible.List
+                    Accessible.name: "Scene Order (Name):"
+                    highlightMoveDuration: 0
+                    highlightResizeDuration: 0
+                    highlight: Item {
+                        z: 20
+                        visible: orderList.activeFocus
+                        // Around the card, not its drop slot above.
+                        FocusRing { y: 8; width: parent.width; height: 52 }
+                    }
 
                     // Reorder drag bookkeeping: the rows move only in the drawing until release.
                     property int dragFrom: -1
@@ -279,6 +303,13 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     model: editor.availableModel
                     ScrollBar.vertical: ScrollBar { }
+                    activeFocusOnTab: true
+                    Keys.forwardTo: [keyboard.availableKeys]
+                    Accessible.role: Accessible.List
+                    Accessible.name: "Available Scenes:"
+                    highlightMoveDuration: 0
+                    highlightResizeDuration: 0
+                    highlight: FocusRing { visible: availableList.activeFocus }
                     delegate: AvailableSceneRow {
                         width: ListView.view.width
                         editor: view.editor
@@ -287,6 +318,14 @@ Item {
                 }
             }
         }
+    }
+
+    EditorKeyboard {
+        id: keyboard
+        editor: view.editor
+        orderList: orderList
+        availableList: availableList
+        deviceConnected: view.deviceConnected
     }
 
     SaveProgressDialog {

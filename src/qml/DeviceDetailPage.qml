@@ -14,10 +14,35 @@ Page {
     readonly property alias controller: controller
     readonly property alias detailView: detailLoader.item
     readonly property alias dragPreview: dragPreview
+    readonly property alias presence: presence
+    readonly property alias leaveGuard: leaveGuard
+
+    // Whether the page may go now; with unsaved edits it asks first and runs `leave` if the
+    // user then discards or saves successfully.
+    function mayLeave(leave) {
+        return leaveGuard.mayLeave(leave)
+    }
+
+    function goBack() {
+        const stack = page.StackView.view
+        if (stack && mayLeave(() => stack.pop()))
+            stack.pop()
+    }
 
     DeviceDetailController {
         id: controller
         devicePath: page.devicePath
+    }
+
+    DevicePresence {
+        id: presence
+        devicePath: page.devicePath
+    }
+
+    LeaveGuard {
+        id: leaveGuard
+        editor: page.detailView ? page.detailView.editor : null
+        saveEnabled: presence.connected
     }
 
     header: ToolBar {
@@ -29,7 +54,8 @@ Page {
             ToolButton {
                 objectName: "backButton"
                 contentItem: Icon { name: "arrow_back"; size: 24; color: Theme.onSurface }
-                onClicked: if (page.StackView.view) page.StackView.view.pop()
+                Accessible.name: "Back"
+                onClicked: page.goBack()
             }
             Label {
                 objectName: "titleLabel"
@@ -92,10 +118,18 @@ Page {
             }
         }
 
+        DisconnectBanner {
+            id: banner
+            anchors.top: parent.top
+            width: parent.width
+            visible: !presence.connected
+        }
+
         ScrollView {
             id: scroller
             objectName: "bodyScroller"
             anchors.fill: parent
+            anchors.topMargin: banner.visible ? banner.height + 8 : 0
             visible: controller.status === DeviceDetailController.Shown
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AlwaysOn
@@ -109,6 +143,7 @@ Page {
                     devicePath: page.devicePath
                     summary: controller
                     preview: dragPreview
+                    deviceConnected: presence.connected
                 }
             }
         }

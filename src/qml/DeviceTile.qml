@@ -34,7 +34,10 @@ Item {
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         Accessible.name: tile.displayName
+        Accessible.role: Accessible.Button
         onClicked: tile.tap()
+        Keys.onReturnPressed: tile.tap()
+        Keys.onEnterPressed: tile.tap()
 
         contentItem: Item {
             Item {
@@ -129,6 +132,14 @@ Item {
                         }
                     }
                 }
+            }
+
+            FocusRing {
+                y: 8
+                width: tile.size
+                height: tile.size
+                radius: 16
+                visible: clickArea.visualFocus
             }
         }
 

@@ -18,6 +18,13 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.onSurface
 
+    // A screen with unsaved edits may hold the window open to ask first (see mayLeave).
+    onClosing: close => {
+        const top = stack.currentItem
+        if (top && typeof top.mayLeave === "function")
+            close.accepted = top.mayLeave(() => window.close())
+    }
+
     StackView {
         id: stack
         objectName: "stack"

@@ -26,6 +26,17 @@ Item {
     readonly property bool sceneHovered: rowDrop.containsDrag
 
     objectName: key
+    // What a screen reader says for the row: its label, then "3 of 7, changed".
+    readonly property string announcement: {
+        let text = (index + 1) + " of " + (list ? list.count : 0)
+        if (changed)
+            text += ", changed"
+        if (armed)
+            text += ", armed for deletion"
+        return text
+    }
+    Accessible.role: Accessible.ListItem
+    Accessible.name: label + ", " + announcement
     width: list ? list.width : 0
     height: column.height
     z: dragged ? 10 : 0
@@ -146,6 +157,9 @@ Item {
                     implicitWidth: 28
                     implicitHeight: 28
                     onClicked: item.editor.toggleOrDeleteAt(item.index)
+                    // The keyboard reaches it through the list: Delete arms and deletes.
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: item.armed ? "Delete" : "Arm for deletion"
                     background: Rectangle {
                         radius: 14
                         color: item.armed ? "#EF9A9A" : item.changed ? "#FFCC80" : "#90CAF9"
@@ -185,6 +199,9 @@ Item {
                     implicitWidth: 28
                     implicitHeight: 28
                     onClicked: item.editor.editOrderRow(item.index)
+                    // The keyboard reaches it through the list: Enter edits.
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: "Edit Scene"
                     contentItem: Icon { name: "edit"; size: 20; color: "#1E88E5" }
                     background: Rectangle {
                         radius: 6

@@ -1,0 +1,125 @@
+import QtQuick
+
+// The editor's keyboard: the keys of the order list and of the available cards (their lists
+// forward key presses here), and the editor-wide shortcuts. Every key ends in the same
+// SceneOrderEditor call as the matching mouse gesture.
+Item {
+    id: keyboard
+
+    property var editor
+    property var orderList
+    property var availableList
+    // Save waits while the device is away.
+    property bool deviceConnected: true
+    readonly property alias orderKeys: orderKeys
+    readonly property alias availableKeys: availableKeys
+    // The order row the keyboard last stood on; an available card's Enter inserts after it.
+    property int lastFocusedRow: -1
+
+    function rememberRow() {
+        if (orderList && orderList.activeFocus)
+            lastFocusedRow = orderList.currentIndex
+    }
+
+    // A list whose rows arrived after it was built has no current row yet; the focus needs one.
+    function focusFirstRow(list) {
+        if (list.activeFocus && list.currentIndex < 0 && list.count > 0)
+            list.currentIndex = 0
+    }
+
+    Connections {
+        target: keyboard.availableList
+        function onActiveFocusChanged() { keyboard.focusFirstRow(keyboard.availableList) }
+    }
+
+    Connections {
+        target: keyboard.orderList
+        function onCurrentIndexChanged() { keyboard.rememberRow() }
+        function onActiveFocusChanged() {
+            keyboard.focusFirstRow(keyboard.orderList)
+            keyboard.rememberRow()
+        }
+        function onCountChanged() {
+            if (keyboard.lastFocusedRow >= keyboard.orderList.count)
+                keyboard.lastFocusedRow = keyboard.orderList.count - 1
+        }
+    }
+
+    Item {
+        id: orderKeys
+        Keys.onPressed: event => {
+            const list = keyboard.orderList
+            const editor = keyboard.editor
+            const row = list.currentIndex
+            if (row < 0 || row >= list.count)
+                return
+            const control = (event.modifiers & Qt.ControlModifier) !== 0
+            if (control && event.key === Qt.Key_Up) {
+                // The same report as a drag: the target is counted before the row is taken out.
+                if (row > 0) {
+                    editor.onReorder(row, row - 1)
+                    list.currentIndex = row - 1
+                }
+                event.accepted = true
+            } else if (control && event.key === Qt.Key_Down) {
+                if (row < list.count - 1) {
+                    editor.onReorder(row, row + 2)
+                    list.currentIndex = row + 1
+                }
+                event.accepted = true
+            } else if (event.key === Qt.Key_Delete && !control) {
+                editor.toggleOrDeleteAt(row)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Escape && editor.pendingDeleteIndex >= 0) {
+                editor.clearPendingDelete()
+                event.accepted = true
+            } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !control) {
+                if (list.currentItem && list.currentItem.editable)
+                    editor.editOrderRow(row)
+                event.accepted = true
+            }
+        }
+    }
+
+    Item {
+        id: availableKeys
+        Keys.onPressed: event => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                return
+            const card = keyboard.availableList.currentItem
+            event.accepted = true
+            if (!card)
+                return
+            const after = keyboard.lastFocusedRow
+            if (after >= 0 && after < keyboard.orderList.count)
+                keyboard.editor.dropIntoSlot(card.file, after + 1)
+            else
+                keyboard.editor.dropAtEnd(card.file)
+        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Save]
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.hasChanges
+                 && keyboard.deviceConnected && !keyboard.editor.saving
+        onActivated: keyboard.editor.saveChanges()
+    }
+    Shortcut {
+        sequence: "Ctrl+R"
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.hasChanges
+                 && !keyboard.editor.saving
+        onActivated: keyboard.editor.resetChanges()
+    }
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.canUndo
+                 && !keyboard.editor.saving
+        onActivated: keyboard.editor.undo()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.canRedo
+                 && !keyboard.editor.saving
+        onActivated: keyboard.editor.redo()
+    }
+}

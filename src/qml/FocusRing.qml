@@ -1,0 +1,12 @@
+import QtQuick
+import GlimmerCube
+
+// The keyboard focus mark: a clear outline drawn over whatever has the focus, never under it.
+Rectangle {
+    objectName: "focusRing"
+    color: "transparent"
+    radius: 8
+    border.width: 2
+    border.color: Theme.primary
+    z: 20
+}

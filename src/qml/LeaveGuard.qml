@@ -1,0 +1,61 @@
+import QtQuick
+import GlimmerCube
+
+// Stands between a screen with unsaved order edits and whatever would take it away (the back
+// control, the window closing): asks first, and after Save leaves only once the save succeeded.
+Item {
+    id: guard
+
+    // The SceneOrderEditor whose edits would be lost; null while the editor is not shown.
+    property var editor: null
+    // Whether Save can work now (the device is attached).
+    property bool saveEnabled: true
+    readonly property alias dialog: dialog
+
+    // Set once the user chose to leave, so the leave it triggers (the window closing again) passes.
+    property bool confirmed: false
+    property var pendingLeave: null
+    property bool leaveAfterSave: false
+
+    // True when nothing would be lost and the caller may go ahead; otherwise asks, keeps `leave`
+    // and calls it later if the user discards, or saves successfully.
+    function mayLeave(leave) {
+        if (confirmed || !editor || !editor.hasChanges)
+            return true
+        pendingLeave = leave
+        if (!dialog.opened)
+            dialog.open()
+        return false
+    }
+
+    function finish() {
+        confirmed = true
+        const leave = pendingLeave
+        pendingLeave = null
+        // Later, not from inside the editor's signal: leaving destroys the editor.
+        if (leave)
+            Qt.callLater(leave)
+    }
+
+    DiscardChangesDialog {
+        id: dialog
+        saveEnabled: guard.saveEnabled && !!guard.editor && !guard.editor.saving
+        onDiscardChosen: guard.finish()
+        onSaveChosen: {
+            guard.leaveAfterSave = true
+            guard.editor.saveChanges()
+        }
+    }
+
+    Connections {
+        target: guard.editor
+        enabled: guard.leaveAfterSave
+        function onSaveFinished(succeeded) {
+            guard.leaveAfterSave = false
+            if (succeeded)
+                guard.finish()
+            else
+                guard.pendingLeave = null
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import GlimmerCube
+
+// Undo and redo of order edits, for the editor's header.
+RowLayout {
+    id: buttons
+
+    property var editor
+
+    spacing: 0
+
+    component HistoryButton: ToolButton {
+        id: button
+        property string iconName
+        implicitWidth: 36
+        implicitHeight: 36
+        Accessible.role: Accessible.Button
+        contentItem: Icon {
+            name: button.iconName
+            size: 20
+            color: button.enabled ? "#1565C0" : "#BDBDBD"
+        }
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: Accessible.name
+    }
+
+    HistoryButton {
+        objectName: "undoButton"
+        iconName: "undo"
+        enabled: !!buttons.editor && buttons.editor.canUndo && !buttons.editor.saving
+        Accessible.name: "Undo"
+        onClicked: buttons.editor.undo()
+    }
+    HistoryButton {
+        objectName: "redoButton"
+        iconName: "redo"
+        enabled: !!buttons.editor && buttons.editor.canRedo && !buttons.editor.saving
+        Accessible.name: "Redo"
+        onClicked: buttons.editor.redo()
+    }
+}

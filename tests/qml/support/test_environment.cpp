@@ -1,0 +1,35 @@
+#include "test_environment.h"
+
+#include "core/device_manager.h"
+
+#include <QDir>
+
+namespace glimmercube {
+
+TestEnvironment::TestEnvironment(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TestEnvironment::setSimulatedDrives(const QStringList &roots)
+{
+    qputenv("GLIMMERCUBE_SIMULATED_DRIVES", roots.join(QDir::listSeparator()).toLocal8Bit());
+    DeviceManager::instance().setDriveFinder(nullptr);
+}
+
+void TestEnvironment::clearSimulatedDrives()
+{
+    qunsetenv("GLIMMERCUBE_SIMULATED_DRIVES");
+}
+
+bool TestEnvironment::moveDirectory(const QString &from, const QString &to) const
+{
+    return QDir().rename(from, to);
+}
+
+QString TestEnvironment::value(const QString &name) const
+{
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
+} // namespace glimmercube

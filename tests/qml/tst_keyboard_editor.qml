@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTest
+import GlimmerCubeTestDevices
+
+// The scene order editor driven from the keyboard alone, on a real copy of the demo device.
+Item {
+    id: root
+    width: 1000
+    height: 1100
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    SnackbarHost {
+        id: host
+    }
+
+    Component {
+        id: pageComponent
+        DeviceDetailPage {}
+    }
+
+    TestCase {
+        name: "KeyboardEditor"
+        when: windowShown
+
+        property string device
+        property var page
+        property var view
+        property var editor
+        property var list
+
+        readonly property var loadedOrder: ["Hello", "News Ticker", "Campfire", "Countdown",
+                                            "  Desk Clock ", "Party Lights"]
+
+        function init() {
+            tryCompare(stack, "busy", false)
+            stack.clear(StackView.Immediate)
+            device = TestDevices.demoDevice()
+            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
+                              StackView.Immediate)
+            tryVerify(() => page.detailView !== null)
+            view = page.detailView
+            editor = view.editor
+            list = view.orderList
+            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
+            tryCompare(editor, "busy", false)
+            waitForRendering(view)
+        }
+
+        function cleanup() {
+            while (host.showing || host.pendingCount > 0) {
+                host.hideCurrent()
+                wait(300)
+            }
+        }
+
+        // With GLIMMERCUBE_SCREENSHOT_DIR set, saves the window as <name>.png there.
+        function shoot(name) {
+            const dir = TestEnvironment.value("GLIMMERCUBE_SCREENSHOT_DIR")
+            if (dir.length > 0) {
+                waitForRendering(root)
+                grabImage(root).save(dir + "/" + name + ".png")
+            }
+        }
+
+        function changedRows() {
+            const rows = []
+            for (let i = 0; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (item && item.changed)
+                    rows.push(i)
+            }
+            return rows
+        }
+
+        // Tabs from the back control until the order list holds the focus.
+        function tabToOrderList() {
+            findChild(page, "backButton").forceActiveFocus()
+            for (let i = 0; i < 30 && !list.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(list.activeFocus, "Tab reaches the order list")
+        }
+
+        function test_tabShowsFocusRingAndArrowsMove() {
+            tabToOrderList()
+            compare(list.currentIndex, 0)
+            verify(list.highlightItem.visible)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 2)
+            keyClick(Qt.Key_Up)
+            compare(list.currentIndex, 1)
+            // Plain arrows only move the focus.
+            compare(editor.workingOrder, loadedOrder)
+            // The ring goes with the focus.
+            keyClick(Qt.Key_Tab)
+            verify(!list.activeFocus)
+            verify(!list.highlightItem.visible)
+        }
+
+        function test_controlArrowsReorder() {
+            tabToOrderList()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            compare(editor.workingOrder, ["Hello", "Campfire", "News Ticker", "Countdown",
+                                          "  Desk Clock ", "Party Lights"])
+            compare(list.currentIndex, 2)
+            compare(changedRows(), [1, 2])
+            // A screen reader hears the row's place and state.
+            compare(list.itemAtIndex(2).announcement, "3 of 6, changed")
+            compare(list.itemAtIndex(3).announcement, "4 of 6")
+            shoot("keyboard-focus")
+            keyClick(Qt.Key_Delete)
+            compare(list.itemAtIndex(2).announcement, "3 of 6, changed, armed for deletion")
+            keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Up, Qt.ControlModifier)
+            keyClick(Qt.Key_Up, Qt.ControlModifier)
+            compare(editor.workingOrder, ["News Ticker", "Hello", "Campfire", "Countdown",
+                                          "  Desk Clock ", "Party Lights"])
+            compare(list.currentIndex, 0)
+            compare(changedRows(), [0, 1])
+            // At the top edge nothing moves.
+            keyClick(Qt.Key_Up, Qt.ControlModifier)
+            compare(editor.workingOrder[0], "News Ticker")
+            // Moving back clears the marks.
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            compare(editor.workingOrder, loadedOrder)
+            compare(editor.hasChanges, false)
+            compare(changedRows(), [])
+            // At the bottom edge nothing moves either.
+            list.currentIndex = 5
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            compare(editor.workingOrder, loadedOrder)
+        }
+
+        function test_deleteArmsThenDeletesEscapeDisarms() {
+            tabToOrderList()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Delete)
+            compare(editor.pendingDeleteIndex, 1)
+            keyClick(Qt.Key_Escape)
+            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.rowCount, 6)
+            keyClick(Qt.Key_Delete)
+            keyClick(Qt.Key_Delete)
+            compare(editor.workingOrder, ["Hello", "Campfire", "Countdown", "  Desk Clock ",
+                                          "Party Lights"])
+            compare(editor.pendingDeleteIndex, -1)
+            verify(list.activeFocus)
+        }
+
+        function test_saveAndResetShortcuts() {
+            tabToOrderList()
+            // Without changes Ctrl+S writes nothing.
+            const before = TestDevices.readText(device + "/showcard.json")
+            keyClick(Qt.Key_S, Qt.ControlModifier)
+            wait(100)
+            compare(editor.busy, false)
+            compare(TestDevices.readText(device + "/showcard.json"), before)
+
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            verify(editor.hasChanges)
+            keyClick(Qt.Key_R, Qt.ControlModifier)
+            compare(editor.workingOrder, loadedOrder)
+            compare(editor.hasChanges, false)
+
+            // The focus stayed on the moved row's new place, the second one.
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            keyClick(Qt.Key_S, Qt.ControlModifier)
+            tryCompare(host, "text", "Scene order saved successfully!")
+            compare(TestDevices.readJson(device + "/showcard.json").order,
+                    ["hello", "fire", "ticker", "countdown", "clock", "party"])
+            compare(editor.hasChanges, false)
+        }
+
+        function test_enterOnEditableRowOpensEditDialog() {
+            tabToOrderList()
+            // Campfire is not a text animation: Enter does nothing there.
+            list.currentIndex = 2
+            keyClick(Qt.Key_Return)
+            wait(200)
+            verify(!view.editDialog.opened)
+            list.currentIndex = 0
+            keyClick(Qt.Key_Return)
+            tryCompare(view.editDialog, "opened", true)
+            compare(view.editDialog.nameField.text, "Hello")
+            keyClick(Qt.Key_Escape)
+            tryCompare(view.editDialog, "visible", false)
+        }
+
+        function test_enterOnAvailableCardInserts_data() {
+            return [
+                { tag: "after the focused row", focusRow: 2, index: 3 },
+                { tag: "at the end when no row had the focus", focusRow: -1, index: 6 },
+            ]
+        }
+
+        function test_enterOnAvailableCardInserts(data) {
+            if (data.focusRow >= 0) {
+                tabToOrderList()
+                list.currentIndex = data.focusRow
+            }
+            const available = view.availableList
+            available.forceActiveFocus()
+            available.currentIndex = findChild(available, "available_clock.json").index
+            verify(available.highlightItem.visible)
+            keyClick(Qt.Key_Return)
+            tryCompare(editor, "busy", false)
+            const expected = loadedOrder.slice()
+            expected.splice(data.index, 0, "Clock Face")
+            compare(editor.workingOrder, expected)
+            verify(editor.hasChanges)
+        }
+    }
+}
