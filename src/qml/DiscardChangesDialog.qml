@@ -22,10 +22,16 @@ Dialog {
     title: "Discard unsaved changes?"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // The title says it all; no body below it.
+    contentItem: Item {}
+    bottomPadding: 0
+
     onOpened: (saveEnabled ? saveButton : cancelButton).forceActiveFocus()
 
     footer: RowLayout {
         spacing: 8
+        // Room below and right of the buttons, as the dialog's other edges have.
+        Item { Layout.preferredHeight: 60 }
         Item { Layout.fillWidth: true }
         Button {
             id: cancelButton
@@ -59,7 +65,6 @@ Dialog {
             enabled: dialog.saveEnabled
             Accessible.name: text
             Layout.rightMargin: 16
-            Layout.bottomMargin: 8
             onClicked: {
                 dialog.close()
                 dialog.saveChosen()
