@@ -154,7 +154,7 @@ Item {
                 { tag: "capped", width: 800, height: 600, size: 560 },
                 { tag: "narrow", width: 300, height: 700, size: 268 },
                 { tag: "short keeps name minimum", width: 800, height: 150, size: 184 },
-                { tag: "minimum limited by width", width: 150, height: 600, size: 118 }
+                { tag: "minimum limited by width", width: 150, height: 400, size: 118 }
             ]
         }
 
