@@ -37,6 +37,7 @@ Dialog {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     title: "Edit Scene"
+    contentWidth: 400
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: nameField.forceActiveFocus()
@@ -68,8 +69,6 @@ Dialog {
     }
 
     contentItem: ColumnLayout {
-        implicitWidth: 400
-        width: 400
         spacing: 16
 
         Item { Layout.preferredHeight: 2 }

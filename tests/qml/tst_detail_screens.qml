@@ -55,8 +55,11 @@ Rectangle {
             const image = grabImage(root)
             verify(image.width > 0)
             const dir = TestDevices.screenshotDir()
-            if (dir.length > 0)
-                verify(image.save(dir + "/detail-" + state + ".png"))
+            if (dir.length > 0) {
+                const file = dir + "/detail-" + state + ".png"
+                image.save(file)
+                verify(TestDevices.exists(file), file)
+            }
         }
 
         function rowItem(i) {
