@@ -189,17 +189,39 @@ void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool repl
 {
     if (!m_packaged)
         m_packaged = PackagedScenes::builtIn();
+    const quint64 id = m_nextDropId++;
+    m_pendingDrops.push_back(PendingDrop{id, index, replace, std::nullopt});
     runJob([fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
-           [this, index, replace](QString name) {
-               recordEdit([&] {
-                   if (replace)
-                       m_state.replaceWithDroppedName(name, index);
-                   else
-                       m_state.insertDroppedName(name, index);
-                   return true;
-               });
-               publishState();
+           [this, id](QString name) {
+               for (PendingDrop &drop : m_pendingDrops) {
+                   if (drop.id == id) {
+                       drop.name = std::move(name);
+                       break;
+                   }
+               }
+               applyResolvedDrops();
            });
+}
+
+// Names resolve on workers and may come back in any order; applying them as they come would put
+// a later drop's row where an earlier drop's index pointed.
+void SceneOrderEditor::applyResolvedDrops()
+{
+    bool applied = false;
+    while (!m_pendingDrops.empty() && m_pendingDrops.front().name) {
+        const PendingDrop drop = std::move(m_pendingDrops.front());
+        m_pendingDrops.pop_front();
+        recordEdit([&] {
+            if (drop.replace)
+                m_state.replaceWithDroppedName(*drop.name, drop.index);
+            else
+                m_state.insertDroppedName(*drop.name, drop.index);
+            return true;
+        });
+        applied = true;
+    }
+    if (applied)
+        publishState();
 }
 
 void SceneOrderEditor::enterDropSlot(int slot)

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace glimmercube {
 
@@ -151,6 +153,7 @@ private:
     void load(bool refresh);
     void startExtrasScan();
     void resolveDrop(const QString &fileName, int index, bool replace);
+    void applyResolvedDrops();
     void publishState();
     /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
     template<typename Edit>
@@ -175,6 +178,18 @@ private:
     quint64 m_extrasGeneration = 0;
     int m_nextRequestId = 1;
     QHash<int, PendingEdit> m_pendingEdits;
+
+    // Drops whose names are being resolved, in the order they were made; they are applied in
+    // that order, so each lands where the user dropped it.
+    struct PendingDrop
+    {
+        quint64 id = 0;
+        int index = 0;
+        bool replace = false;
+        std::optional<QString> name;
+    };
+    std::deque<PendingDrop> m_pendingDrops;
+    quint64 m_nextDropId = 0;
 };
 
 } // namespace glimmercube

@@ -194,6 +194,28 @@ Item {
             tryCompare(view.editDialog, "visible", false)
         }
 
+        function test_quickEntersInsertInTheOrderPressed() {
+            const available = view.availableList
+            available.forceActiveFocus()
+            const pressAll = waitEach => {
+                for (let i = 0; i < 5; ++i) {
+                    available.currentIndex = i
+                    keyClick(Qt.Key_Return)
+                    if (waitEach)
+                        tryCompare(editor, "busy", false)
+                }
+                tryCompare(editor, "busy", false)
+            }
+            // One at a time gives the expected order; all at once must give the same.
+            pressAll(true)
+            const expected = editor.workingOrder
+            compare(expected.length, 11)
+            editor.resetChanges()
+            compare(editor.workingOrder, loadedOrder)
+            pressAll(false)
+            compare(editor.workingOrder, expected)
+        }
+
         function test_enterOnAvailableCardInserts_data() {
             return [
                 { tag: "after the focused row", focusRow: 2, index: 3 },
