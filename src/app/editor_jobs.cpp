@@ -60,7 +60,7 @@ RowExtras scanExtras(const QString &devicePath, const QStringList &displayNames,
             card.text = row.text;
             card.dropName = row.dropName;
             // The pill shows the dropped entry as an order row would label it.
-            card.previewText = getTextContentFromDisplayNameDevice(row.dropName, device);
+            card.previewText = row.dropLabel;
             extras.available.insert(row.file, card);
         }
     } catch (const std::exception &) {
