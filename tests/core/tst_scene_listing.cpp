@@ -1,6 +1,8 @@
 #include "core/device_scenes.h"
 #include "core/scene_listing.h"
 
+#include "file_test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,24 +10,9 @@
 #include <QTest>
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 
 namespace {
-
-QStringList names(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
-
-void writeText(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
-}
 
 // Files given as "relative/path=content"; a null show card means none is written.
 void buildDevice(const QString &root, const QByteArray &showcard, const QStringList &files)

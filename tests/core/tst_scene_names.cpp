@@ -1,6 +1,8 @@
 #include "core/device_scenes.h"
 #include "core/scene_names.h"
 
+#include "file_test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,18 +10,7 @@
 #include <QTest>
 
 using namespace glimmercube;
-
-namespace {
-
-void writeText(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
-}
-
-} // namespace
+using namespace glimmercube::testing;
 
 class SceneNamesTest : public QObject
 {

@@ -3,6 +3,8 @@
 #include "core/showcard.h"
 #include "core/showcard_order.h"
 
+#include "file_test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,30 +12,9 @@
 #include <QTest>
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 
 namespace {
-
-QStringList names(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
-
-void writeText(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
-}
-
-QByteArray readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A device whose scenes cover every way a file can answer to a display name.
 void buildDevice(const QString &root, const QByteArray &showcard = R"({"scenes": "animations", "order": []})")
