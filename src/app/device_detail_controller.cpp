@@ -1,5 +1,7 @@
 #include "app/device_detail_controller.h"
 
+#include "core/background_task.h"
+
 #include "core/directory_summary.h"
 #include "core/error_handler.h"
 #include "core/failure.h"
@@ -62,21 +64,23 @@ void DeviceDetailController::gather()
         m_status = Gathering;
         emit statusChanged();
     }
-    QtConcurrent::run([path = m_devicePath] { return walk(path); })
-        .then(this, [this, generation](const WalkOutcome &outcome) {
-            if (generation != m_generation)
-                return;
-            if (outcome.summary) {
-                m_hasUsedBytes = outcome.summary->usedBytes.has_value();
-                m_usage = diskUsageFor(outcome.summary->usedBytes, outcome.summary->totalBytes);
-                m_errorMessage.clear();
-                m_status = Shown;
-            } else {
-                m_errorMessage = ErrorHandler::getErrorMessage(outcome.failure);
-                m_status = Failed;
-            }
-            emit statusChanged();
-        });
+    const QFuture<WalkOutcome> walking = QtConcurrent::run([path = m_devicePath] { return walk(path); });
+    // A page closed during the walk drops its answer.
+    whenFinished(walking, this, [this, generation](const QFuture<WalkOutcome> &finished) {
+        if (generation != m_generation)
+            return;
+        const WalkOutcome outcome = finished.result();
+        if (outcome.summary) {
+            m_hasUsedBytes = outcome.summary->usedBytes.has_value();
+            m_usage = diskUsageFor(outcome.summary->usedBytes, outcome.summary->totalBytes);
+            m_errorMessage.clear();
+            m_status = Shown;
+        } else {
+            m_errorMessage = ErrorHandler::getErrorMessage(outcome.failure);
+            m_status = Failed;
+        }
+        emit statusChanged();
+    });
 }
 
 } // namespace glimmercube

@@ -1,5 +1,7 @@
 #include "app/device_list_controller.h"
 
+#include "core/background_task.h"
+
 #include "core/device_manager.h"
 #include "core/error_handler.h"
 #include "core/failure.h"
@@ -46,15 +48,19 @@ void DeviceListController::start()
 
 void DeviceListController::detectDevices()
 {
-    // The context object drops results that arrive after this controller is gone.
-    DeviceManager::instance()
-        .findDevices()
-        .then(this, [this](const QList<DeviceInfo> &devices) { applyDevices(devices); })
-        .onFailed(this, [this](const Failure &failure) { applyFailure(failure.description()); })
-        .onFailed(this, [this](const std::exception &error) {
-            applyFailure(QString::fromLocal8Bit(error.what()));
-        })
-        .onFailed(this, [this] { applyFailure(QStringLiteral("Unknown error")); });
+    // Results that arrive after this controller is gone are dropped.
+    whenFinished(DeviceManager::instance().findDevices(), this,
+                 [this](const QFuture<QList<DeviceInfo>> &finished) {
+                     try {
+                         applyDevices(finished.result());
+                     } catch (const Failure &failure) {
+                         applyFailure(failure.description());
+                     } catch (const std::exception &error) {
+                         applyFailure(QString::fromLocal8Bit(error.what()));
+                     } catch (...) {
+                         applyFailure(QStringLiteral("Unknown error"));
+                     }
+                 });
 }
 
 void DeviceListController::applyDevices(const QList<DeviceInfo> &devices)
