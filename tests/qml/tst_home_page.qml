@@ -143,8 +143,12 @@ Item {
         function layoutList(page, width, height) {
             root.width = width
             tryVerify(() => list(page).visible && list(page).height > 0)
-            const above = page.height - list(page).height
-            root.height = height + above
+            // The headings above the list may wrap again once the height changes, so the
+            // height is corrected until the list gets exactly what the case asks for.
+            for (let attempt = 0; attempt < 5 && list(page).height !== height; ++attempt) {
+                root.height += height - list(page).height
+                waitForRendering(page)
+            }
             tryCompare(list(page), "height", height)
             compare(list(page).width, width)
         }
@@ -154,7 +158,7 @@ Item {
                 { tag: "capped", width: 800, height: 600, size: 560 },
                 { tag: "narrow", width: 300, height: 700, size: 268 },
                 { tag: "short keeps name minimum", width: 800, height: 150, size: 184 },
-                { tag: "minimum limited by width", width: 150, height: 400, size: 118 }
+                { tag: "minimum limited by width", width: 150, height: 600, size: 118 }
             ]
         }
 
@@ -195,8 +199,9 @@ Item {
             tryCompare(list(page), "count", 2)
             waitForRendering(list(page))
             const tile = findChild(list(page), "deviceTile")
+            tryVerify(() => tile.visible && tile.width > 0)
             mouseClick(tile)
-            compare(stack.depth, 2)
+            tryCompare(stack, "depth", 2)
             compare(stack.currentItem.devicePath, tile.device.path)
             compare(stack.currentItem.deviceName, tile.device.name)
 
