@@ -101,8 +101,7 @@ Rectangle {
             mouseMove(root, (from.x + to.x) / 2, (from.y + to.y) / 2)
             wait(20)
             mouseMove(root, to.x, to.y)
-            wait(50)
-            compare(view.editor.dropTargetIndex, 2)
+            tryCompare(view.editor, "dropTargetIndex", 2)
             shoot("drag")
             // Released outside every target: nothing changes.
             mouseMove(root, 5, 5)
