@@ -26,7 +26,7 @@ QString describe(const std::exception &error)
 
 } // namespace
 
-Listings loadListings(const QString &devicePath)
+Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
 {
     Listings listings;
     DeviceScenes device(devicePath);
@@ -40,15 +40,23 @@ Listings loadListings(const QString &devicePath)
     } catch (const std::exception &error) {
         listings.orderedError = describe(error);
     }
+    listings.extras = scanExtras(device, listings.ordered.value_or(QStringList()),
+                                 listings.available.value_or(QStringList()), packaged);
     return listings;
 }
 
 RowExtras scanExtras(const QString &devicePath, const QStringList &displayNames,
                      const QStringList &files, const PackagedScenes &packaged)
 {
+    DeviceScenes device(devicePath);
+    return scanExtras(device, displayNames, files, packaged);
+}
+
+RowExtras scanExtras(DeviceScenes &device, const QStringList &displayNames,
+                     const QStringList &files, const PackagedScenes &packaged)
+{
     RowExtras extras;
     try {
-        DeviceScenes device(devicePath);
         const std::vector<OrderRowExtras> order = orderRowExtras(displayNames, device, packaged);
         for (qsizetype i = 0; i < displayNames.size() && i < qsizetype(order.size()); ++i)
             extras.order.insert(displayNames.at(i), {order[i].editable, order[i].label});

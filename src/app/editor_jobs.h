@@ -12,11 +12,18 @@
 
 namespace glimmercube {
 
+class DeviceScenes;
 class PackagedScenes;
 
 // The device work of the scene order editor. Each function is one job on a worker thread: it
 // builds its own scan of the device, never throws, and returns a plain value for the UI thread.
 namespace editorjobs {
+
+struct RowExtras
+{
+    QHash<QString, OrderRowsModel::Extras> order;
+    QHash<QString, AvailableRowsModel::Extras> available;
+};
 
 struct Listings
 {
@@ -24,12 +31,8 @@ struct Listings
     QString availableError;
     std::optional<QStringList> ordered;
     QString orderedError;
-};
-
-struct RowExtras
-{
-    QHash<QString, OrderRowsModel::Extras> order;
-    QHash<QString, AvailableRowsModel::Extras> available;
+    /// The extras of the loaded order's rows and of the available cards, from the same scan.
+    RowExtras extras;
 };
 
 struct EditStart
@@ -46,11 +49,15 @@ struct EditAnswer
     QString failure;
 };
 
-/// Both listings of the device from one scan; a listing that throws carries its failure text.
-Listings loadListings(const QString &devicePath);
+/// Both listings of the device and the extras of their rows from one scan; a listing that
+/// throws carries its failure text.
+Listings loadListings(const QString &devicePath, const PackagedScenes &packaged);
 
 /// Every order row's and available card's extras from one scan of the device.
 RowExtras scanExtras(const QString &devicePath, const QStringList &displayNames,
+                     const QStringList &files, const PackagedScenes &packaged);
+/// The same answers from a scan already under way.
+RowExtras scanExtras(DeviceScenes &device, const QStringList &displayNames,
                      const QStringList &files, const PackagedScenes &packaged);
 
 /// The name a dropped scene enters the order under; the file name itself when the lookup fails.

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace glimmercube {
@@ -93,7 +94,9 @@ void SceneOrderEditor::load(bool refresh)
         m_availableStatus = Pending;
         emit loadStatusChanged();
     }
-    runJob([path = m_devicePath] { return editorjobs::loadListings(path); },
+    runJob([path = m_devicePath, packaged = m_packaged] {
+               return editorjobs::loadListings(path, *packaged);
+           },
            [this, generation, refresh](editorjobs::Listings listings) {
                if (generation != m_loadGeneration)
                    return;
@@ -120,16 +123,26 @@ void SceneOrderEditor::load(bool refresh)
                    m_availableError = listings.availableError;
                }
                emit loadStatusChanged();
-               publishState();
+               // The load's own scan answered the loaded rows; only an order that differs from
+               // it (edits made while the load ran) needs a scan of its own.
+               ++m_extrasGeneration;
+               m_availableModel.setExtras(std::move(listings.extras.available));
+               const QStringList shown = m_state.workingOrder().value_or(QStringList());
+               const bool answered = std::all_of(shown.cbegin(), shown.cend(), [&](const QString &name) {
+                   return listings.extras.order.contains(name);
+               });
+               m_orderModel.setExtras(std::move(listings.extras.order));
+               publishState(!answered);
            });
 }
 
-void SceneOrderEditor::publishState()
+void SceneOrderEditor::publishState(bool scanExtras)
 {
     m_orderModel.sync(m_state.workingOrder().value_or(QStringList()), m_state.changedIndices(),
                       m_state.pendingDeleteIndex());
     emit stateChanged();
-    startExtrasScan();
+    if (scanExtras)
+        startExtrasScan();
 }
 
 void SceneOrderEditor::startExtrasScan()

@@ -154,7 +154,7 @@ private:
     void startExtrasScan();
     void resolveDrop(const QString &fileName, int index, bool replace);
     void applyResolvedDrops();
-    void publishState();
+    void publishState(bool scanExtras = true);
     /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
     template<typename Edit>
     bool recordEdit(Edit edit);
