@@ -150,7 +150,7 @@ Item {
         function test_reorderDrag(data) {
             const pitch = view.orderList.pitch
             dragRow(data.from, data.rows * pitch)
-            compare(editor.workingOrder, data.order)
+            tryCompare(editor, "workingOrder", data.order)
             compare(changedRows(), data.changed)
             verify(findChild(view, "changeActions").visible)
             // The drawing is back in place once the model holds the new order.
