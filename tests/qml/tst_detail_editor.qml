@@ -97,6 +97,7 @@ Item {
                 wait(10)
             }
             mouseRelease(root, start.x, start.y + dy)
+            waitForRendering(view)
         }
 
         // Drags the available card of `file` to `target` (a point in root) and drops it there.
@@ -264,6 +265,8 @@ Item {
             dragRow(0, view.orderList.pitch)
             mouseClick(findChild(rowItem(5), "badge"))
             mouseClick(findChild(rowItem(5), "badge"))
+            tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
+            waitForRendering(view)
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(host.background, Qt.color("#4CAF50"))
@@ -277,6 +280,8 @@ Item {
 
         function test_saveFailureKeepsEdits() {
             dragRow(0, view.orderList.pitch)
+            tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
+            waitForRendering(view)
             verify(TestDevices.removeFile(device + "/showcard.json"))
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Failed to save changes: Exception: showcard.json not found")

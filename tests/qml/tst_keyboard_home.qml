@@ -5,10 +5,11 @@ import GlimmerCube
 import GlimmerCubeTest
 
 // The home screen from the keyboard: Tab walks the tiles with a visible ring, Enter opens one.
+// The window is narrow so that both tiles fit on screen and exist as delegates.
 Item {
     id: root
-    width: 800
-    height: 700
+    width: 400
+    height: 900
 
     StackView {
         id: stack
