@@ -3,24 +3,23 @@
 #include "core/failure.h"
 #include "core/json_file.h"
 
+#include "small_stack.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <atomic>
-#include <functional>
 
 #include <sys/stat.h>
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 
 namespace {
 
 // Windows gives a thread 1 MiB of stack; reading on such a thread makes Linux CI catch the deep
 // recursion that would only crash there.
-constexpr uint kWindowsStack = 1024 * 1024;
 
 void put(const QString &path, const QByteArray &content)
 {
@@ -34,22 +33,6 @@ QByteArray deeplyNested(int levels)
     return QByteArray(levels, '[') + QByteArray(levels, ']');
 }
 
-// Runs `work` on a thread with a Windows-sized stack; answers false when it has not finished in
-// time (the thread is then left behind: a hang is the fault being reported).
-bool runOnSmallStack(const std::function<void()> &work, int seconds)
-{
-    std::atomic<bool> done{false};
-    QThread *thread = QThread::create([&] {
-        work();
-        done = true;
-    });
-    thread->setStackSize(kWindowsStack);
-    thread->start();
-    if (!thread->wait(QDeadlineTimer(seconds * 1000)))
-        return false;
-    delete thread;
-    return done;
-}
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "core/editor_snapshot.h"
 #include "core/failure.h"
 #include "core/json_file.h"
+
+#include "small_stack.h"
 #include "core/packaged_scenes.h"
 #include "core/scene_listing.h"
 #include "core/scene_rewrite.h"
@@ -18,18 +20,16 @@
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
-#include <functional>
 
 #include <sys/stat.h>
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 
 namespace {
 
 // Windows gives a thread 1 MiB of stack; running every case on such a thread makes Linux CI
 // catch the deep recursion that would only crash there.
-constexpr uint kWindowsStack = 1024 * 1024;
 
 enum class Fixture {
     ScenesTraversal,
@@ -146,23 +146,6 @@ Outcome runOperations(const QString &device, const QString &editScene)
     return outcome;
 }
 
-// Runs `work` on a thread with a Windows-sized stack; answers false when it has not finished
-// within `seconds` (the thread is then left behind: a hang is the fault being reported).
-bool runOnSmallStack(const std::function<void()> &work, int seconds)
-{
-    std::atomic<bool> done{false};
-    QThread *thread = QThread::create([&] {
-        work();
-        done = true;
-    });
-    thread->setStackSize(kWindowsStack);
-    thread->start();
-    if (!thread->wait(QDeadlineTimer(seconds * 1000))) {
-        return false;
-    }
-    delete thread;
-    return done;
-}
 
 } // namespace
 

@@ -1,0 +1,35 @@
+#pragma once
+
+// Runs reader work on a thread with the stack size a Windows thread gets by default, so a
+// recursion that would overflow there fails on Linux too.
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace glimmercube::testing {
+
+inline constexpr uint kWindowsStack = 1024 * 1024;
+
+/// Runs `work` on a 1 MiB stack; answers false when it has not finished within `seconds`. A
+/// thread that hangs is left behind (the hang is the fault being reported), so it shares nothing
+/// with this frame but what it owns.
+inline bool runOnSmallStack(std::function<void()> work, int seconds)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QThread *thread = QThread::create([work = std::move(work), done] {
+        work();
+        *done = true;
+    });
+    thread->setStackSize(kWindowsStack);
+    thread->start();
+    if (!thread->wait(QDeadlineTimer(seconds * 1000)))
+        return false;
+    delete thread;
+    return *done;
+}
+
+} // namespace glimmercube::testing
