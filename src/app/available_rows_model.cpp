@@ -1,13 +1,8 @@
 #include "app/available_rows_model.h"
 
-namespace glimmercube {
+#include "core/scene_names.h"
 
-namespace {
-QString withoutJson(const QString &file)
-{
-    return file.endsWith(QLatin1String(".json")) ? file.chopped(5) : file;
-}
-} // namespace
+namespace glimmercube {
 
 int AvailableRowsModel::rowCount(const QModelIndex &parent) const
 {
@@ -20,9 +15,9 @@ AvailableRowsModel::Extras AvailableRowsModel::extrasFor(const QString &file) co
     if (found != m_extras.cend())
         return *found;
     Extras fallback;
-    fallback.sceneName = withoutJson(file);
+    fallback.sceneName = withoutJsonExtension(file);
     fallback.text = fallback.sceneName;
-    fallback.dropName = withoutJson(file);
+    fallback.dropName = withoutJsonExtension(file);
     fallback.previewText = fallback.dropName;
     return fallback;
 }
