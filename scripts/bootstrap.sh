@@ -11,7 +11,7 @@ packages=(
     qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
     qml6-module-qtqml-models qml6-module-qt-labs-platform
     nlohmann-json3-dev libbenchmark-dev
-    fonts-material-design-icons-iconfont fonts-dejavu-core
+    fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
     clang libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
 )
