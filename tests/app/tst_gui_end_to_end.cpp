@@ -1,5 +1,5 @@
-// Starts the real application under the current display with simulated drives and reads back
-// what its window showed through the screenshot hook.
+// Starts the application (its probe build, which adds only the screenshot seam) under the current
+// display with simulated drives and reads back what its window showed.
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -4,7 +4,7 @@ class QQmlApplicationEngine;
 
 namespace glimmercube {
 
-/// Test and documentation hook, inactive unless GLIMMERCUBE_SCREENSHOT names a PNG file: after
+/// Test hook of the probe executable, inactive unless GLIMMERCUBE_SCREENSHOT names a PNG file: after
 /// GLIMMERCUBE_SCREENSHOT_DELAY_MS (default 1500) it saves the first window to that file, lists
 /// the device tiles shown on stderr ("tile: <name>", one per line) and quits the application.
 void installScreenshotHook(QQmlApplicationEngine &engine);

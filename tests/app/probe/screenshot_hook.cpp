@@ -1,4 +1,4 @@
-#include "app/screenshot_hook.h"
+#include "screenshot_hook.h"
 
 #include <QCoreApplication>
 #include <QImage>
