@@ -17,6 +17,9 @@ ApplicationWindow {
     Material.accent: Theme.primary
     Material.background: Theme.surface
     Material.foreground: Theme.onSurface
+    // The Material style of Qt 6.4 writes button, tab and tool bar labels in capitals; the
+    // Material 3 scheme writes every label as given. Controls and popups inherit this.
+    font.capitalization: Font.MixedCase
 
     // A screen with unsaved edits may hold the window open to ask first (see mayLeave).
     onClosing: close => {

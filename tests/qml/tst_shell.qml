@@ -18,6 +18,27 @@ Item {
         Item {}
     }
 
+    Component {
+        id: windowComponent
+        Main {
+            visible: false
+        }
+    }
+
+    Component {
+        id: labelledControls
+        Item {
+            readonly property alias button: button
+            readonly property alias dialogButton: dialogButton
+            Button { id: button; text: "Retry" }
+            Dialog {
+                footer: DialogButtonBox {
+                    Button { id: dialogButton; text: "Cancel" }
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "Shell"
         when: windowShown
@@ -63,6 +84,15 @@ Item {
             wait(0)
             verify(!ErrorHandler.showError(screen, "too late"))
             verify(!host.showing)
+        }
+
+        // Button labels read as written ("Save", "Cancel"), in the window and in its dialogs.
+        function test_labelsKeepTheirCase() {
+            const window = createTemporaryObject(windowComponent, null)
+            verify(window)
+            const controls = createTemporaryObject(labelledControls, window.contentItem)
+            compare(controls.button.font.capitalization, Font.MixedCase)
+            compare(controls.dialogButton.font.capitalization, Font.MixedCase)
         }
 
         function test_durationHides() {
