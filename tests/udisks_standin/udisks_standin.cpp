@@ -177,7 +177,7 @@ private:
         return true;
     }
 
-    void unmount(const QDBusMessage &message, const QString &name)
+    void unmount(const QDBusMessage &message, const QString name)
     {
         m_calls.append(u"Unmount "_s + message.path());
         if (failing(message, u"Unmount"_s))
@@ -191,7 +191,8 @@ private:
         reply(message, message.createReply());
     }
 
-    void powerOff(const QDBusMessage &message, const QString &drive)
+    // By value: the entry the name came from goes away below.
+    void powerOff(const QDBusMessage &message, const QString drive)
     {
         m_calls.append(u"PowerOff "_s + message.path());
         if (failing(message, u"PowerOff"_s))
