@@ -16,6 +16,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <signal.h>
+#include <sys/prctl.h>
+#endif
+
 namespace glimmercube::testing {
 
 class UdisksStandIn
@@ -49,6 +54,7 @@ public:
         config.close();
 
         m_daemon = std::make_unique<QProcess>();
+        endWithThisProcess(*m_daemon);
         m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
         m_daemon->start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
                                  QStringLiteral("--print-address=1")});
@@ -73,6 +79,7 @@ public:
     bool startService()
     {
         m_service = std::make_unique<QProcess>();
+        endWithThisProcess(*m_service);
         m_service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_service->start(QStringLiteral(GLIMMERCUBE_UDISKS_STANDIN_PATH), {m_address});
         if (!m_service->waitForStarted(10000))
@@ -137,6 +144,16 @@ public:
     }
 
 private:
+    /// A test that crashes runs no destructor; its bus and stand-in must not outlive it anyway.
+    static void endWithThisProcess(QProcess &process)
+    {
+#ifdef Q_OS_LINUX
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#else
+        Q_UNUSED(process);
+#endif
+    }
+
     static int &connectionCounter()
     {
         static int counter = 0;
