@@ -14,6 +14,7 @@ packages=(
     fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
     clang libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
+    dbus libxcb1-dev g++-mingw-w64-x86-64-posix
 )
 
 missing=()

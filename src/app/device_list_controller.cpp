@@ -3,6 +3,7 @@
 #include "core/background_task.h"
 
 #include "core/device_manager.h"
+#include "core/drive_eject.h"
 #include "core/error_handler.h"
 #include "core/failure.h"
 #include "core/logger.h"
@@ -24,7 +25,8 @@ QVariantList DeviceListController::devices() const
     list.reserve(m_devices.size());
     for (const DeviceInfo &device : m_devices)
         list.append(QVariantMap{{QStringLiteral("path"), device.path},
-                                {QStringLiteral("name"), device.name}});
+                                {QStringLiteral("name"), device.name},
+                                {QStringLiteral("ejectable"), m_ejectable.contains(device.path)}});
     return list;
 }
 
@@ -66,11 +68,39 @@ void DeviceListController::detectDevices()
 void DeviceListController::applyDevices(const QList<DeviceInfo> &devices)
 {
     m_devices = devices;
+    m_ejectableKnown = false;
     emit devicesChanged();
     if (m_loading) {
         m_loading = false;
         emit loadingChanged();
     }
+    checkEjectable();
+}
+
+void DeviceListController::checkEjectable()
+{
+    QStringList paths;
+    for (const DeviceInfo &device : std::as_const(m_devices))
+        paths.append(device.path);
+    const int check = ++m_ejectableCheck;
+    const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
+    whenFinished(runInPool(discoveryThreadPool(),
+                           [ejector, paths] {
+                               QSet<QString> ejectable;
+                               for (const QString &path : paths) {
+                                   if (ejector->canEject(path))
+                                       ejectable.insert(path);
+                               }
+                               return ejectable;
+                           }),
+                 this, [this, check](const QFuture<QSet<QString>> &done) {
+                     // Only the answer for the list shown counts.
+                     if (check != m_ejectableCheck)
+                         return;
+                     m_ejectable = done.result();
+                     m_ejectableKnown = true;
+                     emit devicesChanged();
+                 });
 }
 
 void DeviceListController::applyFailure(const QString &errorText)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -22,9 +23,12 @@ class DeviceListController : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    /// The devices shown, each {path, name}, in the order received.
+    /// The devices shown, each {path, name, ejectable}, in the order received; `ejectable` tells
+    /// whether this system can eject it (false until known).
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(int count READ count NOTIFY devicesChanged)
+    /// Whether the `ejectable` flags answer for the devices shown (the check runs after each list).
+    Q_PROPERTY(bool ejectableKnown READ ejectableKnown NOTIFY devicesChanged)
     /// True until the first result or failure of either lookup.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
@@ -35,6 +39,7 @@ public:
     QVariantList devices() const;
     int count() const { return int(m_devices.size()); }
     bool loading() const { return m_loading; }
+    bool ejectableKnown() const { return m_ejectableKnown; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -52,8 +57,12 @@ private:
     void detectDevices();
     void applyDevices(const QList<DeviceInfo> &devices);
     void applyFailure(const QString &errorText);
+    void checkEjectable();
 
     QList<DeviceInfo> m_devices;
+    QSet<QString> m_ejectable;
+    int m_ejectableCheck = 0;
+    bool m_ejectableKnown = false;
     bool m_loading = true;
     bool m_started = false;
     std::unique_ptr<DeviceWatch> m_devicesSubscription;

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 
 #include "core/device_manager.h"
+#include "core/drive_eject.h"
 #include "core/failure.h"
 #include "core/json_file.h"
 
@@ -82,6 +83,30 @@ int watchDevicesCommand(const QStringList &arguments)
     return 0;
 }
 
+int ejectCommand(const QStringList &arguments)
+{
+    if (arguments.size() != 1) {
+        writeError(QStringLiteral("usage: glimmercube-cli eject ROOT"));
+        return 1;
+    }
+    const QString root = arguments.first();
+    const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
+    if (!ejector->canEject(root)) {
+        writeError(QStringLiteral("glimmercube-cli eject: %1 is not a device this system can eject").arg(root));
+        return 1;
+    }
+    try {
+        ejector->eject(root);
+    } catch (const Failure &failure) {
+        writeError(QStringLiteral("glimmercube-cli eject: ") + failure.description());
+        return 1;
+    }
+    Json out = Json::object();
+    out["ejected"] = toJson(root);
+    out["message"] = toJson(QStringLiteral("GLIMMERCUBE can be removed safely"));
+    return printJson(out);
+}
+
 const CommandRegistration devicesCommand({QStringLiteral("devices"),
                                           QStringLiteral("devices                 list the attached devices as JSON"),
                                           findDevicesCommand});
@@ -89,6 +114,9 @@ const CommandRegistration watchCommand(
     {QStringLiteral("watch"),
      QStringLiteral("watch [--count N]       print the device list whenever it changes, N times at most"),
      watchDevicesCommand});
+const CommandRegistration ejectRegistration(
+    {QStringLiteral("eject"),
+     QStringLiteral("eject ROOT              flush, unmount and power off the device at ROOT"), ejectCommand});
 
 } // namespace
 } // namespace glimmercube::cli

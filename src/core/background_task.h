@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -15,6 +16,18 @@ namespace glimmercube {
 /// The pool that runs device discovery. Tool runs mostly wait on child processes, and a tool
 /// that hangs must not starve the application's other background work.
 QThreadPool &discoveryThreadPool();
+
+/// Ends discovery for the rest of the process: running lookups give up within a fraction of a
+/// second (their tools killed, their bus calls abandoned), and queued and later ones fail at once
+/// without starting a tool. Runs by itself when the QCoreApplication is destroyed; never fails.
+void cancelDiscovery();
+
+/// Whether cancelDiscovery() has run.
+bool discoveryCancelled();
+
+/// Waits until `done()` answers true; false when `timeoutMs` (negative: no limit) passes first or
+/// discovery is cancelled meanwhile. Blocks the calling thread: for worker threads only.
+bool waitUnlessCancelled(const std::function<bool()> &done, int timeoutMs);
 
 /// Runs `work` on `pool` and returns its result as a future; an exception thrown by `work`
 /// becomes the future's exception. Never throws itself.

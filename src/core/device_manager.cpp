@@ -5,20 +5,32 @@
 
 namespace glimmercube {
 
-DeviceWatch::DeviceWatch(std::shared_ptr<const DriveFinder> finder)
-    : m_watcher(watchGlimmerCubeDrives(std::move(finder)).release())
+DeviceWatch::DeviceWatch(DriveWatcher *watcher)
+    : m_watcher(watcher)
 {
-    m_watcher->setParent(this);
-    connect(m_watcher, &DriveWatcher::drivesChanged, this, [this](const QStringList &drives) {
+    connect(watcher, &DriveWatcher::drivesChanged, this, [this](const QStringList &drives) {
         emit devicesChanged(DeviceManager::devicesFromPaths(drives));
     });
-    connect(m_watcher, &DriveWatcher::errorOccurred, this, &DeviceWatch::errorOccurred);
-    m_watcher->addListener();
+    connect(watcher, &DriveWatcher::errorOccurred, this, &DeviceWatch::errorOccurred);
+    // A broadcast has no replay: a late subscriber is told the list it missed once the caller
+    // has had the chance to connect.
+    const bool joinedLate = watcher->hasEmitted();
+    watcher->addListener();
+    if (joinedLate) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_watcher)
+                    emit devicesChanged(DeviceManager::devicesFromPaths(m_watcher->lastEmitted()));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 DeviceWatch::~DeviceWatch()
 {
-    m_watcher->removeListener();
+    if (m_watcher)
+        m_watcher->removeListener();
 }
 
 DeviceManager::DeviceManager()
@@ -42,12 +54,20 @@ QFuture<QList<DeviceInfo>> DeviceManager::findDevices()
 
 std::unique_ptr<DeviceWatch> DeviceManager::watchDevices()
 {
-    return std::unique_ptr<DeviceWatch>(new DeviceWatch(m_finder));
+    if (!m_watcher || m_watcher->isClosed()) {
+        m_watcher = watchGlimmerCubeDrives(m_finder).release();
+        m_watcher->setParent(this);
+        // Closed when its last subscription leaves; a closed watcher never opens again.
+        connect(m_watcher, &DriveWatcher::closed, m_watcher, &QObject::deleteLater);
+    }
+    return std::unique_ptr<DeviceWatch>(new DeviceWatch(m_watcher));
 }
 
 void DeviceManager::setDriveFinder(std::shared_ptr<const DriveFinder> finder)
 {
     m_finder = finder ? std::move(finder) : platformDriveFinder();
+    // Subscriptions made from now on use the new finder; those alive keep the watcher they have.
+    m_watcher = nullptr;
 }
 
 QList<DeviceInfo> DeviceManager::devicesFromPaths(const QStringList &paths)

@@ -2,19 +2,21 @@
 
 #include "core/device_info.h"
 #include "core/drive_finder.h"
+#include "core/drive_watcher.h"
 
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
 namespace glimmercube {
 
-class DriveWatcher;
-
-/// One subscription to the attached devices, with its own watcher polling every 2 seconds.
-/// Deleting it ends the subscription and stops its watcher for good.
+/// One subscription to the attached devices. All subscriptions alive at one time share one
+/// watcher, which polls every 2 seconds (and at once when the system announces a change); a
+/// subscription that joins a watcher that has already reported gets the current list right
+/// after it is made. Deleting the last subscription stops the watcher for good.
 class DeviceWatch : public QObject
 {
     Q_OBJECT
@@ -30,9 +32,9 @@ signals:
 
 private:
     friend class DeviceManager;
-    explicit DeviceWatch(std::shared_ptr<const DriveFinder> finder);
+    explicit DeviceWatch(DriveWatcher *watcher);
 
-    DriveWatcher *m_watcher;
+    QPointer<DriveWatcher> m_watcher;
 };
 
 /// The one place the screens ask for devices: turns drive roots into device records.
@@ -48,9 +50,13 @@ public:
     /// lookup becomes the future's exception (a Failure); no device gives an empty list.
     QFuture<QList<DeviceInfo>> findDevices();
 
-    /// A new subscription that polls at once and then every 2 seconds; its signals arrive on
-    /// the calling thread. Connect to it before returning to the event loop.
+    /// A new subscription to the devices, sharing the one watcher of every subscription alive
+    /// (a new watcher, polling at once, when there is none). Its signals arrive on the main
+    /// thread. Connect to it before returning to the event loop.
     std::unique_ptr<DeviceWatch> watchDevices();
+
+    /// The watcher shared by the live subscriptions; null when there is none. For tests.
+    DriveWatcher *sharedWatcher() const { return m_watcher; }
 
     /// Replaces where drive roots come from, for tests; nullptr restores platformDriveFinder().
     void setDriveFinder(std::shared_ptr<const DriveFinder> finder);
@@ -62,6 +68,7 @@ private:
     DeviceManager();
 
     std::shared_ptr<const DriveFinder> m_finder;
+    QPointer<DriveWatcher> m_watcher;
 };
 
 } // namespace glimmercube

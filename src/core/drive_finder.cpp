@@ -2,8 +2,10 @@
 
 #include "core/mount_drive_finder.h"
 #include "core/simulated_drive_finder.h"
+#include "core/udisks_drive_finder.h"
 #include "core/windows_drive_finder.h"
 
+#include <QObject>
 #include <QSet>
 
 namespace glimmercube {
@@ -21,6 +23,11 @@ QStringList withoutDuplicates(const QStringList &list)
     return result;
 }
 
+std::unique_ptr<QObject> DriveFinder::subscribeToChanges(std::function<void()>) const
+{
+    return nullptr;
+}
+
 CompositeDriveFinder::CompositeDriveFinder(std::vector<std::shared_ptr<const DriveFinder>> finders)
     : m_finders(std::move(finders))
 {
@@ -34,7 +41,41 @@ QStringList CompositeDriveFinder::findDrives() const
     return withoutDuplicates(drives);
 }
 
+std::unique_ptr<QObject> CompositeDriveFinder::subscribeToChanges(std::function<void()> onChange) const
+{
+    auto holder = std::make_unique<QObject>();
+    for (const auto &finder : m_finders) {
+        if (std::unique_ptr<QObject> subscription = finder->subscribeToChanges(onChange))
+            subscription.release()->setParent(holder.get());
+    }
+    return holder;
+}
+
 namespace {
+
+enum class VolumeBackend { None, Windows, Udisks, Mounts };
+
+VolumeBackend chosenBackend()
+{
+    const QString chosen = qEnvironmentVariable("GLIMMERCUBE_DRIVE_FINDER");
+    if (chosen == QLatin1String("none"))
+        return VolumeBackend::None;
+    if (chosen == QLatin1String("windows"))
+        return VolumeBackend::Windows;
+#ifndef Q_OS_WIN
+    if (chosen == QLatin1String("udisks2"))
+        return VolumeBackend::Udisks;
+    if (chosen == QLatin1String("mounts"))
+        return VolumeBackend::Mounts;
+#endif
+#if defined(Q_OS_WIN)
+    return VolumeBackend::Windows;
+#elif defined(Q_OS_LINUX)
+    return VolumeBackend::Udisks;
+#else
+    return VolumeBackend::Mounts;
+#endif
+}
 
 /// Chooses the volume backend at every lookup, so the choice follows the environment.
 class PlatformVolumeFinder final : public DriveFinder
@@ -42,21 +83,38 @@ class PlatformVolumeFinder final : public DriveFinder
 public:
     QStringList findDrives() const override
     {
-#ifdef Q_OS_WIN
-        return m_windows.findDrives();
-#else
-        if (qEnvironmentVariable("GLIMMERCUBE_DRIVE_FINDER") == QLatin1String("windows"))
+        switch (chosenBackend()) {
+        case VolumeBackend::None:
+            return {};
+        case VolumeBackend::Windows:
             return m_windows.findDrives();
-        return m_mounts.findDrives();
-#endif
+        case VolumeBackend::Udisks:
+            return m_udisks.findDrives();
+        case VolumeBackend::Mounts:
+            break;
+        }
+        return m_mounts->findDrives();
+    }
+
+    std::unique_ptr<QObject> subscribeToChanges(std::function<void()> onChange) const override
+    {
+        if (chosenBackend() != VolumeBackend::Udisks)
+            return nullptr;
+        return m_udisks.subscribeToChanges(std::move(onChange));
     }
 
 private:
     WindowsDriveFinder m_windows;
-    MountDriveFinder m_mounts;
+    std::shared_ptr<const MountDriveFinder> m_mounts = std::make_shared<MountDriveFinder>();
+    UdisksDriveFinder m_udisks{m_mounts};
 };
 
 } // namespace
+
+bool platformFinderUsesUdisks()
+{
+    return chosenBackend() == VolumeBackend::Udisks;
+}
 
 std::shared_ptr<const DriveFinder> platformDriveFinder()
 {

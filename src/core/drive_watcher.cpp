@@ -39,11 +39,20 @@ bool DriveWatcher::addListener()
 {
     if (m_closed)
         return false;
-    if (m_listeners++ == 0) {
-        pollNow();
-        m_timer.start(m_interval);
-    }
+    if (m_listeners++ == 0)
+        startPolling();
     return true;
+}
+
+void DriveWatcher::startPolling()
+{
+    // Through a QPointer: the finder's subscription may outlive neither this watcher nor its thread.
+    m_changes = m_finder->subscribeToChanges([alive = QPointer<DriveWatcher>(this)] {
+        if (alive)
+            alive->pollSoon();
+    });
+    pollNow();
+    m_timer.start(m_interval);
 }
 
 void DriveWatcher::removeListener()
@@ -53,19 +62,36 @@ void DriveWatcher::removeListener()
     if (--m_listeners > 0)
         return;
     m_timer.stop();
+    m_changes.reset();
     m_closed = true;
     emit closed();
+}
+
+void DriveWatcher::pollSoon()
+{
+    if (m_closed)
+        return;
+    if (m_inFlight == 0)
+        pollNow();
+    else
+        m_pollPending = true;
 }
 
 void DriveWatcher::pollNow()
 {
     if (m_closed)
         return;
+    if (m_inFlight >= maxLookupsInFlight) {
+        emit pollSkipped();
+        return;
+    }
     // Polls are not serialised: a slow lookup does not hold back the next tick.
+    ++m_inFlight;
     whenFinished(findGlimmerCubeDrives(m_finder), this,
                  [this](const QFuture<QStringList> &done) {
                      // A listener may delete the watcher from its slot.
                      const QPointer<DriveWatcher> alive(this);
+                     --m_inFlight;
                      QStringList drives;
                      QString errorText;
                      try {
@@ -81,9 +107,20 @@ void DriveWatcher::pollNow()
                          handleResult(drives);
                      else
                          handleError(errorText);
+                     if (!alive)
+                         return;
+                     emit pollCompleted();
                      if (alive)
-                         emit pollCompleted();
+                         lookupDone();
                  });
+}
+
+void DriveWatcher::lookupDone()
+{
+    if (m_pollPending && m_inFlight == 0) {
+        m_pollPending = false;
+        pollNow();
+    }
 }
 
 void DriveWatcher::handleResult(const QStringList &drives)

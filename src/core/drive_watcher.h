@@ -14,14 +14,18 @@ namespace glimmercube {
 /// Keeps the list of drive roots current for its listeners: polls at once when the first
 /// listener arrives and then every 2 seconds, and reports a list only when it differs from the
 /// last one reported (the first completed poll is always reported). Lookups run on a worker
-/// thread; results are handled on the watcher's thread, in the order they complete. Once the
-/// last listener leaves the watcher is closed for good.
+/// thread; results are handled on the watcher's thread, in the order they complete. At most
+/// `maxLookupsInFlight` lookups run at once: a tick that finds them all busy is skipped, not
+/// queued, so a hung tool cannot pile up work. When the finder announces a change, a poll starts
+/// at once, or as soon as the lookups in flight (which began before the change) are done. Once
+/// the last listener leaves the watcher is closed for good.
 class DriveWatcher : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int defaultPollInterval = 2000;
+    static constexpr int maxLookupsInFlight = 2;
 
     explicit DriveWatcher(std::shared_ptr<const DriveFinder> finder, QObject *parent = nullptr);
 
@@ -34,12 +38,19 @@ public:
     int listenerCount() const { return m_listeners; }
     bool isClosed() const { return m_closed; }
     QStringList lastEmitted() const { return m_lastEmitted; }
+    /// Whether a list has been reported yet (only then is lastEmitted() an answer).
+    bool hasEmitted() const { return m_hasEmitted; }
+    int lookupsInFlight() const { return m_inFlight; }
 
     /// The time between polls; takes effect when polling starts. Tests shorten or lengthen it.
     void setPollInterval(int milliseconds) { m_interval = milliseconds; }
 
-    /// Starts one poll now, as a timer tick would; does nothing once closed.
+    /// Starts one poll now, as a timer tick would; does nothing once closed, and skips the poll
+    /// while `maxLookupsInFlight` lookups are running.
     void pollNow();
+    /// Polls because the drives may have changed: at once when no lookup is running, otherwise
+    /// once the running ones are done (several requests meanwhile make one poll).
+    void pollSoon();
 
 signals:
     /// A new drive list, sorted by UTF-16 code units.
@@ -50,13 +61,21 @@ signals:
     void closed();
     /// One poll's result has been handled (emitted or not); lets tests follow the polls.
     void pollCompleted();
+    /// A poll was not started because `maxLookupsInFlight` lookups were running.
+    void pollSkipped();
 
 private:
     void handleResult(const QStringList &drives);
     void handleError(const QString &errorText);
 
+    void startPolling();
+    void lookupDone();
+
     std::shared_ptr<const DriveFinder> m_finder;
+    std::unique_ptr<QObject> m_changes;
     QTimer m_timer;
+    int m_inFlight = 0;
+    bool m_pollPending = false;
     int m_interval = defaultPollInterval;
     int m_listeners = 0;
     bool m_closed = false;

@@ -11,6 +11,8 @@ Page {
 
     property string devicePath
     property string deviceName
+    // Whether the system can eject this device: the title bar then offers it.
+    property bool ejectable: false
     readonly property alias controller: controller
     readonly property alias detailView: detailLoader.item
     readonly property alias dragPreview: dragPreview
@@ -21,6 +23,12 @@ Page {
     // user then discards or saves successfully.
     function mayLeave(leave) {
         return leaveGuard.mayLeave(leave)
+    }
+
+    // Ejecting takes the device away, so unsaved edits are asked about first, as when leaving.
+    function requestEject() {
+        if (mayLeave(() => DeviceEjector.eject(page.devicePath)))
+            DeviceEjector.eject(page.devicePath)
     }
 
     function goBack() {
@@ -45,6 +53,21 @@ Page {
         saveEnabled: presence.connected
     }
 
+    // The home page tells the outcome; this screen only goes home once the device is safe to pull.
+    Connections {
+        target: DeviceEjector
+        function onEjected(root) {
+            const stack = page.StackView.view
+            if (root === page.devicePath && stack && stack.currentItem === page)
+                stack.pop()
+        }
+        function onEjectFailed(root, reason) {
+            // Still here with the edits: leaving asks again.
+            if (root === page.devicePath)
+                leaveGuard.confirmed = false
+        }
+    }
+
     header: ToolBar {
         Material.background: Theme.surface
         Material.foreground: Theme.onSurface
@@ -64,6 +87,17 @@ Page {
                 font.pixelSize: 20
                 elide: Label.ElideRight
                 Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "ejectButton"
+                visible: page.ejectable
+                enabled: DeviceEjector.ejecting.indexOf(page.devicePath) < 0
+                contentItem: Icon { name: "eject"; size: 24; color: Theme.onSurface }
+                Accessible.name: "Eject"
+                ToolTip.visible: hovered
+                ToolTip.text: "Eject"
+                ToolTip.delay: 600
+                onClicked: page.requestEject()
             }
         }
     }

@@ -18,8 +18,13 @@ Item {
     readonly property string displayName: FormatUtils.displayNameForPath(device ? device.name : "")
     readonly property real iconSize: 0.45 * size
     readonly property bool showsFallback: picture.status !== RoundedImage.Ready
+    // Whether the system can eject this device; only then is the eject control shown.
+    property bool ejectable: false
+    // An eject of this device is under way.
+    property bool ejecting: false
 
     signal tap()
+    signal ejectRequested()
 
     implicitWidth: size
     implicitHeight: size + 16
@@ -114,7 +119,9 @@ Item {
                         objectName: "tileName"
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        height: Math.ceil(nameMetrics.height)
+                        // The line is as tall as the text after it has been shrunk to fit, so
+                        // the picture gets what a long name gives up.
+                        height: Math.min(Math.ceil(nameMetrics.height), Math.ceil(contentHeight))
                         text: tile.displayName
                         color: Theme.onSurface
                         font.pixelSize: 18 * HomeLayout.textScale
@@ -132,6 +139,37 @@ Item {
                         }
                     }
                 }
+            }
+
+            ToolButton {
+                id: ejectButton
+                objectName: "tileEjectButton"
+                // Over the card's top right corner, inside its rounded edge.
+                x: tile.size - width - 6
+                y: 8 + 6
+                visible: tile.ejectable
+                enabled: !tile.ejecting
+                focusPolicy: Qt.TabFocus
+                Accessible.name: "Eject"
+                Accessible.role: Accessible.Button
+                ToolTip.visible: hovered
+                ToolTip.text: "Eject"
+                ToolTip.delay: 600
+                contentItem: Icon {
+                    name: "eject"
+                    size: 24
+                    color: ejectButton.enabled ? Theme.onSurfaceVariant : Theme.outline
+                }
+                background: Rectangle {
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    radius: 20
+                    color: Theme.surface
+                    opacity: ejectButton.hovered ? 1 : 0.85
+                    border.width: 1
+                    border.color: Theme.outlineVariant
+                }
+                onClicked: tile.ejectRequested()
             }
 
             FocusRing {

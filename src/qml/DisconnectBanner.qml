@@ -11,7 +11,7 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 16
     radius: 8
-    color: "#FF9800"
+    color: Theme.orange
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: bannerText.text

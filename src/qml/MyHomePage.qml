@@ -16,18 +16,31 @@ Page {
     property real measuredNameWidth: nameMetrics.advanceWidth
     readonly property alias devices: controller.devices
     readonly property alias loading: controller.loading
+    readonly property alias ejectableKnown: controller.ejectableKnown
     readonly property real tileSize: HomeLayout.tileSize(deviceList.width, deviceList.height,
                                                          measuredNameWidth)
 
     function openDevice(device) {
         const stack = page.StackView.view
         if (stack)
-            stack.push(page.detailPage, { devicePath: device.path, deviceName: device.name })
+            stack.push(page.detailPage, { devicePath: device.path, deviceName: device.name,
+                                          ejectable: !!device.ejectable })
     }
 
     DeviceListController {
         id: controller
         onErrorOccurred: message => ErrorHandler.showError(page, message)
+    }
+
+    // Ejects started here or on a device screen are reported here: this page outlives them all.
+    Connections {
+        target: DeviceEjector
+        function onEjected(root) {
+            Notifications.show(page, "GLIMMERCUBE can be removed safely", Theme.green)
+        }
+        function onEjectFailed(root, reason) {
+            ErrorHandler.showError(page, "Could not eject GLIMMERCUBE: " + reason)
+        }
     }
 
     TextMetrics {
@@ -70,6 +83,7 @@ Page {
         }
 
         Label {
+            objectName: "prompt"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -79,49 +93,65 @@ Page {
             font.weight: Font.Medium
         }
 
-        BusyIndicator {
-            objectName: "loadingIndicator"
-            Layout.alignment: Qt.AlignHCenter
-            visible: controller.loading
-            running: visible
-        }
-
-        Label {
-            objectName: "noDevices"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            Layout.bottomMargin: 8
-            visible: !controller.loading && controller.count === 0
-            text: "No GLIMMERCUBE devices detected"
-            font.pixelSize: 16
-            color: Theme.grey
-        }
-
-        ListView {
-            id: deviceList
-            objectName: "deviceList"
-
-            readonly property bool canScroll: contentHeight > height
-
+        // Everything below the heading. It takes the rest of the height whether or not the first
+        // lookup has answered, so the heading and the spinner never move.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !controller.loading
-            clip: true
-            model: controller.devices
-            boundsBehavior: Flickable.StopAtBounds
 
-            delegate: DeviceTile {
-                required property var modelData
-                width: ListView.view.width
-                device: modelData
-                size: page.tileSize
-                onTap: page.openDevice(modelData)
+            BusyIndicator {
+                objectName: "loadingIndicator"
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: controller.loading
+                running: visible
             }
 
-            ScrollBar.vertical: ScrollBar {
-                objectName: "deviceScrollBar"
-                policy: deviceList.canScroll ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                visible: !controller.loading
+
+                Label {
+                    objectName: "noDevices"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Layout.bottomMargin: 8
+                    visible: controller.count === 0
+                    text: "No GLIMMERCUBE devices detected"
+                    font.pixelSize: 16
+                    color: Theme.grey
+                }
+
+                ListView {
+                    id: deviceList
+                    objectName: "deviceList"
+
+                    readonly property bool canScroll: contentHeight > height
+
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    model: controller.devices
+                    boundsBehavior: Flickable.StopAtBounds
+
+                    delegate: DeviceTile {
+                        required property var modelData
+                        width: ListView.view.width
+                        device: modelData
+                        size: page.tileSize
+                        ejectable: !!modelData.ejectable
+                        ejecting: DeviceEjector.ejecting.indexOf(modelData.path) >= 0
+                        onTap: page.openDevice(modelData)
+                        onEjectRequested: DeviceEjector.eject(modelData.path)
+                    }
+
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "deviceScrollBar"
+                        policy: deviceList.canScroll ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
+                }
             }
         }
     }

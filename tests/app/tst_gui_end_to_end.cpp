@@ -41,6 +41,8 @@ Run runApplication(const QStringList &drives, const QString &screenshotPath)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GLIMMERCUBE_SIMULATED_DRIVES"),
                        drives.join(QDir::listSeparator()));
+    // Only the simulated drives: volumes mounted on the machine must not reach the test.
+    environment.insert(QStringLiteral("GLIMMERCUBE_DRIVE_FINDER"), QStringLiteral("none"));
     environment.insert(QStringLiteral("GLIMMERCUBE_SCREENSHOT"), screenshotPath);
     environment.insert(QStringLiteral("GLIMMERCUBE_SCREENSHOT_DELAY_MS"), QStringLiteral("2500"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -1,7 +1,10 @@
 #include "core/device_manager.h"
 
+#include "core/drive_watcher.h"
+
 #include "discovery_test_support.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,28 +86,40 @@ private slots:
         QCOMPARE(noChanges.count(), 0);
     }
 
-    void eachWatchHasItsOwnWatcherAndStopsWhenDeleted()
+    void watchesShareOneWatcher()
     {
-        auto gate = std::make_shared<Gate>();
-        auto finder = std::make_shared<ScriptedDriveFinder>(QList<Step>{held({u"E:"_s}, gate), drives({u"E:"_s})});
+        auto finder = std::make_shared<ScriptedDriveFinder>(QList<Step>{drives({u"E:"_s})});
         DeviceManager::instance().setDriveFinder(finder);
 
-        auto watch = DeviceManager::instance().watchDevices();
-        QSignalSpy changes(watch.get(), &DeviceWatch::devicesChanged);
-        gate->entered.acquire();
-        // A second subscription polls on its own; it gets E: even though the first one's poll
-        // has not finished.
-        auto other = DeviceManager::instance().watchDevices();
-        QSignalSpy otherChanges(other.get(), &DeviceWatch::devicesChanged);
-        QVERIFY(otherChanges.wait(5000));
-        QCOMPARE(finder->lookups(), 2);
+        auto first = DeviceManager::instance().watchDevices();
+        QSignalSpy firstChanges(first.get(), &DeviceWatch::devicesChanged);
+        QVERIFY(firstChanges.wait(5000));
+        DriveWatcher *const shared = DeviceManager::instance().sharedWatcher();
+        QVERIFY(shared);
 
-        // Deleted while its poll runs: nothing arrives and nothing breaks.
-        watch.reset();
-        gate->release.release();
-        QTRY_COMPARE_WITH_TIMEOUT(finder->finishedLookups(), 2, 5000);
-        QTest::qWait(20);
-        QCOMPARE(changes.count(), 0);
+        // A later subscription joins the same watcher: no lookup of its own, and the list it
+        // missed arrives right after it subscribed.
+        auto second = DeviceManager::instance().watchDevices();
+        QSignalSpy secondChanges(second.get(), &DeviceWatch::devicesChanged);
+        QVERIFY(secondChanges.wait(5000));
+        QCOMPARE(secondChanges.at(0).at(0).value<QList<DeviceInfo>>(), QList<DeviceInfo>{DeviceInfo::fromPath(u"E:"_s)});
+        QCOMPARE(DeviceManager::instance().sharedWatcher(), shared);
+        QCOMPARE(shared->listenerCount(), 2);
+        QCOMPARE(finder->lookups(), 1);
+        QCOMPARE(firstChanges.count(), 1);
+
+        // The watcher lives while any subscription does; after the last it is gone for good,
+        // and the next subscription starts a new one, which looks up at once.
+        first.reset();
+        QCOMPARE(shared->listenerCount(), 1);
+        QVERIFY(!shared->isClosed());
+        const QPointer<DriveWatcher> closing(shared);
+        second.reset();
+        QTRY_VERIFY(closing.isNull());
+        auto third = DeviceManager::instance().watchDevices();
+        QSignalSpy thirdChanges(third.get(), &DeviceWatch::devicesChanged);
+        QVERIFY(thirdChanges.wait(5000));
+        QCOMPARE(finder->lookups(), 2);
     }
 };
 

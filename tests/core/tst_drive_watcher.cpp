@@ -129,6 +129,51 @@ private slots:
         QCOMPARE(h.emitted(), (QList<QStringList>{{u"F:"_s}, {u"E:"_s}}));
     }
 
+    void ticksAreSkippedWhileTheBoundIsReached()
+    {
+        // Two hung lookups: further ticks start nothing until one of them ends.
+        auto gate = std::make_shared<Gate>();
+        Harness h({held({u"E:"_s}, gate), held({u"E:"_s}, gate), drives({u"F:"_s})});
+        QSignalSpy skipped(&h.watcher, &DriveWatcher::pollSkipped);
+        h.watcher.addListener();
+        h.watcher.pollNow();
+        gate->entered.acquire(DriveWatcher::maxLookupsInFlight);
+        h.watcher.pollNow();
+        h.watcher.pollNow();
+        QCOMPARE(skipped.count(), 2);
+        QCOMPARE(h.finder->lookups(), DriveWatcher::maxLookupsInFlight);
+
+        gate->release.release();
+        QVERIFY(h.waitForPolls(1));
+        h.watcher.pollNow(); // room again
+        QVERIFY(h.waitForPolls(2));
+        QCOMPARE(h.finder->lookups(), 3);
+        gate->release.release();
+        QVERIFY(h.waitForPolls(3));
+    }
+
+    void announcedChangesPollAfterTheLookupsInFlight()
+    {
+        // A lookup that started before the announcement may have missed it: the poll the
+        // announcement asks for starts once that lookup is done, and several announcements
+        // meanwhile make one poll.
+        auto gate = std::make_shared<Gate>();
+        Harness h({held({}, gate), drives({u"E:"_s})});
+        h.watcher.addListener();
+        gate->entered.acquire();
+        h.watcher.pollSoon();
+        h.watcher.pollSoon();
+        QCOMPARE(h.finder->lookups(), 1);
+        gate->release.release();
+        QVERIFY(h.waitForPolls(2));
+        QCOMPARE(h.emitted(), (QList<QStringList>{{}, {u"E:"_s}}));
+        QCOMPARE(h.finder->lookups(), 2);
+
+        h.watcher.pollSoon(); // nothing in flight: at once
+        QVERIFY(h.waitForPolls(3));
+        QCOMPARE(h.finder->lookups(), 3);
+    }
+
     void lastListenerLeavingWhilePollRunsEmitsNothing()
     {
         auto gate = std::make_shared<Gate>();

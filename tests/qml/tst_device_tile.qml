@@ -97,6 +97,44 @@ Item {
                 compare(name.fontInfo.pixelSize, 18)
         }
 
+        function test_shrunkNameGivesItsHeightToThePicture() {
+            const shortTile = makeTile()
+            const longTile = makeTile({ device: { path: "/mnt/x", name: "/mnt/An unusually long device name that cannot fit" } })
+            const shortName = findChild(shortTile, "tileName")
+            const longName = findChild(longTile, "tileName")
+            verify(longName.fontInfo.pixelSize < 18)
+            verify(longName.height < shortName.height)
+            verify(longName.contentHeight <= longName.height)
+            // Picture, gap and name fill the card's inner height in both.
+            for (const tile of [shortTile, longTile]) {
+                const area = findChild(tile, "tilePictureArea")
+                const name = findChild(tile, "tileName")
+                compare(area.height + 10 + name.height, 276)
+            }
+            compare(findChild(longTile, "tilePictureArea").height - findChild(shortTile, "tilePictureArea").height,
+                    shortName.height - longName.height)
+        }
+
+        function test_ejectControl() {
+            const plain = makeTile()
+            verify(!findChild(plain, "tileEjectButton").visible)
+
+            const tile = makeTile({ ejectable: true })
+            const button = findChild(tile, "tileEjectButton")
+            verify(button.visible)
+            compare(button.Accessible.name, "Eject")
+            const taps = createTemporaryObject(signalSpyComponent, root, { target: tile })
+            const ejects = createTemporaryObject(signalSpyComponent, root, { target: tile, signalName: "ejectRequested" })
+            mouseClick(button)
+            compare(ejects.count, 1)
+            compare(taps.count, 0) // the card underneath does not open the device
+
+            tile.ejecting = true
+            verify(!button.enabled)
+            mouseClick(button)
+            compare(ejects.count, 1)
+        }
+
         function test_clickAnywhereOnCardTapsOnce_data() {
             return [
                 { tag: "picture", x: 250, y: 120, taps: 1 },

@@ -24,6 +24,7 @@ Item {
         Item {
             property string devicePath
             property string deviceName
+            property bool ejectable
         }
     }
 
@@ -87,6 +88,32 @@ Item {
             compare(list(page).count, 0)
             wait(100)
             verify(!host.showing)
+        }
+
+        function test_headingAndSpinnerStayPutWhileLoading() {
+            ScriptedDrives.hold()
+            const page = openHome()
+            const welcome = findChild(page, "welcome")
+            const prompt = findChild(page, "prompt")
+            const spinner = findChild(page, "loadingIndicator")
+            waitForRendering(page)
+            verify(page.loading)
+            // The heading sits at the top and the spinner right below the prompt, not spread
+            // over the window's height.
+            compare(welcome.mapToItem(page.contentItem, 0, 0).y, 16)
+            const promptBottom = prompt.mapToItem(page, 0, prompt.height).y
+            compare(spinner.mapToItem(page, 0, 0).y, promptBottom + 16)
+            const welcomeY = welcome.mapToItem(page, 0, 0).y
+            const promptY = prompt.mapToItem(page, 0, 0).y
+
+            ScriptedDrives.setRoots(["E:"])
+            ScriptedDrives.release()
+            tryCompare(page, "loading", false)
+            tryCompare(list(page), "count", 1)
+            waitForRendering(page)
+            compare(welcome.mapToItem(page, 0, 0).y, welcomeY)
+            compare(prompt.mapToItem(page, 0, 0).y, promptY)
+            compare(list(page).mapToItem(page, 0, 0).y, promptBottom + 16)
         }
 
         function test_deviceAppearsAndDisappears() {

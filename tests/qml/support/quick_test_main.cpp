@@ -18,6 +18,10 @@ class QmlTestSetup : public QObject
 public slots:
     void applicationAvailable()
     {
+        // The machine's own volumes never reach a suite, however it is started; suites that
+        // test discovery point the finder at a stand-in of their own.
+        if (!qEnvironmentVariableIsSet("GLIMMERCUBE_DRIVE_FINDER"))
+            qputenv("GLIMMERCUBE_DRIVE_FINDER", "none");
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QQuickStyle::setStyle(QStringLiteral("Material"));
     }

@@ -1,0 +1,229 @@
+// The command line's device commands on Linux against a udisks2 stand-in on a private bus, and
+// its lifetime with a hung Windows tool.
+#include "udisks_standin/udisks_standin_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace glimmercube::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(GLIMMERCUBE_CLI_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList pathsIn(const QByteArray &json)
+{
+    QStringList paths;
+    for (const QJsonValue &value : QJsonDocument::fromJson(json).array())
+        paths.append(value.toObject().value(u"path"_s).toString());
+    return paths;
+}
+
+bool processGone(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // A zombie has ended; only its parent has not collected it yet.
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+const QString block = u"/org/freedesktop/UDisks2/block_devices/"_s;
+const QString drive = u"/org/freedesktop/UDisks2/drives/"_s;
+
+} // namespace
+
+class CliUdisksTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    UdisksStandIn m_standIn;
+    QStringList m_added;
+
+    QProcessEnvironment udisksEnvironment() const
+    {
+        QProcessEnvironment environment;
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, m_standIn.address());
+        environment.insert(u"GLIMMERCUBE_DRIVE_FINDER"_s, u"udisks2"_s);
+        return environment;
+    }
+
+    bool add(const QString &name, const QString &label, const QStringList &mounts, const QString &driveName)
+    {
+        m_added.append(name);
+        return m_standIn.addFilesystem(name, label, mounts, driveName);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_standIn.start(), qPrintable(m_standIn.error())); }
+
+    void cleanup()
+    {
+        for (const QString &name : std::as_const(m_added))
+            m_standIn.removeFilesystem(name);
+        m_added.clear();
+        m_standIn.setFailure(u"Unmount"_s, QString(), QString());
+    }
+
+    void devicesListsEveryMountedCube()
+    {
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s));
+        QVERIFY(add(u"sdc1"_s, u"glimmercube"_s, {u"/media/u/GLIMMERCUBE1"_s}, u"cube_b"_s));
+        QVERIFY(add(u"sdd1"_s, u"GLIMMERCUBE"_s, {}, u"cube_c"_s));
+        QVERIFY(add(u"sde1"_s, u"PHOTOS"_s, {u"/media/u/PHOTOS"_s}, u"stick"_s));
+        const Run run = runCli({u"devices"_s}, udisksEnvironment());
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out, QByteArray("[\n  {\n    \"path\": \"/media/u/GLIMMERCUBE\",\n    \"name\": \"GLIMMERCUBE\"\n  },\n"
+                                     "  {\n    \"path\": \"/media/u/GLIMMERCUBE1\",\n    \"name\": \"GLIMMERCUBE1\"\n  }\n]\n"));
+    }
+
+    void watchFollowsTheServiceSignals()
+    {
+        QProcess watch;
+        watch.setProcessEnvironment(udisksEnvironment());
+        watch.start(QString::fromUtf8(GLIMMERCUBE_CLI_PATH), {u"watch"_s, u"--count"_s, u"3"_s});
+        QVERIFY(watch.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.canReadLine(), 20000);
+        QCOMPARE(watch.readLine(), QByteArray("[]\n"));
+
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.canReadLine(), 20000);
+        QCOMPARE(watch.readLine(), QByteArray(R"([{"path":"/media/u/GLIMMERCUBE","name":"GLIMMERCUBE"}])" "\n"));
+
+        QVERIFY(m_standIn.removeFilesystem(u"sdb1"_s));
+        QVERIFY(watch.waitForFinished(20000));
+        QCOMPARE(watch.readAll(), QByteArray("[]\n"));
+        QCOMPARE(watch.exitCode(), 0);
+    }
+
+    void ejectReportsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("busy"); // the reason udisks2 gives, or empty: it succeeds
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("devicesAfter");
+
+        const QString mount = u"/media/u/GLIMMERCUBE"_s;
+        QTest::newRow("ejected") << QString() << 0
+                                 << QStringList{u"Unmount "_s + block + u"sdb1"_s, u"PowerOff "_s + drive + u"cube_a"_s}
+                                 << QStringList{};
+        QTest::newRow("busy") << u"Error unmounting /dev/sdb1: target is busy"_s << 1
+                              << QStringList{u"Unmount "_s + block + u"sdb1"_s} << QStringList{mount};
+    }
+
+    void ejectReportsTheOutcome()
+    {
+        QFETCH(QString, busy);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, devicesAfter);
+        const QString mount = u"/media/u/GLIMMERCUBE"_s;
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {mount}, u"cube_a"_s));
+        if (!busy.isEmpty())
+            QVERIFY(m_standIn.setFailure(u"Unmount"_s, u"org.freedesktop.UDisks2.Error.DeviceBusy"_s, busy));
+        const qsizetype before = m_standIn.calls().size();
+
+        const Run run = runCli({u"eject"_s, mount}, udisksEnvironment());
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(run.out, QByteArray("{\n  \"ejected\": \"/media/u/GLIMMERCUBE\",\n"
+                                         "  \"message\": \"GLIMMERCUBE can be removed safely\"\n}\n"));
+        } else {
+            QCOMPARE(run.out, QByteArray());
+            QCOMPARE(run.err, "glimmercube-cli eject: " + busy.toUtf8() + '\n');
+        }
+        QCOMPARE(m_standIn.calls().mid(before), calls);
+        QCOMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out), devicesAfter);
+    }
+
+    void ejectRefusesWhatItCannotEject_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<bool>("withService");
+        QTest::newRow("not a device") << u"/media/u/PHOTOS"_s << true;
+        QTest::newRow("a plain folder") << QDir::tempPath() << true;
+        QTest::newRow("no udisks2 on the bus") << u"/media/u/GLIMMERCUBE"_s << false;
+    }
+
+    void ejectRefusesWhatItCannotEject()
+    {
+        QFETCH(QString, root);
+        QFETCH(bool, withService);
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s));
+        QVERIFY(add(u"sde1"_s, u"PHOTOS"_s, {u"/media/u/PHOTOS"_s}, u"stick"_s));
+        if (!withService) {
+            QVERIFY(m_standIn.stopService());
+            m_added.clear();
+        }
+        const qsizetype before = withService ? m_standIn.calls().size() : 0;
+        const Run run = runCli({u"eject"_s, root}, udisksEnvironment());
+        if (!withService)
+            QVERIFY2(m_standIn.startService(), qPrintable(m_standIn.error()));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "glimmercube-cli eject: " + root.toUtf8() + " is not a device this system can eject\n");
+        QCOMPARE(m_standIn.calls().size(), before);
+    }
+
+    void watchEndsAtOnceDespiteAHungTool()
+    {
+        // The first powershell run hangs; the next prints a device. Once that list is printed
+        // the command ends, killing the hung run instead of waiting for it.
+        QTemporaryDir tools;
+        QFile script(tools.filePath(u"powershell"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nPATH=/usr/bin:/bin\n"
+                     "echo $$ >> '" + QFile::encodeName(tools.filePath(u"pids"_s)) + "'\n"
+                     "if [ \"$(wc -l < '" + QFile::encodeName(tools.filePath(u"pids"_s)) + "')\" -eq 1 ]; then exec sleep 600; fi\n"
+                     "printf 'E:\\r\\n'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        QProcessEnvironment environment;
+        environment.insert(u"PATH"_s, tools.path());
+        environment.insert(u"GLIMMERCUBE_DRIVE_FINDER"_s, u"windows"_s);
+
+        // Far below the 30 s a hung tool is given, and the 600 s it would hang.
+        const Run run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment, 15000);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray(R"([{"path":"E:","name":"E: GLIMMERCUBE"}])" "\n"));
+        QFile pids(tools.filePath(u"pids"_s));
+        QVERIFY(pids.open(QIODevice::ReadOnly));
+        const QList<QByteArray> started = pids.readAll().trimmed().split('\n');
+        QCOMPARE(started.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(started.first().toLongLong()), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(CliUdisksTest)
+#include "tst_cli_udisks.moc"

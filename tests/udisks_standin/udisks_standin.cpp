@@ -1,0 +1,274 @@
+// A stand-in for udisks2 on a private bus: the real service's object model (an object manager
+// at /org/freedesktop/UDisks2 with block devices and drives below it, their Block, Filesystem and
+// Drive interfaces, the InterfacesAdded/InterfacesRemoved and PropertiesChanged signals, and the
+// Filesystem.Unmount and Drive.PowerOff methods), driven by the tests through a control object
+// at /StandIn. Usage: udisks_standin BUS_ADDRESS
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QMap>
+#include <QTextStream>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using InterfaceProperties = QMap<QString, QVariantMap>;
+using ManagedObjects = QMap<QDBusObjectPath, InterfaceProperties>;
+
+const QString root = u"/org/freedesktop/UDisks2"_s;
+const QString blockInterface = u"org.freedesktop.UDisks2.Block"_s;
+const QString filesystemInterface = u"org.freedesktop.UDisks2.Filesystem"_s;
+const QString driveInterface = u"org.freedesktop.UDisks2.Drive"_s;
+const QString managerInterface = u"org.freedesktop.DBus.ObjectManager"_s;
+const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+const QString controlInterface = u"app.glimmercube.UdisksStandIn"_s;
+
+struct Filesystem
+{
+    QString label;
+    QStringList mountPoints;
+    QString drive; // empty: not on a drive
+};
+
+struct Failure
+{
+    QString name;
+    QString message;
+};
+
+QString blockPath(const QString &name) { return root + u"/block_devices/"_s + name; }
+QString drivePath(const QString &name) { return root + u"/drives/"_s + name; }
+
+QByteArrayList mountPointBytes(const QStringList &points)
+{
+    QByteArrayList bytes;
+    for (const QString &point : points)
+        bytes.append(point.toUtf8() + '\0'); // udisks2 ends each path with a NUL
+    return bytes;
+}
+
+class StandIn final : public QDBusVirtualObject
+{
+public:
+    explicit StandIn(QDBusConnection bus)
+        : m_bus(std::move(bus))
+    {
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
+        const QString interface = message.interface();
+        const QString member = message.member();
+        const QList<QVariant> args = message.arguments();
+
+        if (message.path() == u"/StandIn"_s && interface == controlInterface)
+            return control(message, member, args);
+        if (message.path() == root && interface == managerInterface && member == u"GetManagedObjects"_s) {
+            reply(message, message.createReply(QVariant::fromValue(managedObjects())));
+            return true;
+        }
+        for (auto it = m_filesystems.cbegin(); it != m_filesystems.cend(); ++it) {
+            if (message.path() == blockPath(it.key()) && interface == filesystemInterface && member == u"Unmount"_s) {
+                unmount(message, it.key());
+                return true;
+            }
+            if (!it->drive.isEmpty() && message.path() == drivePath(it->drive) && interface == driveInterface
+                && member == u"PowerOff"_s) {
+                powerOff(message, it->drive);
+                return true;
+            }
+        }
+        reply(message, message.createErrorReply(u"org.freedesktop.DBus.Error.UnknownMethod"_s,
+                                                 u"No method %1.%2 on %3"_s.arg(interface, member, message.path())));
+        return true;
+    }
+
+private:
+    void reply(const QDBusMessage &, const QDBusMessage &answer) { m_bus.send(answer); }
+
+    InterfaceProperties interfacesOf(const QString &name) const
+    {
+        const Filesystem &filesystem = m_filesystems[name];
+        InterfaceProperties interfaces;
+        interfaces.insert(blockInterface,
+                          QVariantMap{{u"IdLabel"_s, filesystem.label},
+                                      {u"IdUsage"_s, u"filesystem"_s},
+                                      {u"IdType"_s, u"vfat"_s},
+                                      {u"Device"_s, QVariant::fromValue(QByteArray("/dev/" + name.toUtf8() + '\0'))},
+                                      {u"Drive"_s, QVariant::fromValue(QDBusObjectPath(
+                                                       filesystem.drive.isEmpty() ? u"/"_s : drivePath(filesystem.drive)))}});
+        interfaces.insert(filesystemInterface,
+                          QVariantMap{{u"MountPoints"_s, QVariant::fromValue(mountPointBytes(filesystem.mountPoints))}});
+        return interfaces;
+    }
+
+    static InterfaceProperties driveInterfaces(const QString &drive)
+    {
+        return {{driveInterface, QVariantMap{{u"Id"_s, drive}, {u"Ejectable"_s, true}, {u"Removable"_s, true},
+                                             {u"CanPowerOff"_s, true}, {u"ConnectionBus"_s, u"usb"_s}}}};
+    }
+
+    ManagedObjects managedObjects() const
+    {
+        ManagedObjects objects;
+        for (auto it = m_filesystems.cbegin(); it != m_filesystems.cend(); ++it) {
+            objects.insert(QDBusObjectPath(blockPath(it.key())), interfacesOf(it.key()));
+            if (!it->drive.isEmpty())
+                objects.insert(QDBusObjectPath(drivePath(it->drive)), driveInterfaces(it->drive));
+        }
+        return objects;
+    }
+
+    bool driveInUse(const QString &drive) const
+    {
+        for (const Filesystem &filesystem : m_filesystems) {
+            if (filesystem.drive == drive)
+                return true;
+        }
+        return false;
+    }
+
+    void interfacesAdded(const QString &path, const InterfaceProperties &interfaces)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(root, managerInterface, u"InterfacesAdded"_s);
+        signal << QVariant::fromValue(QDBusObjectPath(path)) << QVariant::fromValue(interfaces);
+        m_bus.send(signal);
+    }
+
+    void interfacesRemoved(const QString &path, const QStringList &interfaces)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(root, managerInterface, u"InterfacesRemoved"_s);
+        signal << QVariant::fromValue(QDBusObjectPath(path)) << interfaces;
+        m_bus.send(signal);
+    }
+
+    void setMountPoints(const QString &name, const QStringList &points)
+    {
+        m_filesystems[name].mountPoints = points;
+        QDBusMessage signal = QDBusMessage::createSignal(blockPath(name), propertiesInterface, u"PropertiesChanged"_s);
+        signal << filesystemInterface << QVariantMap{{u"MountPoints"_s, QVariant::fromValue(mountPointBytes(points))}}
+               << QStringList{};
+        m_bus.send(signal);
+    }
+
+    void removeFilesystem(const QString &name)
+    {
+        const QString drive = m_filesystems.take(name).drive;
+        interfacesRemoved(blockPath(name), {blockInterface, filesystemInterface});
+        if (!drive.isEmpty() && !driveInUse(drive))
+            interfacesRemoved(drivePath(drive), {driveInterface});
+    }
+
+    bool failing(const QDBusMessage &message, const QString &method)
+    {
+        const auto found = m_failures.constFind(method);
+        if (found == m_failures.cend())
+            return false;
+        reply(message, message.createErrorReply(found->name, found->message));
+        return true;
+    }
+
+    void unmount(const QDBusMessage &message, const QString name)
+    {
+        m_calls.append(u"Unmount "_s + message.path());
+        if (failing(message, u"Unmount"_s))
+            return;
+        if (m_filesystems[name].mountPoints.isEmpty()) {
+            reply(message, message.createErrorReply(u"org.freedesktop.UDisks2.Error.NotMounted"_s,
+                                                     u"Device /dev/%1 is not mounted"_s.arg(name)));
+            return;
+        }
+        setMountPoints(name, {});
+        reply(message, message.createReply());
+    }
+
+    // By value: the entry the name came from goes away below.
+    void powerOff(const QDBusMessage &message, const QString drive)
+    {
+        m_calls.append(u"PowerOff "_s + message.path());
+        if (failing(message, u"PowerOff"_s))
+            return;
+        // A drive that is powered off leaves, with every block device on it.
+        for (const QString &name : m_filesystems.keys()) {
+            if (m_filesystems[name].drive == drive)
+                removeFilesystem(name);
+        }
+        reply(message, message.createReply());
+    }
+
+    bool control(const QDBusMessage &message, const QString &member, const QList<QVariant> &args)
+    {
+        if (member == u"AddFilesystem"_s && args.size() == 4) {
+            const QString name = args.at(0).toString();
+            Filesystem filesystem{args.at(1).toString(), args.at(2).toStringList(), args.at(3).toString()};
+            if (!filesystem.drive.isEmpty() && !driveInUse(filesystem.drive))
+                interfacesAdded(drivePath(filesystem.drive), driveInterfaces(filesystem.drive));
+            m_filesystems.insert(name, filesystem);
+            interfacesAdded(blockPath(name), interfacesOf(name));
+        } else if (member == u"RemoveFilesystem"_s && args.size() == 1) {
+            removeFilesystem(args.at(0).toString());
+        } else if (member == u"SetMountPoints"_s && args.size() == 2) {
+            setMountPoints(args.at(0).toString(), args.at(1).toStringList());
+        } else if (member == u"SetFailure"_s && args.size() == 3) {
+            // An empty error name lets the method succeed again.
+            if (args.at(1).toString().isEmpty())
+                m_failures.remove(args.at(0).toString());
+            else
+                m_failures.insert(args.at(0).toString(), {args.at(1).toString(), args.at(2).toString()});
+        } else if (member == u"Calls"_s && args.isEmpty()) {
+            reply(message, message.createReply(m_calls));
+            return true;
+        } else {
+            reply(message, message.createErrorReply(u"org.freedesktop.DBus.Error.InvalidArgs"_s, member));
+            return true;
+        }
+        reply(message, message.createReply());
+        return true;
+    }
+
+    QDBusConnection m_bus;
+    QMap<QString, Filesystem> m_filesystems;
+    QMap<QString, Failure> m_failures;
+    QStringList m_calls;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().size() != 2) {
+        QTextStream(stderr) << "usage: udisks_standin BUS_ADDRESS\n";
+        return 2;
+    }
+    qDBusRegisterMetaType<QByteArrayList>();
+    qDBusRegisterMetaType<InterfaceProperties>();
+    qDBusRegisterMetaType<ManagedObjects>();
+
+    QDBusConnection bus = QDBusConnection::connectToBus(app.arguments().at(1), u"standin"_s);
+    if (!bus.isConnected()) {
+        QTextStream(stderr) << "udisks_standin: " << bus.lastError().message() << '\n';
+        return 1;
+    }
+    StandIn standIn(bus);
+    if (!bus.registerVirtualObject(root, &standIn, QDBusConnection::SubPath)
+        || !bus.registerVirtualObject(u"/StandIn"_s, &standIn)) {
+        QTextStream(stderr) << "udisks_standin: cannot register objects\n";
+        return 1;
+    }
+    // The control name first: once the service name shows, the stand-in is ready for both.
+    if (!bus.registerService(u"app.glimmercube.UdisksStandIn"_s) || !bus.registerService(u"org.freedesktop.UDisks2"_s)) {
+        QTextStream(stderr) << "udisks_standin: " << bus.lastError().message() << '\n';
+        return 1;
+    }
+    return app.exec();
+}
