@@ -110,10 +110,11 @@ Item {
             ScriptedDrives.release()
             tryCompare(page, "loading", false)
             tryCompare(list(page), "count", 1)
-            waitForRendering(page)
+            // The list takes the spinner's place once the layout has settled after the answer.
+            tryVerify(() => list(page).mapToItem(page, 0, 0).y === promptBottom + 16, 5000,
+                      "the list starts where the spinner stood")
             compare(welcome.mapToItem(page, 0, 0).y, welcomeY)
             compare(prompt.mapToItem(page, 0, 0).y, promptY)
-            compare(list(page).mapToItem(page, 0, 0).y, promptBottom + 16)
         }
 
         function test_deviceAppearsAndDisappears() {
