@@ -14,6 +14,7 @@ packages=(
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
     clang libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
+    dosfstools mtools fusefat
 )
 
 missing=()

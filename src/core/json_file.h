@@ -49,10 +49,14 @@ QByteArray readBytes(const QString &path);
 /// "{}" when empty, non-ASCII characters as they are, no line break after the last brace.
 QByteArray writtenForm(const Json &value);
 
-/// Replaces the whole file at `path` with the written form of `value`. Refuses a target that is a
-/// symbolic link or not a regular file; a write that fails, is cut short or reads back different
-/// leaves the previous file byte for byte. Throws Failure with the operating system's words
-/// ("No space left on device", "Permission denied", "Read-only file system").
+/// Replaces the whole file at `path` with the written form of `value`, through a temporary file
+/// beside it that is checked, synced and read back before it is renamed over the target; works on
+/// file systems that keep no permissions or owners (FAT). Refuses a target that is a symbolic link
+/// or not a regular file. A write that fails, is cut short or reads back different leaves the
+/// previous file byte for byte; a failure found after the rename (the directory cannot be synced,
+/// the file reads back different through its path) is still reported. Throws Failure naming the
+/// cause in the operating system's words ("No space left on device", "Permission denied",
+/// "Read-only file system").
 void writeFile(const QString &path, const Json &value);
 
 /// How many files `readFile` has opened in this process; tests and benchmarks read it to check

@@ -1,9 +1,13 @@
 #include "core/failure.h"
 #include "core/json_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glimmercube;
 
@@ -41,6 +45,33 @@ private slots:
         json::writeFile(path, value);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), original);
+    }
+
+    // FAT keeps neither, but where the file system does, a rewrite must not change who may read it.
+    void replacingKeepsModeAndOwner()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scene.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        const QByteArray encoded = QFile::encodeName(path);
+        QCOMPARE(::chmod(encoded.constData(), 0640), 0);
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(encoded.constData(), 4321, 4322), 0);
+
+        json::writeFile(path, Json{{"name", "x"}});
+        struct stat status {};
+        QCOMPARE(::stat(encoded.constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0640));
+        if (root) {
+            QCOMPARE(status.st_uid, uid_t(4321));
+            QCOMPARE(status.st_gid, gid_t(4322));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("scene.json")});
     }
 
     void unreadableFilesFail_data()
