@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/json_file.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <string_view>
 
 // Shared between the reading and the writing half of the JSON file module; not for other callers.
 namespace glimmercube::json::detail {
@@ -12,6 +15,9 @@ enum class Counting { Counted, Uncounted };
 
 /// The bytes of a regular file of at most `maxFileSize` bytes; throws Failure otherwise.
 QByteArray readBounded(const QString &path, Counting counting);
+
+/// The value that holds an integer too long for 64 bits by its digits.
+Json bigInteger(std::string_view digits);
 
 /// "Cannot write file '<path>': <reason>", the failure of every step of a write.
 Failure writeFailure(const QString &path, const QString &reason);

@@ -12,16 +12,11 @@
 namespace glimmercube {
 namespace {
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString textForm(const Json &value)
 {
     if (value.is_string())
-        return fromUtf8(value.get_ref<const std::string &>());
-    return fromUtf8(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return json::textOf(value.get_ref<const std::string &>());
+    return json::compactForm(value);
 }
 
 Failure listingFailure(const QString &directory, const std::error_code &error)
@@ -41,7 +36,7 @@ Showcard Showcard::fromJson(const Json &object)
     for (const auto &[key, value] : object.items()) {
         if (key == "scenes") {
             if (value.is_string())
-                card.scenes = fromUtf8(value.get_ref<const std::string &>());
+                card.scenes = json::textOf(value.get_ref<const std::string &>());
             else if (!value.is_null())
                 throw Failure::fromSystem(
                     QStringLiteral("FormatException: \"scenes\" of the show card is not a string"));

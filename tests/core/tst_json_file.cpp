@@ -47,6 +47,35 @@ private slots:
         QCOMPARE(file.readAll(), original);
     }
 
+    void numbersKeepTheirValue_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("[123456789012345678901234567890, -123456789012345678901234567890]")
+            << QByteArray("[\n  123456789012345678901234567890,\n  -123456789012345678901234567890\n]");
+        QTest::newRow("64-bit limits") << QByteArray("[18446744073709551615,-9223372036854775808,-0]")
+                                       << QByteArray("[\n  18446744073709551615,\n  -9223372036854775808,\n  0\n]");
+        const QByteArray huge = "1" + QByteArray(400, '0');
+        QTest::newRow("beyond a double, nested")
+            << "{\"a\": {\"b\": [" + huge + "]}, \"c\": -" + huge + "}"
+            << "{\n  \"a\": {\n    \"b\": [\n      " + huge + "\n    ]\n  },\n  \"c\": -" + huge + "\n}";
+        QTest::newRow("digits in strings and after escapes untouched")
+            << "[\"\\\"" + huge + "\", \"\\\\\", " + huge + "]"
+            << "[\n  \"\\\"" + huge + "\",\n  \"\\\\\",\n  " + huge + "\n]";
+        QTest::newRow("floats keep their value") << QByteArray("[1.5e3, -0.0, 0.1, 1E+2]")
+                                                 << QByteArray("[\n  1500.0,\n  -0.0,\n  0.1,\n  100.0\n]");
+    }
+
+    void numbersKeepTheirValue()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, written);
+        const Json value = json::parse(read);
+        QCOMPARE(json::writtenForm(value), written);
+        QVERIFY(json::parse(written) == value);
+    }
+
     // FAT keeps neither, but where the file system does, a rewrite must not change who may read it.
     void replacingKeepsModeAndOwner()
     {

@@ -87,6 +87,20 @@ private slots:
             << "Greeting" << "Good morning"
             << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
                           "        \"Good morning\"\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("long integers and untouched numbers keep their value")
+            << QByteArray("{\"id\": 123456789012345678901234567890, \"low\": -98765432109876543210987654321, "
+                          "\"max\": 18446744073709551615, \"rate\": 1.5e3, \"zero\": -0.0, "
+                          "\"frames\": [[[\"text\", \"x\", 340282366920938463463374607431768211456]]]}")
+            << "scene.json" << "" << "y"
+            << QByteArray("{\n  \"id\": 123456789012345678901234567890,\n  \"low\": -98765432109876543210987654321,\n"
+                          "  \"max\": 18446744073709551615,\n  \"rate\": 1500.0,\n  \"zero\": -0.0,\n  \"frames\": [\n"
+                          "    [\n      [\n        \"text\",\n        \"y\",\n"
+                          "        340282366920938463463374607431768211456\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("a byte-order mark is part of the display name and the text")
+            << sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}") << QStringLiteral("\uFEFFBom") << ""
+            << QStringLiteral("\uFEFFHi")
+            << QByteArray("{\n  \"name\": \"\xef\xbb\xbf" "Bom\",\n  \"frames\": [\n    [\n      [\n"
+                          "        \"text\",\n        \"\xef\xbb\xbfHi\"\n      ]\n    ]\n  ]\n}");
         QTest::newRow("name that is no string, found by identifier")
             << sceneText("{'name': 5, 'frames': [[['text', 'x']]]}") << "scene" << "Five" << "y"
             << QByteArray("{\n  \"name\": \"Five\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"

@@ -30,6 +30,15 @@ private slots:
         QTest::newRow("non-string entries")
             << QByteArray(R"({"order": ["a", 3, null, 2.5, true]})") << "animations"
             << names({"a", "3", "null", "2.5", "true"});
+        QTest::newRow("integers of any length as their digits")
+            << QByteArray("{\"order\": [123456789012345678901234567890, -18446744073709551616, " + QByteArray(400, '9')
+                          + ", [1, 99999999999999999999]]}")
+            << "animations"
+            << QStringList{QStringLiteral("123456789012345678901234567890"), QStringLiteral("-18446744073709551616"),
+                           QString(400, QLatin1Char('9')), QStringLiteral("[1,99999999999999999999]")};
+        QTest::newRow("byte-order marks kept")
+            << QByteArray("\xef\xbb\xbf{\"scenes\": \"\\ufeffanim\", \"order\": [\"\\ufeffa\", \"\xef\xbb\xbf" "b\"]}")
+            << QStringLiteral("\uFEFFanim") << QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")};
         QTest::newRow("nested directory, untrimmed entries")
             << QByteArray(R"({"scenes": "sd/anim", "order": [" fire ", "Grüße"]})") << "sd/anim"
             << names({" fire ", "Grüße"});

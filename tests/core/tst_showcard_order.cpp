@@ -31,6 +31,7 @@ void buildDevice(const QString &root, const QByteArray &showcard = R"({"scenes":
     writeText(scenes + QStringLiteral("blank.json"), R"({"name": ""})");
     writeText(scenes + QStringLiteral("spaced.json"), R"({"name": " Big Clock "})");
     writeText(scenes + QStringLiteral("notes.txt"), "shop notes");
+    writeText(scenes + QStringLiteral("bom.json"), R"({"name": "\ufeffBom"})");
 }
 
 } // namespace
@@ -54,6 +55,8 @@ private slots:
         QTest::newRow("no match: cut at the first dot only after .json")
             << names({"clock.json", "clock.big.json", "Clock Face", "v1.2"})
             << names({"clock", "clock", "Clock Face", "v1.2"});
+        QTest::newRow("a byte-order mark is part of the name")
+            << QStringList{QStringLiteral("\uFEFFBom"), QStringLiteral("Bom")} << names({"bom", "Bom"});
         QTest::newRow("duplicates stay") << names({"Campfire", "ghost", "Campfire"})
                                          << names({"fire", "ghost", "fire"});
         QTest::newRow("empty order") << QStringList() << QStringList();
