@@ -1,5 +1,7 @@
 #include "core/containment.h"
 
+#include "core/failure.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -59,6 +61,14 @@ bool staysInsideRoot(const QString &root, const QString &path)
         canonicalPath = QDir(parent).filePath(info.fileName());
     }
     return isBelow(canonicalRoot, canonicalPath);
+}
+
+QString writeTargetInsideRoot(const QString &root, const QString &path)
+{
+    if (!staysInsideRoot(root, path))
+        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
 }
 
 } // namespace glimmercube

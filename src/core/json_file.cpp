@@ -59,8 +59,9 @@ QByteArray readBounded(const QString &path, Counting counting)
         throw openFailure(path, qt_error_string(errno));
     if (S_ISDIR(status.st_mode))
         throw openFailure(path, qt_error_string(EISDIR));
+    // Opened, but not ours to read: it fails as an unreadable file, like an oversized one.
     if (!S_ISREG(status.st_mode))
-        throw openFailure(path, QStringLiteral("Not a regular file"));
+        throw readFailure(path, QStringLiteral("Not a regular file"));
     if (status.st_size > maxFileSize)
         throw readFailure(path, qt_error_string(EFBIG));
     if (counting == Counting::Counted)
@@ -102,7 +103,7 @@ QByteArray readBounded(const QString &path, Counting counting)
     if (info.isDir())
         throw openFailure(path, QStringLiteral("Is a directory"));
     if (!info.isFile())
-        throw openFailure(path, QStringLiteral("Not a regular file"));
+        throw readFailure(path, QStringLiteral("Not a regular file"));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -68,16 +68,14 @@ QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, c
     // A name given by the caller must stay one file of the scenes directory.
     if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
         throw Failure::raised(QStringLiteral("Animation file not found: ") + path);
-    if (!staysInsideRoot(devicePath, path))
-        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
+    const QString target = writeTargetInsideRoot(devicePath, path);
 
     Json object = json::readObject(path);
     const QString name = edit.name.trimmed();
     if (!name.isEmpty())
         object["name"] = name.toStdString();
     replaceText(object, edit.text, path);
-    // A link that stays on the device is written at its target, so the link itself survives.
-    json::writeFile(QFileInfo(path).canonicalFilePath(), object);
+    json::writeFile(target, object);
     return path;
 }
 

@@ -79,8 +79,10 @@ QString showcardPath(const QString &devicePath)
 
 bool showcardFileExists(const QString &devicePath)
 {
+    // Whatever stands there but a directory is a show card, to be read or found unreadable; a
+    // FIFO or device node must fail like any other unreadable show card, not pass for a missing one.
     const QFileInfo info(showcardPath(devicePath));
-    return info.isFile() && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
+    return info.exists() && !info.isDir() && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
 }
 
 ShowcardLookup lookupShowcard(const QString &devicePath)
@@ -135,10 +137,7 @@ void writeShowcard(const QString &devicePath, const Showcard &showcard)
 {
     const QString path = showcardPath(devicePath);
     // A missing drive is left to the write itself, which reports it in the OS's words.
-    if (QFileInfo::exists(devicePath) && !staysInsideRoot(devicePath, path))
-        throw Failure::fromSystem(
-            QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
-    json::writeFile(path, showcard.toJson());
+    json::writeFile(QFileInfo::exists(devicePath) ? writeTargetInsideRoot(devicePath, path) : path, showcard.toJson());
 }
 
 } // namespace glimmercube
