@@ -124,11 +124,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments"); // "DEVICE" stands for the device root
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown display name") << words("DEVICE|Nobody|--text|x")
-                                              << "Exception: Could not find actual filename for display name: Nobody\n";
+                                              << "Could not find actual filename for display name: Nobody\n";
         QTest::newRow("missing file") << words("DEVICE|gone.json|--text|x")
-                                      << "Exception: Animation file not found: DEVICE/animations/gone.json\n";
+                                      << "Animation file not found: DEVICE/animations/gone.json\n";
         QTest::newRow("climbing file name") << words("DEVICE|../showcard.json|--text|x")
-                                            << "Exception: Animation file not found: DEVICE/animations/../showcard.json\n";
+                                            << "Animation file not found: DEVICE/animations/../showcard.json\n";
         QTest::newRow("no text") << words("DEVICE|Hello|--name|x")
                                  << "usage: glimmercube-cli edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT\n";
         QTest::newRow("option without value") << words("DEVICE|Hello|--text")
