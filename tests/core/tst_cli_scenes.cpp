@@ -119,6 +119,19 @@ private slots:
         QVERIFY(device.read(QStringLiteral("animations/fire.json")).contains("\"name\": \"Blaze\""));
     }
 
+    // Names pass through the command line as they are stored, a leading byte-order mark included.
+    void editFindsANameThatBeginsWithAByteOrderMark()
+    {
+        TestTree device;
+        writeDevice(device, {{QStringLiteral("bom.json"), sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}")},
+                             {QStringLiteral("marked.json"), sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}")}});
+        const Run run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("\uFEFFBom"), QStringLiteral("--text"),
+                                QStringLiteral("y")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(device.read(QStringLiteral("animations/marked.json")).contains("\"y\""));
+        QCOMPARE(device.read(QStringLiteral("animations/bom.json")), sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}"));
+    }
+
     void editFailures_data()
     {
         QTest::addColumn<QStringList>("arguments"); // "DEVICE" stands for the device root
