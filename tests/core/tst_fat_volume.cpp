@@ -17,6 +17,8 @@
 #include <optional>
 
 #ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -189,7 +191,13 @@ public:
     void startMount()
     {
         m_fuse.setProcessChannelMode(QProcess::MergedChannels);
-        m_fuse.start(QStringLiteral("fusefat"), {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_root});
+#ifdef Q_OS_LINUX
+        // Should this test die before its destructors run, the driver dies with it, and
+        // auto_unmount takes the mount away with the driver.
+        m_fuse.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+        m_fuse.start(QStringLiteral("fusefat"),
+                     {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,auto_unmount"), m_image, m_root});
     }
 
     bool fuseRunning() const { return m_fuse.state() != QProcess::NotRunning; }
