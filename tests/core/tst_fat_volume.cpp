@@ -40,7 +40,8 @@ enum class Operation { Save, Edit };
 const QByteArray kShowcard = "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"greeting\"\n  ]\n}";
 const QByteArray kGreeting = "{\"name\": \"Greeting\", \"speed\": 2, \"frames\": [[[\"text\", \"Good morning\"]]]}";
 const QByteArray kFire = "{\"name\": \"Fire\", \"frames\": [[[\"fill\", \"#f00\"]]]}";
-const QStringList kDeviceFiles{QStringLiteral("::/animations/fire.json"), QStringLiteral("::/animations/greeting.json")};
+const QStringList kSceneFiles{QStringLiteral("::/animations/fire.json"), QStringLiteral("::/animations/greeting.json")};
+const QStringList kRootEntries{QStringLiteral("::/animations/"), QStringLiteral("::/showcard.json")};
 
 struct ToolRun
 {
@@ -136,8 +137,8 @@ public:
     {
         if (m_fuse.state() == QProcess::NotRunning)
             return;
-        if (!runTool(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_root}).ok())
-            runTool(QStringLiteral("umount"), {QStringLiteral("-l"), m_root});
+        if (!runTool(findTool(QStringLiteral("fusermount")), {QStringLiteral("-u"), m_root}).ok())
+            runTool(findTool(QStringLiteral("umount")), {QStringLiteral("-l"), m_root});
         if (!m_fuse.waitForFinished(30000)) {
             m_fuse.kill();
             m_fuse.waitForFinished();
@@ -196,7 +197,7 @@ public:
         // auto_unmount takes the mount away with the driver.
         m_fuse.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
-        m_fuse.start(QStringLiteral("fusefat"),
+        m_fuse.start(findTool(QStringLiteral("fusefat")),
                      {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,auto_unmount"), m_image, m_root});
     }
 
@@ -206,7 +207,7 @@ public:
     /// Unmounts and waits until the file-system process has written everything and ended.
     bool unmount()
     {
-        if (!runTool(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_root}).ok())
+        if (!runTool(findTool(QStringLiteral("fusermount")), {QStringLiteral("-u"), m_root}).ok())
             return false;
         return m_fuse.waitForFinished(30000) && m_fuse.exitStatus() == QProcess::NormalExit && !isMountPoint(m_root);
     }
@@ -274,7 +275,6 @@ QString fsckSummary(const ToolRun &run)
     return QString::fromUtf8(lines.last()) + QStringLiteral(" (exit %1)").arg(run.exitCode);
 }
 
-
 } // namespace
 
 class FatVolumeTest : public QObject
@@ -332,7 +332,8 @@ private slots:
                             "        \"Gute Nacht\\n☃\"\n      ]\n    ]\n  ]\n}"));
         QCOMPARE(volume.readFromImage(QStringLiteral("::/animations/fire.json")), kFire);
         // No temporary file is left on the volume.
-        QCOMPARE(volume.filesInImage(QStringLiteral("::/animations")), kDeviceFiles);
+        QCOMPARE(volume.filesInImage(QStringLiteral("::/")), kRootEntries);
+        QCOMPARE(volume.filesInImage(QStringLiteral("::/animations")), kSceneFiles);
         QVERIFY(volume.mtools(QStringLiteral("mlabel"), {QStringLiteral("-s"), QStringLiteral("::")}).out.contains("GLIMMERCUBE"));
         const ToolRun fsck = volume.check();
         QVERIFY2(fsck.ok(), qPrintable(fsck.report()));
@@ -372,7 +373,9 @@ private slots:
 
         QCOMPARE(volume.readFromImage(QStringLiteral("::/showcard.json")), kShowcard);
         QCOMPARE(volume.readFromImage(QStringLiteral("::/animations/greeting.json")), kGreeting);
-        QCOMPARE(volume.filesInImage(QStringLiteral("::/animations")), kDeviceFiles);
+        QCOMPARE(volume.filesInImage(QStringLiteral("::/")),
+                 (QStringList{kRootEntries.first(), QStringLiteral("::/filler"), kRootEntries.last()}));
+        QCOMPARE(volume.filesInImage(QStringLiteral("::/animations")), kSceneFiles);
         const ToolRun fsck = volume.check();
         QVERIFY2(fsck.ok(), qPrintable(fsck.report()));
         qInfo("FAT%d full: %s refused with \"%s\"; fsck.vfat -n: %s", type.bits,
