@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(
+    dosfstools mtools fusefat
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
@@ -14,7 +15,6 @@ packages=(
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
     clang libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
-    dosfstools mtools fusefat
 )
 
 missing=()
