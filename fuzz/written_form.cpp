@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 using glimmercube::Failure;
 using glimmercube::Json;
@@ -25,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     std::optional<Json> reference;
+    std::string referenceRefusal;
     try {
         reference = Json::parse(data, data + size);
-    } catch (const nlohmann::json::exception &) {
+    } catch (const nlohmann::json::exception &error) {
+        referenceRefusal = error.what();
     }
 
     if (!ours) {
@@ -36,10 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    || refusal.contains(QStringLiteral("members")));
         return 0;
     }
-    FUZZ_CHECK(reference.has_value());
-    FUZZ_CHECK(*ours == *reference);
 
+    // Integers beyond 64 bits keep their digits, where the library reads them as doubles or,
+    // beyond a double, refuses the text; the library reads the written form as it reads the input.
     const QByteArray written = json::writtenForm(*ours);
+    if (reference)
+        FUZZ_CHECK(Json::parse(written.constBegin(), written.constEnd()) == *reference);
+    else
+        FUZZ_CHECK(referenceRefusal.find("number overflow") != std::string::npos);
+
     const Json again = json::parse(written);
     FUZZ_CHECK(again == *ours);
     FUZZ_CHECK(json::writtenForm(again) == written);

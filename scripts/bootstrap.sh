@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(
+    dosfstools mtools fusefat
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls

@@ -3,11 +3,20 @@
 #include "core/logger.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("glimmercube-cli"));
     glimmercube::installLogHandler();
-    return glimmercube::cli::run(QCoreApplication::arguments().mid(1));
+#ifdef Q_OS_WIN
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+#else
+    // QCoreApplication::arguments() drops a leading U+FEFF, which may begin a scene's name.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QStringDecoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom)(argv[i]);
+#endif
+    return glimmercube::cli::run(arguments);
 }

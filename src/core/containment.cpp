@@ -1,5 +1,7 @@
 #include "core/containment.h"
 
+#include "core/failure.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -59,6 +61,27 @@ bool staysInsideRoot(const QString &root, const QString &path)
         canonicalPath = QDir(parent).filePath(info.fileName());
     }
     return isBelow(canonicalRoot, canonicalPath);
+}
+
+QString writeTargetInsideRoot(const QString &root, const QString &path)
+{
+    if (!staysInsideRoot(root, path))
+        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
+    // A file not there yet is resolved through its directory, which the check above found.
+    const QFileInfo info(path);
+    QString resolved = info.canonicalFilePath();
+    if (resolved.isEmpty()) {
+        resolved = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (resolved.isEmpty())
+            return path;
+        resolved += QLatin1Char('/') + info.fileName();
+    }
+    // Spelled from the root as the caller knows it, so messages name the device's own path even
+    // where the root itself is reached through a link.
+    QString below = resolved.mid(QFileInfo(root).canonicalFilePath().size());
+    while (below.startsWith(QLatin1Char('/')))
+        below.remove(0, 1);
+    return below.isEmpty() ? root : root + QLatin1Char('/') + below;
 }
 
 } // namespace glimmercube

@@ -13,6 +13,13 @@ bool isSafeRelativePath(const QString &path);
 /// NUL character. Never fails.
 bool isSafeFileName(const QString &name);
 
+/// Where a write to `path` lands: the file it resolves to, every link followed, when that lies
+/// inside `root`, spelled as `root` + "/" + the rest. A link in `path` that stays on the device is
+/// thus written through and survives. Throws Failure ("Cannot write file '<path>': the file
+/// links outside the device") when the file or a directory above it leads off `root`, or when it
+/// is a dangling link.
+QString writeTargetInsideRoot(const QString &root, const QString &path);
+
 /// True when `path`, with every link resolved, is `root` itself or lies below it. A path that
 /// does not exist yet is judged by its parent directory. A missing root answers false. Never fails.
 bool staysInsideRoot(const QString &root, const QString &path);

@@ -14,6 +14,11 @@ Failure Failure::raised(const QString &message)
     return Failure(message, true);
 }
 
+Failure Failure::stated(const QString &message)
+{
+    return Failure(message, false);
+}
+
 Failure Failure::fromSystem(const QString &description)
 {
     return Failure(description, false);

@@ -11,9 +11,12 @@ namespace glimmercube {
 class Failure : public std::runtime_error
 {
 public:
-    /// A failure the system raises itself ("showcard.json not found"); its description carries
-    /// the "Exception: " prefix users know from the device tools.
+    /// A failure the system raises itself, described with the "Exception: " prefix users know
+    /// from the device tools, as the saving of the order words its own ("showcard.json not found").
     static Failure raised(const QString &message);
+    /// A failure the system raises itself whose description is exactly `message`, as the scene
+    /// rewrite words its failures ("Scenes directory not found").
+    static Failure stated(const QString &message);
     /// A failure reported by the operating system or a parser, described in its own words.
     static Failure fromSystem(const QString &description);
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace glimmercube {
 
@@ -24,10 +26,19 @@ inline constexpr int maxDepth = 256;
 inline constexpr int maxMembersPerObject = 10000;
 inline constexpr int maxMembersPerFile = 100000;
 
-/// Parses UTF-8 JSON text. Throws Failure with the parser's words on invalid UTF-8 or JSON, and
-/// on nesting or member counts beyond the limits above (checked while parsing, so no oversized
+/// Parses UTF-8 JSON text (a byte-order mark before it is skipped). Integers beyond 64 bits, of
+/// any length, are kept as their digits (see `bigIntegerDigits`), so writing the value back
+/// spells them as read. Throws Failure with the parser's words on invalid UTF-8 or JSON, and on
+/// nesting or member counts beyond the limits above (checked while parsing, so no oversized
 /// value is ever built).
 Json parse(const QByteArray &text);
+
+/// The digits (and minus sign) of an integer that `parse` read beyond 64 bits; nothing for any
+/// other value. Never fails.
+std::optional<std::string> bigIntegerDigits(const Json &value) noexcept;
+
+/// The text of a JSON string exactly as stored, a leading U+FEFF included. Never fails.
+QString textOf(std::string_view utf8);
 
 /// Reads a whole file as UTF-8 JSON. Throws Failure with the operating system's words
 /// ("No such file or directory", "Permission denied") or the parser's; also refuses anything that
@@ -46,13 +57,23 @@ std::optional<Json> tryReadObject(const QString &path) noexcept;
 QByteArray readBytes(const QString &path);
 
 /// The written form of a JSON file: two-space indent, one member or item per line, "[]" and
-/// "{}" when empty, non-ASCII characters as they are, no line break after the last brace.
+/// "{}" when empty, non-ASCII characters as they are, no line break after the last brace;
+/// integers beyond 64 bits as their digits. Throws nlohmann's type_error on a string that is no
+/// valid UTF-8 (only values built in code can hold one).
 QByteArray writtenForm(const Json &value);
 
-/// Replaces the whole file at `path` with the written form of `value`. Refuses a target that is a
-/// symbolic link or not a regular file; a write that fails, is cut short or reads back different
-/// leaves the previous file byte for byte. Throws Failure with the operating system's words
-/// ("No space left on device", "Permission denied", "Read-only file system").
+/// The value as one line of JSON text without blanks, as `writtenForm` spells its parts; invalid
+/// UTF-8 in a string is replaced. Never fails.
+QString compactForm(const Json &value);
+
+/// Replaces the whole file at `path` with the written form of `value`, through a temporary file
+/// beside it that is checked, synced and read back before it is renamed over the target; works on
+/// file systems that keep no permissions or owners (FAT). Refuses a target that is a symbolic link
+/// or not a regular file. A write that fails, is cut short or reads back different leaves the
+/// previous file byte for byte; a failure found after the rename (the directory cannot be synced,
+/// the file reads back different through its path) is still reported. Throws Failure naming the
+/// cause in the operating system's words ("No space left on device", "Permission denied",
+/// "Read-only file system").
 void writeFile(const QString &path, const Json &value);
 
 /// How many files `readFile` has opened in this process; tests and benchmarks read it to check

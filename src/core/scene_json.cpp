@@ -5,8 +5,7 @@ namespace {
 
 QString toQString(const Json &value)
 {
-    const std::string &text = value.get_ref<const std::string &>();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return json::textOf(value.get_ref<const std::string &>());
 }
 
 // The "frames" member, or the outcome that ends a test before any frame is looked at.

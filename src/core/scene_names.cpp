@@ -20,8 +20,7 @@ std::optional<QString> storedSceneName(const Json *scene)
     const auto name = scene->find("name");
     if (name == scene->end() || !name->is_string())
         return std::nullopt;
-    const std::string &text = name->get_ref<const std::string &>();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return json::textOf(name->get_ref<const std::string &>());
 }
 
 QString displayName(const Json *scene, const QString &fileName)

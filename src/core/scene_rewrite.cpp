@@ -23,7 +23,7 @@ QString fileForDisplayName(const QString &scene, DeviceScenes &device)
         if (sceneMatchesDisplayName(device.scene(fileName), fileName, scene))
             return fileName;
     }
-    throw Failure::raised(QStringLiteral("Could not find actual filename for display name: ") + scene);
+    throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ") + scene);
 }
 
 // Puts `text` into item 1 of the first frame's text element. A scene whose first element is no
@@ -53,12 +53,12 @@ QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, c
 {
     DeviceScenes device(devicePath);
     if (!device.hasShowcardFile())
-        throw Failure::raised(QStringLiteral("showcard.json not found at ") + devicePath);
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
     const ShowcardLookup &found = device.lookup();
     if (found.outcome == ShowcardOutcome::NoShowcard)
-        throw Failure::raised(QStringLiteral("showcard.json not found at ") + devicePath);
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
     if (found.outcome == ShowcardOutcome::NoScenesDirectory)
-        throw Failure::raised(QStringLiteral("Scenes directory not found"));
+        throw Failure::stated(QStringLiteral("Scenes directory not found"));
     // The listing is taken even when the caller names the file: a directory that cannot be
     // listed fails the rewrite either way.
     device.files();
@@ -67,17 +67,15 @@ QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, c
     const QString path = found.scenesDirectory + QLatin1Char('/') + fileName;
     // A name given by the caller must stay one file of the scenes directory.
     if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
-        throw Failure::raised(QStringLiteral("Animation file not found: ") + path);
-    if (!staysInsideRoot(devicePath, path))
-        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
+        throw Failure::stated(QStringLiteral("Animation file not found: ") + path);
+    const QString target = writeTargetInsideRoot(devicePath, path);
 
     Json object = json::readObject(path);
     const QString name = edit.name.trimmed();
     if (!name.isEmpty())
         object["name"] = name.toStdString();
     replaceText(object, edit.text, path);
-    // A link that stays on the device is written at its target, so the link itself survives.
-    json::writeFile(QFileInfo(path).canonicalFilePath(), object);
+    json::writeFile(target, object);
     return path;
 }
 

@@ -12,16 +12,11 @@
 namespace glimmercube {
 namespace {
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString textForm(const Json &value)
 {
     if (value.is_string())
-        return fromUtf8(value.get_ref<const std::string &>());
-    return fromUtf8(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return json::textOf(value.get_ref<const std::string &>());
+    return json::compactForm(value);
 }
 
 Failure listingFailure(const QString &directory, const std::error_code &error)
@@ -41,7 +36,7 @@ Showcard Showcard::fromJson(const Json &object)
     for (const auto &[key, value] : object.items()) {
         if (key == "scenes") {
             if (value.is_string())
-                card.scenes = fromUtf8(value.get_ref<const std::string &>());
+                card.scenes = json::textOf(value.get_ref<const std::string &>());
             else if (!value.is_null())
                 throw Failure::fromSystem(
                     QStringLiteral("FormatException: \"scenes\" of the show card is not a string"));
@@ -84,8 +79,10 @@ QString showcardPath(const QString &devicePath)
 
 bool showcardFileExists(const QString &devicePath)
 {
+    // Whatever stands there but a directory is a show card, to be read or found unreadable; a
+    // FIFO or device node must fail like any other unreadable show card, not pass for a missing one.
     const QFileInfo info(showcardPath(devicePath));
-    return info.isFile() && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
+    return info.exists() && !info.isDir() && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
 }
 
 ShowcardLookup lookupShowcard(const QString &devicePath)
@@ -140,10 +137,7 @@ void writeShowcard(const QString &devicePath, const Showcard &showcard)
 {
     const QString path = showcardPath(devicePath);
     // A missing drive is left to the write itself, which reports it in the OS's words.
-    if (QFileInfo::exists(devicePath) && !staysInsideRoot(devicePath, path))
-        throw Failure::fromSystem(
-            QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
-    json::writeFile(path, showcard.toJson());
+    json::writeFile(QFileInfo::exists(devicePath) ? writeTargetInsideRoot(devicePath, path) : path, showcard.toJson());
 }
 
 } // namespace glimmercube

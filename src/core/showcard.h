@@ -41,8 +41,9 @@ struct ShowcardLookup
 /// The show-card file of a device: drive root + "/showcard.json".
 QString showcardPath(const QString &devicePath);
 
-/// True when a regular file stands at the show-card path, itself or through a link that stays on
-/// the drive. Never fails.
+/// True when something other than a directory stands at the show-card path (a regular file, or a
+/// special file that reading will refuse), itself or through a link that stays on the drive.
+/// Never fails.
 bool showcardFileExists(const QString &devicePath);
 
 /// Looks up the show card and its scenes directory. A show card linked from off the drive counts
@@ -56,8 +57,9 @@ ShowcardLookup lookupShowcard(const QString &devicePath);
 /// Throws Failure with the OS's words when the directory cannot be listed.
 QStringList listScenesDirectory(const QString &scenesDirectory, const QString &deviceRoot = QString());
 
-/// Replaces the device's show card with the written form of `showcard`. Refuses to write through
-/// a link that leads off the drive. A failed write leaves the old file whole. Throws Failure.
+/// Replaces the device's show card with the written form of `showcard`. A show card that is a
+/// link staying on the drive is written at the link's target and the link stays; a link that
+/// leads off the drive is refused. A failed write leaves the old file whole. Throws Failure.
 void writeShowcard(const QString &devicePath, const Showcard &showcard);
 
 } // namespace glimmercube

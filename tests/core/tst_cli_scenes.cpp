@@ -119,16 +119,29 @@ private slots:
         QVERIFY(device.read(QStringLiteral("animations/fire.json")).contains("\"name\": \"Blaze\""));
     }
 
+    // Names pass through the command line as they are stored, a leading byte-order mark included.
+    void editFindsANameThatBeginsWithAByteOrderMark()
+    {
+        TestTree device;
+        writeDevice(device, {{QStringLiteral("bom.json"), sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}")},
+                             {QStringLiteral("marked.json"), sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}")}});
+        const Run run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("\uFEFFBom"), QStringLiteral("--text"),
+                                QStringLiteral("y")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(device.read(QStringLiteral("animations/marked.json")).contains("\"y\""));
+        QCOMPARE(device.read(QStringLiteral("animations/bom.json")), sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}"));
+    }
+
     void editFailures_data()
     {
         QTest::addColumn<QStringList>("arguments"); // "DEVICE" stands for the device root
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown display name") << words("DEVICE|Nobody|--text|x")
-                                              << "Exception: Could not find actual filename for display name: Nobody\n";
+                                              << "Could not find actual filename for display name: Nobody\n";
         QTest::newRow("missing file") << words("DEVICE|gone.json|--text|x")
-                                      << "Exception: Animation file not found: DEVICE/animations/gone.json\n";
+                                      << "Animation file not found: DEVICE/animations/gone.json\n";
         QTest::newRow("climbing file name") << words("DEVICE|../showcard.json|--text|x")
-                                            << "Exception: Animation file not found: DEVICE/animations/../showcard.json\n";
+                                            << "Animation file not found: DEVICE/animations/../showcard.json\n";
         QTest::newRow("no text") << words("DEVICE|Hello|--name|x")
                                  << "usage: glimmercube-cli edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT\n";
         QTest::newRow("option without value") << words("DEVICE|Hello|--text")

@@ -290,7 +290,8 @@ private slots:
         // Special files never block.
         QTest::newRow("fifo scene") << Fixture::FifoScene << QStringList{QStringLiteral("Fire")} << QString()
                                     << QStringLiteral("odd.json") << false;
-        QTest::newRow("fifo show card") << Fixture::FifoShowcard << QStringList() << noCard
+        // A show card that is there but cannot be read fails like any unreadable one.
+        QTest::newRow("fifo show card") << Fixture::FifoShowcard << QStringList() << QStringLiteral("Not a regular file")
                                         << QStringLiteral("Fire") << false;
         // Unreadable scene files fall back to their identifier and are never rewritten.
         QTest::newRow("deep scene") << Fixture::DeepScene << fireOdd << QString() << QStringLiteral("odd.json") << false;

@@ -1,9 +1,13 @@
 #include "core/failure.h"
 #include "core/json_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace glimmercube;
 
@@ -41,6 +45,62 @@ private slots:
         json::writeFile(path, value);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), original);
+    }
+
+    void numbersKeepTheirValue_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("[123456789012345678901234567890, -123456789012345678901234567890]")
+            << QByteArray("[\n  123456789012345678901234567890,\n  -123456789012345678901234567890\n]");
+        QTest::newRow("64-bit limits") << QByteArray("[18446744073709551615,-9223372036854775808,-0]")
+                                       << QByteArray("[\n  18446744073709551615,\n  -9223372036854775808,\n  0\n]");
+        const QByteArray huge = "1" + QByteArray(400, '0');
+        QTest::newRow("beyond a double, nested")
+            << "{\"a\": {\"b\": [" + huge + "]}, \"c\": -" + huge + "}"
+            << "{\n  \"a\": {\n    \"b\": [\n      " + huge + "\n    ]\n  },\n  \"c\": -" + huge + "\n}";
+        QTest::newRow("digits in strings and after escapes untouched")
+            << "[\"\\\"" + huge + "\", \"\\\\\", " + huge + "]"
+            << "[\n  \"\\\"" + huge + "\",\n  \"\\\\\",\n  " + huge + "\n]";
+        QTest::newRow("floats keep their value") << QByteArray("[1.5e3, -0.0, 0.1, 1E+2]")
+                                                 << QByteArray("[\n  1500.0,\n  -0.0,\n  0.1,\n  100.0\n]");
+    }
+
+    void numbersKeepTheirValue()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, written);
+        const Json value = json::parse(read);
+        QCOMPARE(json::writtenForm(value), written);
+        QVERIFY(json::parse(written) == value);
+    }
+
+    // FAT keeps neither, but where the file system does, a rewrite must not change who may read it.
+    void replacingKeepsModeAndOwner()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scene.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        const QByteArray encoded = QFile::encodeName(path);
+        QCOMPARE(::chmod(encoded.constData(), 0640), 0);
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(encoded.constData(), 4321, 4322), 0);
+
+        json::writeFile(path, Json{{"name", "x"}});
+        struct stat status {};
+        QCOMPARE(::stat(encoded.constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0640));
+        if (root) {
+            QCOMPARE(status.st_uid, uid_t(4321));
+            QCOMPARE(status.st_gid, gid_t(4322));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("scene.json")});
     }
 
     void unreadableFilesFail_data()

@@ -50,6 +50,14 @@ private slots:
         QTest::newRow("trimmed") << card << "clock.json" << QByteArray(R"({"name": "  Big Clock "})") << "Big Clock";
         QTest::newRow("unicode blanks trimmed")
             << card << "clock.json" << QByteArray("{\"name\": \"\\u3000Big Clock\\u00a0\\t\"}") << "Big Clock";
+        QTest::newRow("byte-order marks are no blanks")
+            << card << "clock.json" << QByteArray(R"({"name": "\ufeffBom\ufeff"})") << QStringLiteral("\uFEFFBom\uFEFF");
+        QTest::newRow("every unicode blank trimmed, format characters kept")
+            << card << "clock.json"
+            << QByteArray(R"({"name": "\u2028\u0085\u1680\u202f\u200bName\u180e\u205f\u2029\u000b"})")
+            << QStringLiteral("\u200BName\u180E");
+        QTest::newRow("byte-order mark before the JSON text")
+            << card << "clock.json" << QByteArray("\xef\xbb\xbf{\"name\": \"Big Clock\"}") << "Big Clock";
         QTest::newRow("blanks only") << card << "clock.json" << QByteArray(R"({"name": "   "})") << "clock";
         QTest::newRow("empty name") << card << "clock.json" << QByteArray(R"({"name": ""})") << "clock";
         QTest::newRow("number") << card << "clock.json" << QByteArray(R"({"name": 7})") << "clock";
@@ -96,6 +104,10 @@ private slots:
         QTest::newRow("blanks kept") << QByteArray(R"({"name": " Big Clock "})") << " Big Clock " << "Big Clock";
         QTest::newRow("empty stays empty") << QByteArray(R"({"name": ""})") << "" << "clock.big";
         QTest::newRow("not a string") << QByteArray(R"({"name": false})") << "clock" << "clock.big";
+        QTest::newRow("byte-order mark, escaped") << QByteArray(R"({"name": "\ufeffBom"})") << QStringLiteral("\uFEFFBom")
+                                                  << QStringLiteral("\uFEFFBom");
+        QTest::newRow("byte-order mark, as UTF-8") << QByteArray("{\"name\": \"\xef\xbb\xbf\xef\xbb\xbf" "Bom \"}")
+                                                   << QStringLiteral("\uFEFF\uFEFFBom ") << QStringLiteral("\uFEFF\uFEFFBom");
     }
 
     void displayNameIsKeptAsStored()

@@ -87,6 +87,20 @@ private slots:
             << "Greeting" << "Good morning"
             << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
                           "        \"Good morning\"\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("long integers and untouched numbers keep their value")
+            << QByteArray("{\"id\": 123456789012345678901234567890, \"low\": -98765432109876543210987654321, "
+                          "\"max\": 18446744073709551615, \"rate\": 1.5e3, \"zero\": -0.0, "
+                          "\"frames\": [[[\"text\", \"x\", 340282366920938463463374607431768211456]]]}")
+            << "scene.json" << "" << "y"
+            << QByteArray("{\n  \"id\": 123456789012345678901234567890,\n  \"low\": -98765432109876543210987654321,\n"
+                          "  \"max\": 18446744073709551615,\n  \"rate\": 1500.0,\n  \"zero\": -0.0,\n  \"frames\": [\n"
+                          "    [\n      [\n        \"text\",\n        \"y\",\n"
+                          "        340282366920938463463374607431768211456\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("a byte-order mark is part of the display name and the text")
+            << sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}") << QStringLiteral("\uFEFFBom") << ""
+            << QStringLiteral("\uFEFFHi")
+            << QByteArray("{\n  \"name\": \"\xef\xbb\xbf" "Bom\",\n  \"frames\": [\n    [\n      [\n"
+                          "        \"text\",\n        \"\xef\xbb\xbfHi\"\n      ]\n    ]\n  ]\n}");
         QTest::newRow("name that is no string, found by identifier")
             << sceneText("{'name': 5, 'frames': [[['text', 'x']]]}") << "scene" << "Five" << "y"
             << QByteArray("{\n  \"name\": \"Five\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
@@ -117,26 +131,26 @@ private slots:
         QTest::addColumn<bool>("prefixOnly");
 
         const QByteArray card = sceneText("{'scenes': 'animations'}");
-        QTest::newRow("no show card") << "Greeting" << QByteArray() << "Exception: showcard.json not found at %1" << false;
+        QTest::newRow("no show card") << "Greeting" << QByteArray() << "showcard.json not found at %1" << false;
         QTest::newRow("no scenes directory") << "Greeting" << sceneText("{'scenes': 'gone'}")
-                                             << "Exception: Scenes directory not found" << false;
+                                             << "Scenes directory not found" << false;
         QTest::newRow("scenes directory climbs out") << "Greeting" << sceneText("{'scenes': '../animations'}")
-                                                     << "Exception: Scenes directory not found" << false;
+                                                     << "Scenes directory not found" << false;
         QTest::newRow("unknown display name") << "Nobody" << card
-                                              << "Exception: Could not find actual filename for display name: Nobody" << false;
+                                              << "Could not find actual filename for display name: Nobody" << false;
         QTest::newRow("identifier of a well-formed file") << "greeting" << card
-                                                          << "Exception: Could not find actual filename for display name: greeting" << false;
+                                                          << "Could not find actual filename for display name: greeting" << false;
         QTest::newRow("name differs in case") << "greeting.JSON" << card
-                                              << "Exception: Could not find actual filename for display name: greeting.JSON" << false;
-        QTest::newRow("missing file") << "gone.json" << card << "Exception: Animation file not found: %1/animations/gone.json" << false;
+                                              << "Could not find actual filename for display name: greeting.JSON" << false;
+        QTest::newRow("missing file") << "gone.json" << card << "Animation file not found: %1/animations/gone.json" << false;
         QTest::newRow("climbing file name") << "../showcard.json" << card
-                                            << "Exception: Animation file not found: %1/animations/../showcard.json" << false;
+                                            << "Animation file not found: %1/animations/../showcard.json" << false;
         QTest::newRow("nested file name") << "sub/inner.json" << card
-                                          << "Exception: Animation file not found: %1/animations/sub/inner.json" << false;
+                                          << "Animation file not found: %1/animations/sub/inner.json" << false;
         QTest::newRow("backslash file name") << "sub\\inner.json" << card
-                                             << "Exception: Animation file not found: %1/animations/sub\\inner.json" << false;
+                                             << "Animation file not found: %1/animations/sub\\inner.json" << false;
         QTest::newRow("directory named like a scene") << "folder.json" << card
-                                                      << "Exception: Animation file not found: %1/animations/folder.json" << false;
+                                                      << "Animation file not found: %1/animations/folder.json" << false;
         QTest::newRow("frames a string") << "shape.json" << card << "FormatException: " << true;
         QTest::newRow("first frame null") << "nullframe.json" << card << "FormatException: " << true;
         QTest::newRow("first frame a number") << "numframe.json" << card << "FormatException: " << true;

@@ -30,6 +30,15 @@ private slots:
         QTest::newRow("non-string entries")
             << QByteArray(R"({"order": ["a", 3, null, 2.5, true]})") << "animations"
             << names({"a", "3", "null", "2.5", "true"});
+        QTest::newRow("integers of any length as their digits")
+            << QByteArray("{\"order\": [123456789012345678901234567890, -18446744073709551616, " + QByteArray(400, '9')
+                          + ", [1, 99999999999999999999]]}")
+            << "animations"
+            << QStringList{QStringLiteral("123456789012345678901234567890"), QStringLiteral("-18446744073709551616"),
+                           QString(400, QLatin1Char('9')), QStringLiteral("[1,99999999999999999999]")};
+        QTest::newRow("byte-order marks kept")
+            << QByteArray("\xef\xbb\xbf{\"scenes\": \"\\ufeffanim\", \"order\": [\"\\ufeffa\", \"\xef\xbb\xbf" "b\"]}")
+            << QStringLiteral("\uFEFFanim") << QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")};
         QTest::newRow("nested directory, untrimmed entries")
             << QByteArray(R"({"scenes": "sd/anim", "order": [" fire ", "Grüße"]})") << "sd/anim"
             << names({" fire ", "Grüße"});
@@ -235,21 +244,24 @@ private slots:
     {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<bool>("inside");
-        QTest::newRow("root itself") << "" << true;
-        QTest::newRow("plain file") << "showcard.json" << true;
-        QTest::newRow("new file in a subdirectory") << "animations/new.json" << true;
-        QTest::newRow("dot-dot") << "../outside.json" << false;
-        QTest::newRow("link to a file outside") << "link-out.json" << false;
-        QTest::newRow("through a directory link outside") << "dir-out/new.json" << false;
-        QTest::newRow("link that stays inside") << "link-in.json" << true;
-        QTest::newRow("dangling link") << "dangling.json" << false;
-        QTest::newRow("missing parent") << "nowhere/new.json" << false;
+        QTest::addColumn<QString>("writeTarget"); // where a write lands, below the root
+        QTest::newRow("root itself") << "" << true << "";
+        QTest::newRow("plain file") << "showcard.json" << true << "showcard.json";
+        QTest::newRow("new file in a subdirectory") << "animations/new.json" << true << "animations/new.json";
+        QTest::newRow("dot-dot") << "../outside.json" << false << "";
+        QTest::newRow("link to a file outside") << "link-out.json" << false << "";
+        QTest::newRow("through a directory link outside") << "dir-out/new.json" << false << "";
+        QTest::newRow("link that stays inside") << "link-in.json" << true << "showcard.json";
+        QTest::newRow("through a directory link inside") << "scenes/new.json" << true << "animations/new.json";
+        QTest::newRow("dangling link") << "dangling.json" << false << "";
+        QTest::newRow("missing parent") << "nowhere/new.json" << false << "";
     }
 
     void containment()
     {
         QFETCH(QString, relative);
         QFETCH(bool, inside);
+        QFETCH(QString, writeTarget);
         QTemporaryDir parent;
         const QString root = parent.filePath(QStringLiteral("device"));
         QVERIFY(QDir().mkpath(root + QStringLiteral("/animations")));
@@ -258,10 +270,22 @@ private slots:
         QVERIFY(QFile::link(parent.filePath(QStringLiteral("outside.json")), root + QStringLiteral("/link-out.json")));
         QVERIFY(QFile::link(parent.path(), root + QStringLiteral("/dir-out")));
         QVERIFY(QFile::link(root + QStringLiteral("/showcard.json"), root + QStringLiteral("/link-in.json")));
+        QVERIFY(QFile::link(root + QStringLiteral("/animations"), root + QStringLiteral("/scenes")));
         QVERIFY(QFile::link(parent.filePath(QStringLiteral("gone.json")), root + QStringLiteral("/dangling.json")));
+        // The same device reached through a link to its root: a write target is still named from it.
+        const QString linkedRoot = parent.filePath(QStringLiteral("mounted"));
+        QVERIFY(QFile::link(root, linkedRoot));
 
-        const QString path = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
-        QCOMPARE(staysInsideRoot(root, path), inside);
+        for (const QString &base : {root, linkedRoot}) {
+            const QString path = relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
+            QCOMPARE(staysInsideRoot(base, path), inside);
+            if (inside) {
+                QCOMPARE(writeTargetInsideRoot(base, path),
+                         writeTarget.isEmpty() ? base : base + QLatin1Char('/') + writeTarget);
+            } else {
+                QVERIFY_THROWS_EXCEPTION(Failure, writeTargetInsideRoot(base, path));
+            }
+        }
     }
 
     void safeNames_data()

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace glimmercube;
 using namespace glimmercube::testing;
 
@@ -31,6 +34,7 @@ void buildDevice(const QString &root, const QByteArray &showcard = R"({"scenes":
     writeText(scenes + QStringLiteral("blank.json"), R"({"name": ""})");
     writeText(scenes + QStringLiteral("spaced.json"), R"({"name": " Big Clock "})");
     writeText(scenes + QStringLiteral("notes.txt"), "shop notes");
+    writeText(scenes + QStringLiteral("bom.json"), R"({"name": "\ufeffBom"})");
 }
 
 } // namespace
@@ -54,6 +58,8 @@ private slots:
         QTest::newRow("no match: cut at the first dot only after .json")
             << names({"clock.json", "clock.big.json", "Clock Face", "v1.2"})
             << names({"clock", "clock", "Clock Face", "v1.2"});
+        QTest::newRow("a byte-order mark is part of the name")
+            << QStringList{QStringLiteral("\uFEFFBom"), QStringLiteral("Bom")} << names({"bom", "Bom"});
         QTest::newRow("duplicates stay") << names({"Campfire", "ghost", "Campfire"})
                                          << names({"fire", "ghost", "fire"});
         QTest::newRow("empty order") << QStringList() << QStringList();
@@ -153,6 +159,73 @@ private slots:
         }
         QCOMPARE(readText(card), before);
         QCOMPARE(QFileInfo(card).isFile(), !before.isNull() && setup != QLatin1String("directory"));
+    }
+
+    // A show card that is there but cannot be read fails the save as unreadable, whatever kind of
+    // file it is, and never as a missing one.
+    void unreadableShowcardFailsAsUnreadable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << "fifo" << "Not a regular file";
+        QTest::newRow("too large") << "oversized" << "File too large";
+    }
+
+    void unreadableShowcardFailsAsUnreadable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir device;
+        buildDevice(device.path());
+        const QString card = device.filePath(QStringLiteral("showcard.json"));
+        QVERIFY(QFile::remove(card));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(card).constData(), 0644), 0);
+        } else {
+            writeText(card, "{}");
+            QVERIFY(QFile(card).resize(json::maxFileSize + 1));
+        }
+
+        const QString expected = QStringLiteral("Cannot read file '%1': %2").arg(card, reason);
+        try {
+            updateShowcardOrder(device.path(), names({"Campfire"}));
+            QFAIL("the save should have failed");
+        } catch (const Failure &failure) {
+            QCOMPARE(failure.description(), expected);
+        }
+        QCOMPARE(QFileInfo(card).size(), kind == QLatin1String("fifo") ? 0 : json::maxFileSize + 1);
+    }
+
+    // A show card linked to another file on the device is saved at the link's target and stays a link.
+    void linkOnTheDeviceIsWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("linkTarget"); // relative to the show card, or absolute below the device
+        QTest::newRow("relative") << "cards/main.json";
+        QTest::newRow("absolute") << "ABSOLUTE/cards/main.json";
+        QTest::newRow("link to a link") << "cards/current.json";
+    }
+
+    void linkOnTheDeviceIsWrittenThrough()
+    {
+        QFETCH(QString, linkTarget);
+        QTemporaryDir device;
+        buildDevice(device.path());
+        const QString card = device.filePath(QStringLiteral("showcard.json"));
+        const QString main = device.filePath(QStringLiteral("cards/main.json"));
+        writeText(main, R"({"scenes": "animations", "order": ["x"]})");
+        QVERIFY(QFile::link(QStringLiteral("main.json"), device.filePath(QStringLiteral("cards/current.json"))));
+        QVERIFY(QFile::remove(card));
+        QCOMPARE(::symlink(QFile::encodeName(linkTarget.replace(QStringLiteral("ABSOLUTE"), device.path())).constData(),
+                           QFile::encodeName(card).constData()),
+                 0);
+
+        updateShowcardOrder(device.path(), names({"Campfire"}));
+        QCOMPARE(readText(main), QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\"\n  ]\n}"));
+        QVERIFY(QFileInfo(card).isSymLink());
+        QCOMPARE(QFileInfo(card).symLinkTarget(), QFileInfo(linkTarget.startsWith(QLatin1Char('/')) ? linkTarget
+                                                                     : device.filePath(linkTarget)).absoluteFilePath());
+        QCOMPARE(QDir(device.filePath(QStringLiteral("cards"))).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 names({"current.json", "main.json"}));
     }
 
     void readsEachSceneFileOnce()

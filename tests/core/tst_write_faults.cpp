@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ namespace {
 // Environment of the child that this executable turns into for the file-size-limit case.
 const char *const kChildDevice = "GLIMMERCUBE_WRITE_FAULT_DEVICE";
 const char *const kChildOperation = "GLIMMERCUBE_WRITE_FAULT_OPERATION";
+const char *const kChildUser = "GLIMMERCUBE_WRITE_FAULT_USER"; // the child runs as this user id
 
 enum class Operation { WriteFile, Save, Edit };
 enum class Fault { DiskFull, FileSizeLimit, ReadOnlyFileSystem, ImmutableTarget, TargetIsLink, TargetIsDirectory,
@@ -94,6 +96,11 @@ std::optional<QString> attempt(Operation operation, const QString &device)
 // The child side of the file-size-limit case: one operation, its failure on standard output.
 int runChild()
 {
+    if (qEnvironmentVariableIsSet(kChildUser)) {
+        const auto id = uid_t(qEnvironmentVariableIntValue(kChildUser));
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(id)) != 0 || ::setuid(id) != 0)
+            return 2;
+    }
     const QString device = qEnvironmentVariable(kChildDevice);
     const auto operation = Operation(qEnvironmentVariableIntValue(kChildOperation));
     const std::optional<QString> failure = attempt(operation, device);
@@ -275,6 +282,37 @@ private slots:
         }
         // No temporary file is left behind next to the target.
         QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
+    }
+
+    // A show card that belongs to someone else but may be written by all: its owner cannot be
+    // carried over (EPERM), which must not stop the save.
+    void ownerThatCannotBeKeptDoesNotStopTheSave()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to hand the show card to another user and run the save as a third");
+        QTemporaryDir dir;
+        const QString device = dir.filePath(QStringLiteral("device"));
+        const QString card = device + QStringLiteral("/showcard.json");
+        put(card, kOldShowcard);
+        put(device + QStringLiteral("/animations/clock.json"), kOldScene);
+        for (const QString &path : {dir.path(), device})
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(card).constData(), 0666), 0);
+        QCOMPARE(::chown(QFile::encodeName(card).constData(), 4321, 4321), 0);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildDevice), device);
+        environment.insert(QString::fromLatin1(kChildOperation), QString::number(int(Operation::Save)));
+        environment.insert(QString::fromLatin1(kChildUser), QStringLiteral("65534"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY(contentOf(card).contains("scene-3999-with-a-long-name"));
+        QCOMPARE(QFileInfo(card).ownerId(), uint(65534));
+        QCOMPARE(QDir(device).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("showcard.json")});
     }
 
     // The same operations succeed once the fault is gone, so the table above fails for the fault
