@@ -117,6 +117,7 @@ Item {
     DragAutoScroll {
         id: autoScroll
         active: orderBox.reordering || sceneDrag.active
+        startedInBox: orderBox.reordering
         pointer: orderBox.reordering ? orderBox.dragPointer : sceneDrag.pointer
         box: orderBox
         list: orderBox.list

@@ -3,11 +3,16 @@ import QtQuick
 // Scrolls the order list while a drag holds the pointer near its top or bottom edge: within
 // `zone` pixels of the edge, faster the nearer it is, at full speed on the edge and a little
 // beyond. Where the box's edge lies outside the page's viewport, the viewport's edge counts and
-// the page scrolls too, so the box's hidden part comes into view.
+// the page scrolls too, so the box's hidden part comes into view. A drag that comes from outside
+// the box (a scene from the available list, below it) only scrolls at the box's own edges once
+// it has been in the box's middle, so passing through the bottom edge on the way in does not
+// carry the list away.
 Item {
     id: scroller
 
     property bool active: false
+    // Whether the drag started in the box (a row), so that its edges scroll at once.
+    property bool startedInBox: false
     // The pointer, in window coordinates.
     property point pointer
     // The order box, the list inside it, and the page's scrolling body (may be null).
@@ -23,6 +28,8 @@ Item {
     readonly property real maxSpeed: 1500
 
     property double lastStep: 0
+    property bool armed: false
+    property bool starting: false
 
     function scrollBy(flickable, dy) {
         const top = flickable.originY
@@ -32,6 +39,40 @@ Item {
             flickable.contentY = next
     }
 
+    // The band of the box the pointer scrolls at: the box's edges, or the viewport's where they
+    // cut the box off.
+    function edges() {
+        const boxTopLeft = box.mapToItem(null, 0, 0)
+        const band = { left: boxTopLeft.x, right: boxTopLeft.x + box.width, boxTop: boxTopLeft.y,
+                       boxBottom: boxTopLeft.y + box.height, top: boxTopLeft.y,
+                       bottom: boxTopLeft.y + box.height, topHidden: false, bottomHidden: false }
+        if (page) {
+            const viewport = page.mapToItem(null, 0, 0)
+            if (viewport.y > band.top) {
+                band.top = viewport.y
+                band.topHidden = true
+            }
+            if (viewport.y + page.height < band.bottom) {
+                band.bottom = viewport.y + page.height
+                band.bottomHidden = true
+            }
+        }
+        return band
+    }
+
+    // Arms once the pointer has been in the box's middle, away from both edges.
+    function noticePointer() {
+        if (!active || armed || !box || !box.visible)
+            return
+        const band = edges()
+        if (pointer.x < band.left || pointer.x >= band.right || pointer.y < band.top
+                || pointer.y >= band.bottom)
+            return
+        if (band.bottom - band.top < 2 * zone
+                || pointer.y >= band.top + zone && pointer.y < band.bottom - zone)
+            armed = true
+    }
+
     function step() {
         const now = Date.now()
         // Time-based, so a slow frame does not slow the scroll; capped so a stall does not jump.
@@ -39,39 +80,36 @@ Item {
         lastStep = now
         if (!box || !list || !box.visible || box.height <= 0)
             return
-        const boxTopLeft = box.mapToItem(null, 0, 0)
-        if (pointer.x < boxTopLeft.x || pointer.x >= boxTopLeft.x + box.width)
-            return
-        let top = boxTopLeft.y
-        let bottom = boxTopLeft.y + box.height
-        let topHidden = false
-        let bottomHidden = false
-        if (page) {
-            const viewport = page.mapToItem(null, 0, 0)
-            if (viewport.y > top) {
-                top = viewport.y
-                topHidden = true
-            }
-            if (viewport.y + page.height < bottom) {
-                bottom = viewport.y + page.height
-                bottomHidden = true
-            }
+        if (starting) {
+            starting = false
+            armed = armed || startedInBox
         }
+        noticePointer()
+        const band = edges()
+        if (pointer.x < band.left || pointer.x >= band.right)
+            return
         let speed = 0
-        if (pointer.y < top + zone && (topHidden || pointer.y >= top - overshoot))
-            speed = -Math.min(1, (top + zone - pointer.y) / zone)
-        else if (pointer.y > bottom - zone && (bottomHidden || pointer.y <= bottom + overshoot))
-            speed = Math.min(1, (pointer.y - (bottom - zone)) / zone)
+        if (pointer.y < band.top + zone && (band.topHidden || armed && pointer.y >= band.top - overshoot))
+            speed = -Math.min(1, (band.top + zone - pointer.y) / zone)
+        else if (pointer.y > band.bottom - zone
+                 && (band.bottomHidden || armed && pointer.y <= band.bottom + overshoot))
+            speed = Math.min(1, (pointer.y - (band.bottom - zone)) / zone)
         if (speed === 0)
             return
         const dy = speed * maxSpeed * seconds
         scrollBy(list, dy)
         // The page goes no further than to bring the box's edge into view: beyond that the
         // pointer would be left outside the box, and the list would stop.
-        if (page && speed < 0 && topHidden)
-            scrollBy(page, Math.max(dy, boxTopLeft.y - top))
-        else if (page && speed > 0 && bottomHidden)
-            scrollBy(page, Math.min(dy, boxTopLeft.y + box.height - bottom))
+        if (page && speed < 0 && band.topHidden)
+            scrollBy(page, Math.max(dy, band.boxTop - band.top))
+        else if (page && speed > 0 && band.bottomHidden)
+            scrollBy(page, Math.min(dy, band.boxBottom - band.bottom))
+    }
+
+    onPointerChanged: noticePointer()
+    onActiveChanged: {
+        armed = false
+        starting = active
     }
 
     Timer {

@@ -198,6 +198,8 @@ Item {
             const start = centreOf(source)
             mousePress(root, start.x, start.y)
             let at = glide(start, Qt.point(start.x, start.y - 20))
+            // Into the box, then down to its bottom edge, where the list scrolls.
+            at = glide(at, centreOf(view.orderBox))
             at = glide(at, nearBottomEdge(6))
             tryVerify(() => middleRow() && middleRow().index >= 150, timeout, "row 150 comes into view")
             // Onto the slot of a row far down: it lights, and the drop lands there.
