@@ -276,6 +276,7 @@ Item {
                 editor: view.editor
                 liftLayer: liftLayer
                 keyTarget: keyboard.orderKeys
+                autoScrolling: autoScroll.scrolling
             }
         }
 

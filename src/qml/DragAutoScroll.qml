@@ -27,6 +27,8 @@ Item {
     // Pixels per second at full speed.
     readonly property real maxSpeed: 1500
 
+    // True while the last step scrolled.
+    property bool scrolling: false
     property double lastStep: 0
     property bool armed: false
     property bool starting: false
@@ -78,22 +80,27 @@ Item {
         // Time-based, so a slow frame does not slow the scroll; capped so a stall does not jump.
         const seconds = Math.min(0.1, (now - lastStep) / 1000)
         lastStep = now
-        if (!box || !list || !box.visible || box.height <= 0)
+        if (!box || !list || !box.visible || box.height <= 0) {
+            scrolling = false
             return
+        }
         if (starting) {
             starting = false
             armed = armed || startedInBox
         }
         noticePointer()
         const band = edges()
-        if (pointer.x < band.left || pointer.x >= band.right)
-            return
         let speed = 0
+        if (pointer.x < band.left || pointer.x >= band.right) {
+            scrolling = false
+            return
+        }
         if (pointer.y < band.top + zone && (band.topHidden || armed && pointer.y >= band.top - overshoot))
             speed = -Math.min(1, (band.top + zone - pointer.y) / zone)
         else if (pointer.y > band.bottom - zone
                  && (band.bottomHidden || armed && pointer.y <= band.bottom + overshoot))
             speed = Math.min(1, (pointer.y - (band.bottom - zone)) / zone)
+        scrolling = speed !== 0
         if (speed === 0)
             return
         const dy = speed * maxSpeed * seconds
@@ -110,6 +117,7 @@ Item {
     onActiveChanged: {
         armed = false
         starting = active
+        scrolling = false
     }
 
     Timer {

@@ -56,7 +56,7 @@ Item {
     transform: Translate {
         y: item.list ? item.list.shiftOf(item.index) : 0
         Behavior on y {
-            enabled: !!item.list && item.list.reordering
+            enabled: !!item.list && item.list.reordering && !item.list.autoScrolling
             NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
         }
     }

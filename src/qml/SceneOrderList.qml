@@ -43,6 +43,9 @@ Rectangle {
     property point grabOffset
     // Where the dragged row's item lies in the list's own layout (content coordinates).
     property real dragItemY: 0
+    // While the list scrolls by itself under a drag, rows step aside at once: animated they
+    // would trail behind the scroll.
+    property bool autoScrolling: false
     // While a released row is being moved into the gap: the rows already stand where the move
     // puts them, so the list does not animate them again.
     property bool placingDrop: false
