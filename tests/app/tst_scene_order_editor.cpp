@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace glimmercube;
 using namespace Qt::StringLiterals;
@@ -234,7 +235,8 @@ void TestSceneOrderEditor::editorGoneBeforeAnswersArrive()
     editor->dropAtEnd(QStringLiteral("clock.json"));
     editor.reset();
     // The workers finish against a deleted editor; their answers must be dropped.
-    QTest::qWait(200);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(json::readObject(device + QStringLiteral("/showcard.json"))["order"].size(), size_t(6));
 }
 
