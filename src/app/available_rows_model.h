@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -90,7 +91,7 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    AvailableRowsModel *m_rows = nullptr;
+    QPointer<AvailableRowsModel> m_rows;
     QString m_filterText;
 };
 

@@ -1,23 +1,30 @@
 #include "app/input_watcher.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QPointerEvent>
-#include <QQuickWindow>
 
 namespace glimmercube {
 
 InputWatcher::InputWatcher(QObject *parent)
     : QObject(parent)
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-        application->installEventFilter(this);
 }
 
 InputWatcher::~InputWatcher()
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-        application->removeEventFilter(this);
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void InputWatcher::setWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
+    emit windowChanged();
 }
 
 void InputWatcher::setKeyboardActive(bool active)
@@ -30,10 +37,7 @@ void InputWatcher::setKeyboardActive(bool active)
 
 bool InputWatcher::eventFilter(QObject *watched, QEvent *event)
 {
-    // Qt Quick hands an event on to its items after the window had it; only the window's copy
-    // counts, so each press is seen once.
-    auto *window = qobject_cast<QQuickWindow *>(watched);
-    if (!window)
+    if (watched != m_window)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -42,7 +46,7 @@ bool InputWatcher::eventFilter(QObject *watched, QEvent *event)
         auto *pointer = static_cast<QPointerEvent *>(event);
         if (pointer->pointCount() > 0) {
             setKeyboardActive(false);
-            emit pressed(window, pointer->point(0).scenePosition());
+            emit pressed(pointer->point(0).scenePosition());
         }
         break;
     }

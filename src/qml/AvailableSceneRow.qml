@@ -1,4 +1,5 @@
 import QtQuick
+import GlimmerCube
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -60,7 +61,7 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             radius: 6
-            color: row.editPressed || editHover.hovered ? "#BBDEFB" : "#E3F2FD"
+            color: row.editPressed || editHover.hovered ? "#BBDEFB" : Theme.lightBlue
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: row.editRequested()
@@ -105,7 +106,7 @@ Rectangle {
         Icon {
             name: "drag_indicator"
             size: 18
-            color: "#9E9E9E"
+            color: Theme.grey
             HoverHandler { cursorShape: Qt.SizeAllCursor }
         }
     }

@@ -12,6 +12,8 @@ ColumnLayout {
     property SceneOrderEditor editor
     // Key presses of the list go here.
     property Item keyTarget
+    // Whether the list draws its focus ring when it has the focus: only for keyboard users.
+    property bool focusRingShown: true
     // The file of the scene being dragged, "" when none.
     property string draggedFile
 
@@ -60,7 +62,7 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
             name: "search"
             size: 20
-            color: "#757575"
+            color: Theme.onSurfaceVariant
         }
     }
 
@@ -97,7 +99,7 @@ ColumnLayout {
             Accessible.name: "Available Scenes:"
             highlightMoveDuration: 0
             highlightResizeDuration: 0
-            highlight: FocusRing { visible: listView.activeFocus && InputWatcher.keyboardActive }
+            highlight: FocusRing { visible: listView.activeFocus && area.focusRingShown }
             ScrollBar.vertical: scrollBar
             delegate: AvailableSceneRow {
                 width: ListView.view.width
@@ -123,7 +125,7 @@ ColumnLayout {
             anchors.centerIn: parent
             visible: area.filterOffered && filterField.text.length > 0 && shownRows.count === 0
             text: "No scenes match the filter"
-            color: "#757575"
+            color: Theme.onSurfaceVariant
         }
 
         // Owns every press on the cards: one that moves past the drag distance drags the scene,

@@ -48,12 +48,11 @@ Item {
     }
 
     // Any press in the window, whichever control takes it, disarms an armed badge unless it is
-    // inside the order box.
-    Connections {
-        target: InputWatcher
-        function onPressed(window, position) {
-            if (window !== view.Window.window)
-                return
+    // inside the order box. Focus rings show while the keyboard is in use.
+    InputWatcher {
+        id: inputWatcher
+        window: view.Window.window
+        onPressed: position => {
             const shown = orderBox.visible && orderBox.width > 0 && orderBox.height > 0
             const box = orderBox.mapToItem(null, 0, 0)
             editor.tapDown(position.x, position.y, shown, box.x, box.y, orderBox.width,
@@ -277,6 +276,7 @@ Item {
                 liftLayer: liftLayer
                 keyTarget: keyboard.orderKeys
                 autoScrolling: autoScroll.scrolling
+                focusRingShown: inputWatcher.keyboardActive
             }
         }
 
@@ -322,6 +322,7 @@ Item {
                 width: parent.width
                 editor: view.editor
                 keyTarget: keyboard.availableKeys
+                focusRingShown: inputWatcher.keyboardActive
                 draggedFile: sceneDrag.fileName
                 onSceneDragStarted: (fileName, textAnimation, previewText, scenePoint) =>
                     sceneDrag.start(fileName, textAnimation, previewText, scenePoint)

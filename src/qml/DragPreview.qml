@@ -1,4 +1,5 @@
 import QtQuick
+import GlimmerCube
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -43,7 +44,7 @@ Item {
         Icon {
             name: preview.textAnimation ? "edit" : "animation"
             size: 18
-            color: preview.textAnimation ? "#1E88E5" : "#FF9800"
+            color: preview.textAnimation ? "#1E88E5" : Theme.orange
         }
         Label {
             objectName: "previewLabel"

@@ -1,4 +1,5 @@
 import QtQuick
+import GlimmerCube
 
 // The 8 px strip between rows that a dragged scene can be dropped into; its top edge shows a
 // green line while it is the target. The order list decides what the pointer is over.
@@ -14,7 +15,7 @@ Item {
         objectName: "slotLine"
         width: parent.width
         height: 3
-        color: "#4CAF50"
+        color: Theme.green
         visible: slot.lit
     }
 }

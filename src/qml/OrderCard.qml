@@ -1,4 +1,5 @@
 import QtQuick
+import GlimmerCube
 import QtQuick.Controls
 import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
@@ -42,7 +43,7 @@ Rectangle {
     implicitHeight: Math.max(52, content.implicitHeight + 24)
     radius: 8
     color: changed ? "#FFF3E0" : "white"
-    border.color: sceneHovered ? "#4CAF50" : changed ? "#FFB74D" : "#BBDEFB"
+    border.color: sceneHovered ? Theme.green : changed ? "#FFB74D" : "#BBDEFB"
     border.width: sceneHovered || changed ? 2 : 1
 
     RowLayout {
@@ -99,7 +100,7 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             radius: 6
-            color: pencilHover.hovered ? "#E3F2FD" : "transparent"
+            color: pencilHover.hovered ? Theme.lightBlue : "transparent"
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: card.pencilActivated()
@@ -112,7 +113,7 @@ Rectangle {
             visible: !card.editable
             name: card.kindIcon
             size: 20
-            color: card.kindIcon === "animation" ? "#FF9800" : "#8E24AA"
+            color: card.kindIcon === "animation" ? Theme.orange : "#8E24AA"
             Layout.preferredWidth: 28
         }
 
@@ -133,7 +134,7 @@ Rectangle {
             objectName: "handle"
             name: "drag_indicator"
             size: 18
-            color: "#9E9E9E"
+            color: Theme.grey
             HoverHandler { cursorShape: Qt.SizeAllCursor }
         }
     }

@@ -15,6 +15,8 @@ Rectangle {
     property Item liftLayer
     // Key presses of the list go here.
     property Item keyTarget
+    // Whether the list draws its focus ring when it has the focus: only for keyboard users.
+    property bool focusRingShown: true
 
     readonly property alias list: listView
     readonly property int count: listView.count
@@ -136,7 +138,7 @@ Rectangle {
         highlightResizeDuration: 0
         highlight: Item {
             z: 20
-            visible: listView.activeFocus && InputWatcher.keyboardActive
+            visible: listView.activeFocus && box.focusRingShown
             // Around the card, not its drop slot above.
             FocusRing {
                 y: listView.currentItem ? listView.currentItem.card.y : 8
