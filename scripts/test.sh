@@ -14,10 +14,10 @@ scripts/check_windows.sh build/debug
 
 export QT_QPA_PLATFORM=xcb
 export LIBGL_ALWAYS_SOFTWARE=1
-# Screen suites drive real windows with synthesized input; on a loaded machine an event can
-# land before a layout settles, so a failing suite gets one more run. A real fault fails twice.
+# Every suite, screen suites included, must pass on its first run: a test that needs a second
+# try is a fault in the test or in the app.
 xvfb-run -a -s "-screen 0 1600x1200x24" \
-    ctest --preset debug --output-on-failure -j2 --repeat until-pass:2
+    ctest --preset debug --output-on-failure -j2
 
 if [ "${GLIMMERCUBE_SKIP_ASAN:-0}" = 1 ]; then
     exit 0

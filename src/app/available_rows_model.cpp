@@ -61,6 +61,7 @@ void AvailableRowsModel::setFiles(const QStringList &files)
         beginResetModel();
         m_files = files;
         endResetModel();
+        emit countChanged();
         return;
     }
     const QStringList old = std::exchange(m_files, files);
@@ -80,6 +81,47 @@ void AvailableRowsModel::setExtras(QHash<QString, Extras> extras)
         if (had != has || (has && old.value(file) != m_extras.value(file)))
             emit dataChanged(index(row), index(row));
     }
+}
+
+AvailableRowsFilter::AvailableRowsFilter(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    connect(this, &QAbstractItemModel::rowsInserted, this, &AvailableRowsFilter::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &AvailableRowsFilter::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &AvailableRowsFilter::countChanged);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &AvailableRowsFilter::countChanged);
+}
+
+void AvailableRowsFilter::setRows(AvailableRowsModel *rows)
+{
+    if (rows == m_rows)
+        return;
+    m_rows = rows;
+    setSourceModel(rows);
+    emit rowsChanged();
+}
+
+void AvailableRowsFilter::setFilterText(const QString &text)
+{
+    if (text == m_filterText)
+        return;
+    m_filterText = text;
+    invalidateFilter();
+    emit filterTextChanged();
+}
+
+bool AvailableRowsFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_filterText.isEmpty() || !m_rows)
+        return true;
+    const QModelIndex at = m_rows->index(sourceRow, 0, sourceParent);
+    const auto contains = [this](const QVariant &value) {
+        return value.toString().contains(m_filterText, Qt::CaseInsensitive);
+    };
+    // The card shows the text of a text animation above its name; other cards show the name.
+    return contains(at.data(AvailableRowsModel::SceneNameRole))
+        || (at.data(AvailableRowsModel::TextAnimationRole).toBool()
+            && contains(at.data(AvailableRowsModel::TextRole)));
 }
 
 } // namespace glimmercube

@@ -2,6 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,6 +16,7 @@ class AvailableRowsModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -42,6 +45,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    int count() const { return int(m_files.size()); }
     const QStringList &files() const { return m_files; }
     /// The card for `file`'s values, with fallbacks where no scan answered.
     Extras extrasFor(const QString &file) const;
@@ -51,9 +55,44 @@ public:
     /// Replaces the extras of every file; cards whose values change are updated.
     void setExtras(QHash<QString, Extras> extras);
 
+signals:
+    void countChanged();
+
 private:
     QStringList m_files;
     QHash<QString, Extras> m_extras;
+};
+
+/// The available cards whose scene name or shown text contains the filter text, ignoring case;
+/// every card while the filter is empty. The roles are those of AvailableRowsModel.
+class AvailableRowsFilter : public QSortFilterProxyModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(glimmercube::AvailableRowsModel *rows READ rows WRITE setRows NOTIFY rowsChanged)
+    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    explicit AvailableRowsFilter(QObject *parent = nullptr);
+
+    AvailableRowsModel *rows() const { return m_rows; }
+    void setRows(AvailableRowsModel *rows);
+    QString filterText() const { return m_filterText; }
+    void setFilterText(const QString &text);
+    int count() const { return rowCount(); }
+
+signals:
+    void rowsChanged();
+    void filterTextChanged();
+    void countChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QPointer<AvailableRowsModel> m_rows;
+    QString m_filterText;
 };
 
 } // namespace glimmercube

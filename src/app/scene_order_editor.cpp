@@ -5,10 +5,8 @@
 #include "core/packaged_scenes.h"
 
 #include <QFuture>
-#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <type_traits>
 
 namespace glimmercube {
@@ -17,19 +15,6 @@ namespace {
 const QColor successColor(0xFF4CAF50);
 const QColor failureColor(0xFFF44336);
 constexpr int successDurationMs = 4000;
-
-QStringList uniqueNames(const QStringList &names)
-{
-    QStringList unique;
-    QSet<QString> seen;
-    for (const QString &name : names) {
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            unique.append(name);
-        }
-    }
-    return unique;
-}
 } // namespace
 
 SceneOrderEditor::SceneOrderEditor(QObject *parent)
@@ -44,6 +29,13 @@ SceneOrderEditor::~SceneOrderEditor() = default;
 void SceneOrderEditor::setPackagedScenes(std::shared_ptr<const PackagedScenes> packaged)
 {
     m_packaged = std::move(packaged);
+}
+
+const std::shared_ptr<const PackagedScenes> &SceneOrderEditor::packaged()
+{
+    if (!m_packaged)
+        m_packaged = PackagedScenes::builtIn();
+    return m_packaged;
 }
 
 void SceneOrderEditor::setDevicePath(const QString &devicePath)
@@ -86,15 +78,13 @@ void SceneOrderEditor::load(bool refresh)
 {
     if (m_devicePath.isEmpty())
         return;
-    if (!m_packaged)
-        m_packaged = PackagedScenes::builtIn();
     const quint64 generation = ++m_loadGeneration;
     if (m_orderStatus != Pending || m_availableStatus != Pending) {
         m_orderStatus = Pending;
         m_availableStatus = Pending;
         emit loadStatusChanged();
     }
-    runJob([path = m_devicePath, packaged = m_packaged] {
+    runJob([path = m_devicePath, packaged = packaged()] {
                return editorjobs::loadListings(path, *packaged);
            },
            [this, generation, refresh](editorjobs::Listings listings) {
@@ -123,42 +113,53 @@ void SceneOrderEditor::load(bool refresh)
                    m_availableError = listings.availableError;
                }
                emit loadStatusChanged();
-               // The load's own scan answered the loaded rows; only an order that differs from
-               // it (edits made while the load ran) needs a scan of its own.
-               ++m_extrasGeneration;
+               // The load read every row's extras anew; rows edited in while it ran may still
+               // lack theirs, which publishState then looks up.
                m_availableModel.setExtras(std::move(listings.extras.available));
-               const QStringList shown = m_state.workingOrder().value_or(QStringList());
-               const bool answered = std::all_of(shown.cbegin(), shown.cend(), [&](const QString &name) {
-                   return listings.extras.order.contains(name);
-               });
                m_orderModel.setExtras(std::move(listings.extras.order));
-               publishState(!answered);
+               m_scanningNames.clear();
+               publishState();
            });
 }
 
-void SceneOrderEditor::publishState(bool scanExtras)
+void SceneOrderEditor::publishState()
 {
     m_orderModel.sync(m_state.workingOrder().value_or(QStringList()), m_state.changedIndices(),
                       m_state.pendingDeleteIndex());
     emit stateChanged();
-    if (scanExtras)
-        startExtrasScan();
+    lookUpMissingExtras();
 }
 
-void SceneOrderEditor::startExtrasScan()
+// Extras are kept by display name, so a move, a deletion, an undo or a reset needs no device
+// read: only a name new to the rows (a drop) is looked up, and only once while it is pending.
+void SceneOrderEditor::lookUpMissingExtras()
 {
-    const quint64 generation = ++m_extrasGeneration;
+    QStringList names;
+    for (const QString &name : m_orderModel.namesWithoutExtras()) {
+        if (!m_scanningNames.contains(name))
+            names.append(name);
+    }
+    if (names.isEmpty() || m_devicePath.isEmpty())
+        return;
+    for (const QString &name : names)
+        m_scanningNames.insert(name);
+    const quint64 generation = m_loadGeneration;
     runJob(
-        [path = m_devicePath, names = uniqueNames(m_orderModel.names()),
-         files = m_availableModel.files(), packaged = m_packaged] {
-            return editorjobs::scanExtras(path, names, files, *packaged);
+        [path = m_devicePath, names, packaged = packaged()] {
+            return editorjobs::scanExtras(path, names, {}, *packaged).order;
         },
-        [this, generation](editorjobs::RowExtras extras) {
-            // A newer change started its own scan; this one describes an order that is gone.
-            if (generation != m_extrasGeneration)
+        [this, generation, names](QHash<QString, OrderRowsModel::Extras> extras) {
+            // A load started since then reads every row again; its answer is the newer one.
+            if (generation != m_loadGeneration)
                 return;
-            m_orderModel.setExtras(std::move(extras.order));
-            m_availableModel.setExtras(std::move(extras.available));
+            // A name the scan could not answer (the device went away) keeps its fallback, the
+            // name itself, instead of being looked up again at every edit.
+            for (const QString &name : names) {
+                m_scanningNames.remove(name);
+                if (!extras.contains(name))
+                    extras.insert(name, OrderRowsModel::Extras{false, name});
+            }
+            m_orderModel.mergeExtras(extras);
         });
 }
 
@@ -200,11 +201,9 @@ void SceneOrderEditor::dropOntoRow(const QString &fileName, int row, double poin
 
 void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool replace)
 {
-    if (!m_packaged)
-        m_packaged = PackagedScenes::builtIn();
     const quint64 id = m_nextDropId++;
     m_pendingDrops.push_back(PendingDrop{id, index, replace, std::nullopt});
-    runJob([fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
+    runJob([fileName, packaged = packaged()] { return editorjobs::dropName(fileName, *packaged); },
            [this, id](QString name) {
                for (PendingDrop &drop : m_pendingDrops) {
                    if (drop.id == id) {
@@ -251,34 +250,20 @@ void SceneOrderEditor::leaveDropSlot()
 
 void SceneOrderEditor::toggleOrDeleteAt(int index)
 {
-    const int before = m_state.rowCount();
-    if (!recordEdit([&] { return m_state.toggleOrDeleteAt(index); }))
-        return;
-    if (m_state.rowCount() != before) {
+    if (recordEdit([&] { return m_state.toggleOrDeleteAt(index); }))
         publishState();
-    } else {
-        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
-                          m_state.pendingDeleteIndex());
-        emit stateChanged();
-    }
 }
 
 void SceneOrderEditor::clearPendingDelete()
 {
-    if (m_state.clearPendingDelete()) {
-        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
-                          m_state.pendingDeleteIndex());
-        emit stateChanged();
-    }
+    if (m_state.clearPendingDelete())
+        publishState();
 }
 
 void SceneOrderEditor::tapOnCard(int index)
 {
-    if (m_state.tapOnCard(index)) {
-        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
-                          m_state.pendingDeleteIndex());
-        emit stateChanged();
-    }
+    if (m_state.tapOnCard(index))
+        publishState();
 }
 
 void SceneOrderEditor::tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
@@ -287,11 +272,8 @@ void SceneOrderEditor::tapDown(double x, double y, bool boxShown, double boxLeft
     std::optional<SceneOrderEditorState::Rect> box;
     if (boxShown)
         box = SceneOrderEditorState::Rect{boxLeft, boxTop, boxWidth, boxHeight};
-    if (m_state.tapDown(x, y, box)) {
-        m_orderModel.sync(m_orderModel.names(), m_state.changedIndices(),
-                          m_state.pendingDeleteIndex());
-        emit stateChanged();
-    }
+    if (m_state.tapDown(x, y, box))
+        publishState();
 }
 
 void SceneOrderEditor::setSaving(bool saving)
@@ -362,24 +344,37 @@ void SceneOrderEditor::editOrderRow(int index)
     const QStringList &names = m_orderModel.names();
     if (index < 0 || index >= names.size())
         return;
-    openEditDialog(names.at(index), true);
+    openEditDialog(names.at(index), index);
 }
 
 void SceneOrderEditor::editAvailableScene(const QString &fileName)
 {
-    openEditDialog(fileName, false);
+    openEditDialog(fileName, std::nullopt);
 }
 
-void SceneOrderEditor::openEditDialog(const QString &scene, bool fromOrder)
+bool SceneOrderEditor::isShown(const QString &scene, std::optional<int> orderRow) const
 {
-    if (!m_packaged)
-        m_packaged = PackagedScenes::builtIn();
-    runJob([path = m_devicePath, scene, fromOrder, packaged = m_packaged] {
+    if (orderRow) {
+        const QStringList &names = m_orderModel.names();
+        return *orderRow < names.size() && names.at(*orderRow) == scene;
+    }
+    return m_availableModel.files().contains(scene);
+}
+
+void SceneOrderEditor::openEditDialog(const QString &scene, std::optional<int> orderRow)
+{
+    const bool fromOrder = orderRow.has_value();
+    runJob([path = m_devicePath, scene, fromOrder, packaged = packaged()] {
         return editorjobs::editStart(path, scene, fromOrder, *packaged);
     },
-           [this, scene, fromOrder](editorjobs::EditStart start) {
+           [this, scene, orderRow](editorjobs::EditStart start) {
+               // The row the pencil belonged to was deleted, moved or reloaded away meanwhile:
+               // a dialog now would edit a scene the user no longer points at.
+               if (!isShown(scene, orderRow))
+                   return;
                const int requestId = m_nextRequestId++;
-               m_pendingEdits.insert(requestId, PendingEdit{scene, start.name, start.text, fromOrder});
+               m_pendingEdits.insert(requestId,
+                                     PendingEdit{scene, start.name, start.text, orderRow.has_value()});
                emit editDialogRequested(requestId, start.name, start.text);
            });
 }
@@ -396,11 +391,17 @@ void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QSt
         return;
     const PendingEdit edit = *found;
     m_pendingEdits.erase(found);
-    const QString trimmedName = name.trimmed();
+    // The dialog hands back a field the user left alone exactly as it opened. A name the user
+    // only padded with blanks trims back to the same name, so it counts as kept too.
+    const bool nameKept = name == edit.name || name.trimmed() == edit.name;
     // A dialog confirmed as it opened asks for nothing: writing it would overwrite the device's
     // scene with the starting values and the refresh would throw unsaved order edits away.
-    if (trimmedName == edit.name && text == edit.text)
+    if (nameKept && text == edit.text)
         return;
+    // An order row's dialog opens with the file's own name, so a kept name travels as "no new
+    // name" and the file keeps it byte for byte, blanks included. An available card's dialog
+    // opens with the packaged copy's name, which Save writes as the scene's name.
+    const QString trimmedName = nameKept && edit.fromOrder ? QString() : name.trimmed();
     runJob([path = m_devicePath, edit, trimmedName, text] {
         return editorjobs::applyEdit(path, edit.scene, trimmedName, text, edit.fromOrder);
     },

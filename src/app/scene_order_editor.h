@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -149,17 +150,23 @@ private:
 
     template<typename Work, typename Apply>
     void runJob(Work work, Apply apply);
+    /// The packaged set the editor asks, the built-in one unless a test set another.
+    const std::shared_ptr<const PackagedScenes> &packaged();
 
     void load(bool refresh);
-    void startExtrasScan();
     void resolveDrop(const QString &fileName, int index, bool replace);
     void applyResolvedDrops();
-    void publishState(bool scanExtras = true);
+    /// Shows the state in the rows model and tells the screen; looks up rows without extras.
+    void publishState();
+    void lookUpMissingExtras();
     /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
     template<typename Edit>
     bool recordEdit(Edit edit);
     void setSaving(bool saving);
-    void openEditDialog(const QString &scene, bool fromOrder);
+    /// `orderRow`: the order row whose pencil was tapped, or none for an available card.
+    void openEditDialog(const QString &scene, std::optional<int> orderRow);
+    /// Whether the row of an edit flow still shows `scene`.
+    bool isShown(const QString &scene, std::optional<int> orderRow) const;
 
     QString m_devicePath;
     std::shared_ptr<const PackagedScenes> m_packaged;
@@ -175,7 +182,8 @@ private:
     bool m_saving = false;
     int m_jobs = 0;
     quint64 m_loadGeneration = 0;
-    quint64 m_extrasGeneration = 0;
+    // Names whose extras are being looked up after an edit brought them into the order.
+    QSet<QString> m_scanningNames;
     int m_nextRequestId = 1;
     QHash<int, PendingEdit> m_pendingEdits;
 

@@ -1,9 +1,11 @@
 import QtQuick
+import GlimmerCube
 import QtQuick.Controls
 import QtQuick.Layouts
 
 // A card of the available scenes: its mark (the edit button for text animations), its name and
-// text, and the drag handle. Pressing and moving anywhere on the card drags the scene.
+// text, and the drag handle. It takes no pointer input itself: the available list owns every
+// press, so a scene drag outlives this card when the list scrolls it away.
 Rectangle {
     id: row
 
@@ -14,10 +16,25 @@ Rectangle {
     required property string text
     required property string previewText
 
-    property var editor
-    // The pill shown under the pointer; shared by every card of the view.
-    property var preview
-    readonly property bool dragging: dragMouse.dragging
+    // The file of the scene being dragged, if any; its card stays in place, faded.
+    property string draggedFile
+    // The pointer is down on this card's edit mark.
+    property bool editPressed: false
+
+    signal editRequested()
+
+    // What a press at (x, y) in card coordinates hits: "edit" (the edit mark) or "card".
+    function partAt(x, y) {
+        if (!editMark.visible)
+            return "card"
+        const p = editMark.mapFromItem(row, x, y)
+        return p.x >= 0 && p.y >= 0 && p.x < editMark.width && p.y < editMark.height ? "edit" : "card"
+    }
+
+    // Each of the two lines shows one line of its text, so breaks in a text read as spaces.
+    function oneLine(text) {
+        return text.replace(/\r\n|[\r\n\u2028\u2029]/g, " ")
+    }
 
     objectName: "available_" + file
     implicitHeight: 52
@@ -25,55 +42,11 @@ Rectangle {
     color: "white"
     border.color: "#CFD8DC"
     border.width: 1
-    opacity: dragging ? 0.5 : 1
+    opacity: draggedFile.length > 0 && draggedFile === file ? 0.5 : 1
+    clip: true
 
     Accessible.role: Accessible.ListItem
     Accessible.name: row.textAnimation ? row.text + ", " + row.sceneName : row.sceneName
-
-    MouseArea {
-        id: dragMouse
-        objectName: "dragMouse"
-        anchors.fill: parent
-        preventStealing: true
-        property point pressPoint
-        property bool dragging: false
-
-        function movePreview(mouse) {
-            const at = mapToItem(row.preview.parent, mouse.x, mouse.y)
-            row.preview.x = at.x
-            row.preview.y = at.y
-        }
-        onPressed: mouse => {
-            pressPoint = Qt.point(mouse.x, mouse.y)
-            dragging = false
-        }
-        onPositionChanged: mouse => {
-            if (!dragging && Math.hypot(mouse.x - pressPoint.x, mouse.y - pressPoint.y) >= 4) {
-                dragging = true
-                row.preview.sceneFile = row.file
-                row.preview.textAnimation = row.textAnimation
-                row.preview.label = row.previewText
-                movePreview(mouse)
-                row.preview.Drag.active = true
-            }
-            if (dragging)
-                movePreview(mouse)
-        }
-        onReleased: {
-            if (!dragging)
-                return
-            dragging = false
-            row.preview.Drag.drop()
-            row.preview.Drag.active = false
-        }
-        onCanceled: {
-            if (!dragging)
-                return
-            dragging = false
-            row.preview.Drag.cancel()
-            row.preview.Drag.active = false
-        }
-    }
 
     RowLayout {
         anchors.fill: parent
@@ -81,20 +54,19 @@ Rectangle {
         anchors.rightMargin: 12
         spacing: 12
 
-        AbstractButton {
+        Rectangle {
             id: editMark
             objectName: "editMark"
             visible: row.textAnimation
             implicitWidth: 28
             implicitHeight: 28
-            onClicked: row.editor.editAvailableScene(row.file)
+            radius: 6
+            color: row.editPressed || editHover.hovered ? "#BBDEFB" : Theme.lightBlue
+            Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
-            background: Rectangle {
-                radius: 6
-                color: editMark.hovered ? "#BBDEFB" : "#E3F2FD"
-            }
-            contentItem: Icon { name: "edit"; size: 18; color: "#1E88E5" }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            Accessible.onPressAction: row.editRequested()
+            Icon { anchors.centerIn: parent; name: "edit"; size: 18; color: "#1E88E5" }
+            HoverHandler { id: editHover; cursorShape: Qt.PointingHandCursor }
         }
 
         Icon {
@@ -112,7 +84,8 @@ Rectangle {
             Label {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: row.textAnimation ? row.text : row.sceneName
+                text: row.oneLine(row.textAnimation ? row.text : row.sceneName)
+                maximumLineCount: 1
                 elide: Label.ElideRight
                 font.pixelSize: 14
                 font.weight: Font.Medium
@@ -122,7 +95,8 @@ Rectangle {
                 objectName: "subtitle"
                 visible: row.textAnimation
                 Layout.fillWidth: true
-                text: row.sceneName
+                text: row.oneLine(row.sceneName)
+                maximumLineCount: 1
                 elide: Label.ElideRight
                 font.pixelSize: 12
                 color: "#757575"
@@ -132,7 +106,7 @@ Rectangle {
         Icon {
             name: "drag_indicator"
             size: 18
-            color: "#9E9E9E"
+            color: Theme.grey
             HoverHandler { cursorShape: Qt.SizeAllCursor }
         }
     }

@@ -16,13 +16,25 @@ Item {
     property var preview
     // False while the device's root is missing: Save waits for it to come back.
     property bool deviceConnected: true
+    // The scrolling body the view lies in; a drag near the order box's hidden edge scrolls it.
+    property Flickable pageFlickable: enclosingFlickable()
     readonly property alias editor: editor
     readonly property alias orderBox: orderBox
-    readonly property alias orderList: orderList
-    readonly property alias availableList: availableList
+    readonly property alias orderList: orderBox.list
+    readonly property alias availableArea: availableScenes
+    readonly property alias availableList: availableScenes.list
     readonly property alias editDialog: editDialog
     readonly property alias saveDialog: saveDialog
     readonly property alias keyboard: keyboard
+    readonly property alias sceneDrag: sceneDrag
+
+    function enclosingFlickable() {
+        for (let item = view.parent; item; item = item.parent) {
+            if (item instanceof Flickable)
+                return item
+        }
+        return null
+    }
 
     implicitHeight: column.implicitHeight
 
@@ -35,16 +47,92 @@ Item {
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
     }
 
-    // Every press in the view reaches this listener; it never takes the press from the controls.
-    PointHandler {
-        id: tapDownListener
-        onActiveChanged: {
-            if (!active)
-                return
-            const at = point.scenePosition
+    // Any press in the window, whichever control takes it, disarms an armed badge unless it is
+    // inside the order box. Focus rings show while the keyboard is in use.
+    InputWatcher {
+        id: inputWatcher
+        window: view.Window.window
+        onPressed: position => {
             const shown = orderBox.visible && orderBox.width > 0 && orderBox.height > 0
             const box = orderBox.mapToItem(null, 0, 0)
-            editor.tapDown(at.x, at.y, shown, box.x, box.y, orderBox.width, orderBox.height)
+            editor.tapDown(position.x, position.y, shown, box.x, box.y, orderBox.width,
+                           orderBox.height)
+        }
+    }
+
+    // A scene dragged from the available list: the pill follows the pointer, the order list
+    // shows what it is over, and the release drops it there. Lives in the view, so neither
+    // list scrolling nor rows coming and going ends it.
+    QtObject {
+        id: sceneDrag
+        property bool active: false
+        property string fileName
+        property point pointer
+
+        function start(fileName, textAnimation, label, scenePoint) {
+            sceneDrag.fileName = fileName
+            if (view.preview) {
+                view.preview.sceneFile = fileName
+                view.preview.textAnimation = textAnimation
+                view.preview.label = label
+                view.preview.shown = true
+            }
+            active = true
+            move(scenePoint)
+        }
+        function move(scenePoint) {
+            pointer = scenePoint
+            refresh()
+        }
+        // Also after a scroll: what lies under a pointer that stood still may have changed.
+        function refresh() {
+            if (!active)
+                return
+            if (view.preview && view.preview.parent) {
+                const at = view.preview.parent.mapFromItem(null, pointer.x, pointer.y)
+                view.preview.x = at.x
+                view.preview.y = at.y
+            }
+            orderBox.sceneHoverAt(pointer)
+        }
+        function release(scenePoint) {
+            pointer = scenePoint
+            const fileName = sceneDrag.fileName
+            finish()
+            orderBox.dropScene(fileName, scenePoint)
+        }
+        function cancel() {
+            finish()
+            orderBox.clearSceneHover()
+        }
+        function finish() {
+            active = false
+            fileName = ""
+            if (view.preview)
+                view.preview.shown = false
+        }
+    }
+
+    DragAutoScroll {
+        id: autoScroll
+        active: orderBox.reordering || sceneDrag.active
+        startedInBox: orderBox.reordering
+        pointer: orderBox.reordering ? orderBox.dragPointer : sceneDrag.pointer
+        box: orderBox
+        list: orderBox.list
+        page: view.pageFlickable
+    }
+
+    // A scroll moves the rows under a pointer that stands still.
+    Connections {
+        target: orderBox.list
+        function onContentYChanged() { sceneDrag.refresh() }
+    }
+    Connections {
+        target: view.pageFlickable
+        function onContentYChanged() {
+            orderBox.refreshDrag()
+            sceneDrag.refresh()
         }
     }
 
@@ -178,71 +266,17 @@ Item {
                 color: "#757575"
             }
 
-            Rectangle {
+            SceneOrderList {
                 id: orderBox
                 objectName: "orderBox"
                 visible: editor.orderStatus === SceneOrderEditor.Done && !editor.loadedOrderEmpty
                 width: parent.width
-                height: Math.min(400, orderList.contentHeight + 16)
-                radius: 8
-                color: "#F3F9FF"
-                border.color: "#90CAF9"
-                border.width: 1
-
-                ListView {
-                    id: orderList
-                    objectName: "orderList"
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    anchors.topMargin: 0
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: editor.orderModel
-                    ScrollBar.vertical: ScrollBar { }
-                    activeFocusOnTab: true
-                    Keys.forwardTo: [keyboard.orderKeys]
-                    Accessible.role: Accessible.List
-                    Accessible.name: "Scene Order (Name):"
-                    highlightMoveDuration: 0
-                    highlightResizeDuration: 0
-                    highlight: Item {
-                        z: 20
-                        visible: orderList.activeFocus
-                        // Around the card, not its drop slot above.
-                        FocusRing { y: 8; width: parent.width; height: 52 }
-                    }
-
-                    // Reorder drag bookkeeping: the rows move only in the drawing until release.
-                    property int dragFrom: -1
-                    property real dragDy: 0
-                    property bool animateShifts: true
-                    readonly property real pitch: 60
-                    readonly property int dragTo: dragFrom < 0 ? -1
-                        : Math.max(0, Math.min(count - 1, Math.round(dragFrom + dragDy / pitch)))
-
-                    function beginReorder(index) {
-                        animateShifts = true
-                        dragDy = 0
-                        dragFrom = index
-                    }
-                    function finishReorder() {
-                        const from = dragFrom
-                        const to = dragTo
-                        cancelReorder()
-                        if (from >= 0 && to !== from)
-                            editor.onReorder(from, to > from ? to + 1 : to)
-                    }
-                    function cancelReorder() {
-                        animateShifts = false
-                        dragFrom = -1
-                        dragDy = 0
-                    }
-
-                    delegate: OrderRow {
-                        list: orderList
-                        editor: view.editor
-                    }
-                }
+                height: implicitHeight
+                editor: view.editor
+                liftLayer: liftLayer
+                keyTarget: keyboard.orderKeys
+                autoScrolling: autoScroll.scrolling
+                focusRingShown: inputWatcher.keyboardActive
             }
         }
 
@@ -257,8 +291,8 @@ Item {
             Layout.fillWidth: true
             implicitHeight: editor.availableStatus === SceneOrderEditor.Pending ? availableSpinner.implicitHeight
                           : editor.availableStatus === SceneOrderEditor.Failed ? availableError.implicitHeight
-                          : availableList.count === 0 ? noAvailable.implicitHeight
-                          : availableBox.height
+                          : editor.availableModel.count === 0 ? noAvailable.implicitHeight
+                          : availableScenes.implicitHeight
 
             BusyIndicator {
                 id: availableSpinner
@@ -278,53 +312,40 @@ Item {
             Label {
                 id: noAvailable
                 objectName: "noAvailable"
-                visible: editor.availableStatus === SceneOrderEditor.Done && availableList.count === 0
+                visible: editor.availableStatus === SceneOrderEditor.Done && editor.availableModel.count === 0
                 text: "No bundled scenes found in on_device/mk_I/animations"
                 color: "#757575"
             }
-            Rectangle {
-                id: availableBox
-                objectName: "availableBox"
-                visible: editor.availableStatus === SceneOrderEditor.Done && availableList.count > 0
+            AvailableScenesList {
+                id: availableScenes
+                visible: editor.availableStatus === SceneOrderEditor.Done && editor.availableModel.count > 0
                 width: parent.width
-                height: Math.min(300, availableList.contentHeight + 16)
-                radius: 8
-                color: "#F1F8E9"
-                border.color: "#A5D6A7"
-                border.width: 1
-
-                ListView {
-                    id: availableList
-                    objectName: "availableList"
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    clip: true
-                    spacing: 8
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: editor.availableModel
-                    ScrollBar.vertical: ScrollBar { }
-                    activeFocusOnTab: true
-                    Keys.forwardTo: [keyboard.availableKeys]
-                    Accessible.role: Accessible.List
-                    Accessible.name: "Available Scenes:"
-                    highlightMoveDuration: 0
-                    highlightResizeDuration: 0
-                    highlight: FocusRing { visible: availableList.activeFocus }
-                    delegate: AvailableSceneRow {
-                        width: ListView.view.width
-                        editor: view.editor
-                        preview: view.preview
-                    }
-                }
+                editor: view.editor
+                keyTarget: keyboard.availableKeys
+                focusRingShown: inputWatcher.keyboardActive
+                draggedFile: sceneDrag.fileName
+                onSceneDragStarted: (fileName, textAnimation, previewText, scenePoint) =>
+                    sceneDrag.start(fileName, textAnimation, previewText, scenePoint)
+                onSceneDragMoved: scenePoint => sceneDrag.move(scenePoint)
+                onSceneDragReleased: scenePoint => sceneDrag.release(scenePoint)
+                onSceneDragCancelled: sceneDrag.cancel()
             }
         }
+    }
+
+    // Above the whole view: the lifted copy of a dragged row is drawn here, clipped by nothing
+    // but the window.
+    Item {
+        id: liftLayer
+        anchors.fill: parent
+        z: 10
     }
 
     EditorKeyboard {
         id: keyboard
         editor: view.editor
-        orderList: orderList
-        availableList: availableList
+        orderList: orderBox.list
+        availableList: availableScenes.list
         deviceConnected: view.deviceConnected
     }
 

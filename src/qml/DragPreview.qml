@@ -1,34 +1,40 @@
 import QtQuick
+import GlimmerCube
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
 // The pill that follows the pointer while an available scene is dragged; its top-left corner is
-// the pointer. It carries the dragged file name to the drop targets and ignores the pointer.
-Rectangle {
+// the pointer. It only shows what is dragged: the view that owns the drag moves it and decides
+// where the scene drops.
+Item {
     id: preview
 
+    property bool shown: false
     property string sceneFile
     property bool textAnimation: false
     property string label
 
-    visible: Drag.active
+    visible: shown
     enabled: false
     implicitWidth: content.implicitWidth + 26
     implicitHeight: content.implicitHeight + 12
-    radius: height / 2
-    color: "white"
-    border.color: "#B0BEC5"
-    border.width: 1
-    layer.enabled: visible
-    layer.effect: ElevationEffect { elevation: 3 }
+    width: implicitWidth
+    height: implicitHeight
 
-    Drag.dragType: Drag.Internal
-    Drag.keys: ["glimmercube/scene"]
-    Drag.mimeData: ({ "text/plain": preview.sceneFile })
-    Drag.supportedActions: Qt.CopyAction
-    Drag.hotSpot.x: 0
-    Drag.hotSpot.y: 0
+    BoxShadow {
+        anchors.fill: parent
+        radius: height / 2
+        offsetY: 2
+        blur: 6
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: "white"
+        border.color: "#B0BEC5"
+        border.width: 1
+    }
 
     RowLayout {
         id: content
@@ -38,7 +44,7 @@ Rectangle {
         Icon {
             name: preview.textAnimation ? "edit" : "animation"
             size: 18
-            color: preview.textAnimation ? "#1E88E5" : "#FF9800"
+            color: preview.textAnimation ? "#1E88E5" : Theme.orange
         }
         Label {
             objectName: "previewLabel"

@@ -1,16 +1,12 @@
 import QtQuick
+import GlimmerCube
 
 // The 8 px strip between rows that a dragged scene can be dropped into; its top edge shows a
-// green line while it is the target.
+// green line while it is the target. The order list decides what the pointer is over.
 Item {
     id: slot
 
-    property bool lit: dropArea.containsDrag
-    readonly property alias hovered: dropArea.containsDrag
-
-    signal entered()
-    signal exited()
-    signal dropped(string fileName)
+    property bool lit: false
 
     implicitHeight: 8
     height: 8
@@ -19,19 +15,7 @@ Item {
         objectName: "slotLine"
         width: parent.width
         height: 3
-        color: "#4CAF50"
+        color: Theme.green
         visible: slot.lit
-    }
-
-    DropArea {
-        id: dropArea
-        anchors.fill: parent
-        keys: ["glimmercube/scene"]
-        onEntered: slot.entered()
-        onExited: slot.exited()
-        onDropped: drop => {
-            drop.accept(Qt.CopyAction)
-            slot.dropped(drop.source ? drop.source.sceneFile : drop.getDataAsString("text/plain"))
-        }
     }
 }

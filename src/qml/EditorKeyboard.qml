@@ -50,6 +50,9 @@ Item {
         Keys.onPressed: event => {
             const list = keyboard.orderList
             const editor = keyboard.editor
+            // The list moves its current row with the model once per frame; keys typed faster
+            // than frames must see where it is now.
+            list.forceLayout()
             const row = list.currentIndex
             if (row < 0 || row >= list.count)
                 return

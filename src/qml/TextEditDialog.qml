@@ -3,8 +3,11 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// Edits a text animation's name and text. Save hands back the trimmed name and the text as
-// typed; Cancel, Escape or a click outside hand back nothing.
+// Edits a text animation's name and text. Save hands back the name and the text as typed, and
+// a field the user left as it opened exactly as it was given, byte for byte: the fields show
+// some characters in another form (a no-break space as a space, CR LF or a line separator as a
+// line feed), which must not reach the file unless the user edits that field. Cancel, Escape
+// or a click outside hand back nothing.
 Dialog {
     id: dialog
 
@@ -12,6 +15,12 @@ Dialog {
     property bool answered: false
     readonly property alias nameField: nameField
     readonly property alias textArea: textArea
+
+    // What the dialog was opened with, and how the fields show it.
+    property string givenName
+    property string givenText
+    property string shownName
+    property string shownText
 
     signal confirmed(int requestId, string name, string text)
     signal cancelled(int requestId)
@@ -22,14 +31,19 @@ Dialog {
             close()
         requestId = id
         answered = false
+        givenName = name
+        givenText = text
         nameField.text = name
         textArea.text = text
+        shownName = nameField.text
+        shownText = textArea.text
         open()
     }
 
     function save() {
         answered = true
-        confirmed(requestId, nameField.text.trim(), textArea.text)
+        confirmed(requestId, nameField.text === shownName ? givenName : nameField.text,
+                  textArea.text === shownText ? givenText : textArea.text)
         close()
     }
 

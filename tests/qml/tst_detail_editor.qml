@@ -52,9 +52,10 @@ Item {
         }
 
         function cleanup() {
-            while (host.showing || host.pendingCount > 0) {
+            while (host.showing) {
+                const shown = host.current
                 host.hideCurrent()
-                wait(300)
+                tryVerify(() => host.current !== shown)
             }
             // Let the snackbar's exit finish before the next test presses anything.
             tryCompare(host, "shownFraction", 0)
@@ -85,37 +86,74 @@ Item {
             return TestDevices.readJson(device + "/showcard.json").order
         }
 
-        // Presses on row `from`, moves in small steps by `dy` and releases.
-        function dragRow(from, dy) {
-            // The change actions appear above the list after an edit; press where the row is now.
+        // Waits until no row is moving into place and the screen shows the result.
+        function settle() {
+            tryCompare(view.orderBox, "settling", false)
             waitForRendering(view)
-            const start = centreOf(card(from), 0.3)
+        }
+
+        // Presses at `start`, moves in small steps to `target` (points in root) and releases;
+        // `beforeRelease` runs with the pointer at the target and may answer where it moved the
+        // pointer since.
+        function dragFromTo(start, target, beforeRelease) {
             mousePress(root, start.x, start.y)
-            const steps = 8
-            for (let s = 1; s <= steps; ++s) {
-                mouseMove(root, start.x, start.y + dy * s / steps)
-                wait(10)
-            }
-            mouseRelease(root, start.x, start.y + dy)
-            waitForRendering(view)
+            const steps = 10
+            for (let s = 1; s <= steps; ++s)
+                mouseMove(root, start.x + (target.x - start.x) * s / steps,
+                          start.y + (target.y - start.y) * s / steps)
+            const end = (beforeRelease ? beforeRelease() : undefined) || target
+            mouseRelease(root, end.x, end.y)
+        }
+
+        // Where the middle of row `from`'s card is let go for it to go before row `boundary`
+        // (0..count): the middle of the place it then takes, which the rows open for it.
+        function landingPoint(from, boundary) {
+            const list = view.orderList
+            const dragged = rowItem(from)
+            const gap = dragged.card.y + dragged.card.height
+            const last = rowItem(editor.rowCount - 1)
+            // The top of the row's new place: the top of row `boundary`, less the gap when the
+            // rows above it move up into the dragged row's old place.
+            const below = boundary < editor.rowCount ? rowItem(boundary).y
+                                                     : last.y + last.card.y + last.card.height
+            const top = boundary > from ? below - gap : below
+            return list.contentItem.mapToItem(root, list.width / 2,
+                                              top + dragged.card.y + dragged.card.height / 2)
+        }
+
+        // Drags row `from` by `part` ("card" by default) to go before row `boundary`.
+        function dragRowTo(from, boundary, part) {
+            settle()
+            const pressed = part === undefined || part === "card" ? card(from)
+                                                                : findChild(card(from), part)
+            const start = centreOf(pressed)
+            const grab = pressed.mapToItem(card(from), pressed.width / 2, pressed.height / 2)
+            const target = landingPoint(from, boundary)
+            // Keep the press's place within the card, so the card's middle lands on the target.
+            target.y += grab.y - card(from).height / 2
+            target.x = start.x
+            dragFromTo(start, target, () => {
+                verify(view.orderBox.reordering)
+                compare(view.orderBox.reorderTarget, boundary === from || boundary === from + 1
+                                                     ? -1 : boundary)
+            })
+            settle()
+        }
+
+        // The moved copy of `order`, as the list reports a move: before position `boundary`.
+        function moved(order, from, boundary) {
+            const result = order.slice()
+            const [row] = result.splice(from, 1)
+            result.splice(boundary > from ? boundary - 1 : boundary, 0, row)
+            return result
         }
 
         // Drags the available card of `file` to `target` (a point in root) and drops it there.
         function dragScene(file, target, beforeRelease) {
-            waitForRendering(view)
+            settle()
             const source = findChild(view.availableList, "available_" + file)
             verify(source, file)
-            const start = centreOf(source)
-            mousePress(root, start.x, start.y)
-            mouseMove(root, start.x + 8, start.y + 8)
-            wait(20)
-            mouseMove(root, (start.x + target.x) / 2, (start.y + target.y) / 2)
-            wait(20)
-            mouseMove(root, target.x, target.y)
-            wait(50)
-            if (beforeRelease)
-                beforeRelease(source)
-            mouseRelease(root, target.x, target.y)
+            dragFromTo(centreOf(source), target, () => beforeRelease ? beforeRelease(source) : undefined)
         }
 
         function test_loadsRowsWithExtras() {
@@ -136,33 +174,112 @@ Item {
 
         function test_reorderDrag_data() {
             return [
-                { tag: "first below second", from: 0, rows: 1,
-                  order: ["News Ticker", "Hello", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"],
-                  changed: [0, 1] },
-                { tag: "third to top", from: 2, rows: -2,
-                  order: ["Campfire", "Hello", "News Ticker", "Countdown", "  Desk Clock ", "Party Lights"],
-                  changed: [0, 1, 2] },
-                { tag: "last to second", from: 5, rows: -4,
-                  order: ["Hello", "Party Lights", "News Ticker", "Campfire", "Countdown", "  Desk Clock "],
-                  changed: [1, 2, 3, 4, 5] },
+                { tag: "first below second", from: 0, boundary: 2, changed: [0, 1] },
+                { tag: "third to top", from: 2, boundary: 0, changed: [0, 1, 2] },
+                { tag: "last to second", from: 5, boundary: 1, changed: [1, 2, 3, 4, 5] },
+                { tag: "second to the end", from: 1, boundary: 6, changed: [1, 2, 3, 4, 5] },
             ]
         }
 
         function test_reorderDrag(data) {
-            const pitch = view.orderList.pitch
-            dragRow(data.from, data.rows * pitch)
-            tryCompare(editor, "workingOrder", data.order)
+            const expected = moved(loadedOrder, data.from, data.boundary)
+            dragRowTo(data.from, data.boundary)
+            compare(editor.workingOrder, expected)
             compare(changedRows(), data.changed)
             verify(findChild(view, "changeActions").visible)
-            // The drawing is back in place once the model holds the new order.
-            compare(view.orderList.dragFrom, -1)
+            // Nothing stays lifted, faded or lit once the row is in place.
+            verify(!findChild(view, "liftedRow").visible)
+            compare(view.orderBox.reorderFrom, -1)
+            for (let i = 0; i < editor.rowCount; ++i)
+                compare(rowItem(i).opacity, 1)
 
             // Dragging the row back restores the saved order and clears every mark.
-            const moved = data.from + data.rows
-            dragRow(moved, -data.rows * pitch)
+            const now = expected.indexOf(loadedOrder[data.from])
+            dragRowTo(now, data.from > now ? data.from + 1 : data.from)
             compare(editor.workingOrder, loadedOrder)
             compare(changedRows(), [])
             compare(editor.hasChanges, false)
+        }
+
+        function test_dragStartsAnywhereOnTheRow_data() {
+            return [
+                { tag: "badge", part: "badge" },
+                { tag: "pencil", part: "pencil" },
+                { tag: "label", part: "label" },
+                { tag: "handle", part: "handle" },
+            ]
+        }
+
+        function test_dragStartsAnywhereOnTheRow(data) {
+            tryVerify(() => findChild(rowItem(0), "pencil").visible)
+            dragRowTo(0, 3, data.part)
+            compare(editor.workingOrder, moved(loadedOrder, 0, 3))
+            // The press became a drag: the badge did not arm, the pencil opened nothing.
+            compare(editor.pendingDeleteIndex, -1)
+            tryCompare(editor, "busy", false)
+            verify(!view.editDialog.visible)
+        }
+
+        function test_tallRowsReorder() {
+            // A text with a line break makes a two-line row, taller than the others.
+            const file = device + "/animations/hello.json"
+            const scene = TestDevices.readJson(file)
+            scene.frames[0][0][1] = "Hi from the\nshop window!"
+            verify(TestDevices.writeText(file, JSON.stringify(scene, null, 2)))
+            editor.refreshSceneData()
+            tryCompare(editor, "busy", false)
+            tryVerify(() => card(0).height > card(1).height)
+            const tall = card(0).height
+
+            dragRowTo(0, 3)
+            compare(editor.workingOrder, moved(loadedOrder, 0, 3))
+            compare(card(2).height, tall)
+            // A row dragged across the tall one, up and then down past it.
+            dragRowTo(3, 1)
+            const across = moved(moved(loadedOrder, 0, 3), 3, 1)
+            compare(editor.workingOrder, across)
+            dragRowTo(1, 5)
+            compare(editor.workingOrder, moved(across, 1, 5))
+            // The rows lie one below the other, each as tall as its content.
+            for (let i = 0; i + 1 < editor.rowCount; ++i)
+                compare(rowItem(i + 1).y, rowItem(i).y + rowItem(i).height)
+        }
+
+        function test_pressesOutsideTheBoxDisarm_data() {
+            const click = item => () => mouseClick(item())
+            return [
+                { tag: "save", press: click(() => findChild(view, "saveButton")) },
+                { tag: "reset", press: click(() => findChild(view, "resetButton")) },
+                { tag: "undo", press: click(() => findChild(view, "undoButton")) },
+                { tag: "available card", press: click(() => findChild(view.availableList, "available_fire.json")) },
+                { tag: "disk usage card", press: click(() => findChild(view, "diskUsageBar")) },
+                { tag: "page scroll bar", press: click(() => findChild(page, "bodyScroller").ScrollBar.vertical) },
+                { tag: "back control", press: () => {
+                    mouseClick(findChild(page, "backButton"))
+                    // With unsaved changes the page asks first; staying keeps the editor.
+                    const dialog = page.leaveGuard.dialog
+                    tryCompare(dialog, "opened", true)
+                    mouseClick(findChild(dialog.footer, "discardCancel"))
+                    tryCompare(dialog, "visible", false)
+                } },
+            ]
+        }
+
+        function test_pressesOutsideTheBoxDisarm(data) {
+            editor.onReorder(0, 2)
+            settle()
+            mouseClick(findChild(rowItem(3), "badge"))
+            compare(editor.pendingDeleteIndex, 3)
+            data.press()
+            compare(editor.pendingDeleteIndex, -1)
+            tryCompare(editor, "busy", false)
+            tryCompare(view.saveDialog, "visible", false)
+            // The next tap on that badge arms it again instead of deleting the row.
+            settle()
+            const rows = editor.rowCount
+            mouseClick(findChild(rowItem(3), "badge"))
+            compare(editor.pendingDeleteIndex, 3)
+            compare(editor.rowCount, rows)
         }
 
         function test_sceneDrops_data() {
@@ -187,16 +304,17 @@ Item {
             const expected = loadedOrder.slice()
             expected.splice(data.index, data.replaces ? 1 : 0, "Clock Face")
 
+            settle()
             dragScene("clock.json", data.target(), source => {
-                compare(source.opacity, 0.5)
+                compare(source.opacity, 0.5, "the dragged card stays in place, faded")
                 verify(page.dragPreview.visible)
                 compare(page.dragPreview.sceneFile, "clock.json")
             })
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder, expected)
-            compare(changedRows().length, expected.length)
-            compare(editor.pendingDeleteIndex, -1)
-            compare(editor.dropTargetIndex, -1)
+            compare(editor.workingOrder, expected, "the order after the drop")
+            compare(changedRows().length, expected.length, "every row is marked")
+            compare(editor.pendingDeleteIndex, -1, "the drop disarmed the badge")
+            compare(editor.dropTargetIndex, -1, "no slot stays lit")
             verify(!page.dragPreview.visible)
             for (let i = 0; i < editor.rowCount; ++i)
                 verify(!findChild(rowItem(i), "slotLine").visible, "slot " + i + " stays lit")
@@ -210,7 +328,6 @@ Item {
                 // Moving on to the row turns the line off and the row's border green.
                 const onRow = centreOf(card(2))
                 mouseMove(root, onRow.x, onRow.y)
-                wait(50)
                 compare(editor.dropTargetIndex, -1)
                 verify(!findChild(slot, "slotLine").visible)
                 verify(rowItem(2).sceneHovered)
@@ -218,8 +335,8 @@ Item {
                 // Off the list nothing is lit, and a release there changes nothing.
                 const outside = centreOf(findChild(view, "rootPath"))
                 mouseMove(root, outside.x, outside.y)
-                wait(50)
                 verify(!rowItem(2).sceneHovered)
+                return outside
             })
             tryCompare(editor, "busy", false)
             compare(editor.workingOrder, loadedOrder)
@@ -262,7 +379,7 @@ Item {
         }
 
         function test_saveWritesShowcard() {
-            dragRow(0, view.orderList.pitch)
+            dragRowTo(0, 2)
             mouseClick(findChild(rowItem(5), "badge"))
             mouseClick(findChild(rowItem(5), "badge"))
             tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
@@ -279,7 +396,7 @@ Item {
         }
 
         function test_saveFailureKeepsEdits() {
-            dragRow(0, view.orderList.pitch)
+            dragRowTo(0, 2)
             tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
             waitForRendering(view)
             verify(TestDevices.removeFile(device + "/showcard.json"))
@@ -292,7 +409,7 @@ Item {
         }
 
         function test_resetRestoresSavedOrder() {
-            dragRow(0, 2 * view.orderList.pitch)
+            dragRowTo(0, 3)
             mouseClick(findChild(rowItem(0), "badge"))
             mouseClick(findChild(rowItem(0), "badge"))
             mouseClick(findChild(view, "resetButton"))
@@ -309,7 +426,7 @@ Item {
         }
 
         function test_editFromOrderRowRewritesAndRefreshes() {
-            dragRow(1, view.orderList.pitch)
+            dragRowTo(1, 3)
             verify(editor.hasChanges)
             openOrderEdit()
             const dialog = view.editDialog
@@ -326,8 +443,9 @@ Item {
             compare(editor.workingOrder, loadedOrder)
             compare(editor.hasChanges, false)
             tryCompare(findChild(rowItem(0), "label"), "text", "Open late\ntonight")
+            // The card shows each of its two lines on one line.
             const card = findChild(view.availableList, "available_hello.json")
-            compare(findChild(card, "title").text, "Open late\ntonight")
+            compare(findChild(card, "title").text, "Open late tonight")
         }
 
         function test_editFromAvailableStartsFromPackagedCopy() {
@@ -356,13 +474,12 @@ Item {
 
         function test_closingWithoutChangesWritesNothing(data) {
             const before = TestDevices.readText(device + "/animations/hello.json")
-            dragRow(2, view.orderList.pitch)
+            dragRowTo(2, 4)
             const edited = editor.workingOrder
             openOrderEdit()
             data.close(view.editDialog)
             tryCompare(view.editDialog, "visible", false)
             tryCompare(editor, "busy", false)
-            wait(100)
             compare(TestDevices.readText(device + "/animations/hello.json"), before)
             compare(editor.workingOrder, edited)
             verify(editor.hasChanges)

@@ -35,6 +35,7 @@ Rectangle {
 
         function open(path) {
             tryCompare(stack, "busy", false)
+            view = null
             stack.clear(StackView.Immediate)
             page = stack.push(pageComponent, { devicePath: path, deviceName: "GLIMMERCUBE" },
                               StackView.Immediate)
@@ -50,7 +51,10 @@ Rectangle {
         }
 
         function shoot(state) {
-            wait(300)
+            // Rows and the snackbar come to rest before the picture is taken.
+            if (view)
+                tryCompare(view.orderBox, "settling", false)
+            tryVerify(() => host.shownFraction === 0 || host.shownFraction === 1)
             waitForRendering(root)
             const image = grabImage(root)
             verify(image.width > 0)
@@ -74,15 +78,17 @@ Rectangle {
 
         function test_unsavedChanges() {
             openEditor()
+            // Row 1 dragged onto row 2's place: row 2 steps up into the gap it left.
             const card = findChild(rowItem(0), "card")
             const start = card.mapToItem(root, card.width / 2, card.height / 2)
+            const below = findChild(rowItem(1), "card")
+            const end = below.mapToItem(root, below.width / 2, below.height / 2)
             mousePress(root, start.x, start.y)
-            for (let s = 1; s <= 6; ++s) {
-                mouseMove(root, start.x, start.y + 10 * s)
-                wait(10)
-            }
-            mouseRelease(root, start.x, start.y + 60)
-            waitForRendering(view)
+            for (let s = 1; s <= 8; ++s)
+                mouseMove(root, start.x, start.y + (end.y - start.y) * s / 8)
+            mouseRelease(root, end.x, end.y)
+            tryCompare(view.orderBox, "settling", false)
+            compare(view.editor.workingOrder[1], "Hello")
             mouseClick(findChild(rowItem(3), "badge"))
             compare(view.editor.pendingDeleteIndex, 3)
             verify(view.editor.hasChanges)
@@ -97,15 +103,12 @@ Rectangle {
             const to = slot.mapToItem(root, slot.width / 3, slot.height / 2)
             mousePress(root, from.x, from.y)
             mouseMove(root, from.x + 8, from.y - 8)
-            wait(20)
             mouseMove(root, (from.x + to.x) / 2, (from.y + to.y) / 2)
-            wait(20)
             mouseMove(root, to.x, to.y)
-            tryCompare(view.editor, "dropTargetIndex", 2)
+            compare(view.editor.dropTargetIndex, 2)
             shoot("drag")
             // Released outside every target: nothing changes.
             mouseMove(root, 5, 5)
-            wait(50)
             mouseRelease(root, 5, 5)
             tryCompare(view.editor, "busy", false)
             verify(!view.editor.hasChanges)

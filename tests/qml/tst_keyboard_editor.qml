@@ -54,9 +54,10 @@ Item {
         }
 
         function cleanup() {
-            while (host.showing || host.pendingCount > 0) {
+            while (host.showing) {
+                const shown = host.current
                 host.hideCurrent()
-                wait(300)
+                tryVerify(() => host.current !== shown)
             }
         }
 
@@ -70,6 +71,8 @@ Item {
         }
 
         function changedRows() {
+            // The list lays out model changes once per frame; the rows are read as laid out.
+            list.forceLayout()
             const rows = []
             for (let i = 0; i < list.count; ++i) {
                 const item = list.itemAtIndex(i)
@@ -112,11 +115,12 @@ Item {
                                           "  Desk Clock ", "Party Lights"])
             compare(list.currentIndex, 2)
             compare(changedRows(), [1, 2])
-            // A screen reader hears the row's place and state.
+            // A screen reader hears the row's place and state (changedRows laid the rows out).
             compare(list.itemAtIndex(2).announcement, "3 of 6, changed")
             compare(list.itemAtIndex(3).announcement, "4 of 6")
             shoot("keyboard-focus")
             keyClick(Qt.Key_Delete)
+            list.forceLayout()
             compare(list.itemAtIndex(2).announcement, "3 of 6, changed, armed for deletion")
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Up, Qt.ControlModifier)
@@ -160,7 +164,7 @@ Item {
             // Without changes Ctrl+S writes nothing.
             const before = TestDevices.readText(device + "/showcard.json")
             keyClick(Qt.Key_S, Qt.ControlModifier)
-            wait(100)
+            // Nothing was started, so nothing can write later.
             compare(editor.busy, false)
             compare(TestDevices.readText(device + "/showcard.json"), before)
 
@@ -170,12 +174,12 @@ Item {
             compare(editor.workingOrder, loadedOrder)
             compare(editor.hasChanges, false)
 
-            // The focus stayed on the moved row's new place, the second one.
+            // The reset moved the row back to the top, and the focus went with it.
             keyClick(Qt.Key_Down, Qt.ControlModifier)
             keyClick(Qt.Key_S, Qt.ControlModifier)
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(TestDevices.readJson(device + "/showcard.json").order,
-                    ["hello", "fire", "ticker", "countdown", "clock", "party"])
+                    ["ticker", "hello", "fire", "countdown", "clock", "party"])
             compare(editor.hasChanges, false)
         }
 
@@ -184,7 +188,8 @@ Item {
             // Campfire is not a text animation: Enter does nothing there.
             list.currentIndex = 2
             keyClick(Qt.Key_Return)
-            wait(200)
+            // No lookup was started, so no dialog can follow.
+            compare(editor.busy, false)
             verify(!view.editDialog.opened)
             list.currentIndex = 0
             keyClick(Qt.Key_Return)
@@ -230,7 +235,11 @@ Item {
             }
             const available = view.availableList
             available.forceActiveFocus()
-            available.currentIndex = findChild(available, "available_clock.json").index
+            compare(available.currentIndex, 0)
+            // The arrows walk the cards to the clock; the ring shows where the keyboard is.
+            for (let i = 0; i < available.count && available.currentItem.file !== "clock.json"; ++i)
+                keyClick(Qt.Key_Down)
+            compare(available.currentItem.file, "clock.json")
             verify(available.highlightItem.visible)
             keyClick(Qt.Key_Return)
             tryCompare(editor, "busy", false)

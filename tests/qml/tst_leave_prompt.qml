@@ -65,9 +65,10 @@ Item {
         }
 
         function cleanup() {
-            while (host.showing || host.pendingCount > 0) {
+            while (host.showing) {
+                const shown = host.current
                 host.hideCurrent()
-                wait(300)
+                tryVerify(() => host.current !== shown)
             }
         }
 

@@ -94,8 +94,7 @@ Item {
                 mouseWheel(list, list.width / 2, list.height / 2, 0, step < 20 ? -360 : 360)
             tryCompare(list, "moving", false, timeout)
             list.positionViewAtEnd()
-            wait(50)
-            verify(list.itemAtIndex(list.count - 1) !== null)
+            tryVerify(() => list.itemAtIndex(list.count - 1) !== null)
 
             probe.stop()
             console.log("UI thread on a " + files + "-file device:\n" + probe.report())

@@ -51,13 +51,16 @@ Item {
         }
 
         function cleanup() {
-            while (host.showing || host.pendingCount > 0) {
+            while (host.showing) {
+                const shown = host.current
                 host.hideCurrent()
-                wait(300)
+                tryVerify(() => host.current !== shown)
             }
         }
 
         function changedRows() {
+            // The list lays out model changes once per frame; the rows are read as laid out.
+            view.orderList.forceLayout()
             const rows = []
             for (let i = 0; i < view.orderList.count; ++i) {
                 const item = view.orderList.itemAtIndex(i)

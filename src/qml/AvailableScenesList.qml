@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import GlimmerCube
+
+// The available scenes: a filter field when there are many, and the box of cards. The box, not
+// a card, owns a press and the scene drag it may become, so the drag goes on while the list
+// scrolls its card away; the view that shows this list handles the drag's moves and its drop.
+ColumnLayout {
+    id: area
+
+    property SceneOrderEditor editor
+    // Key presses of the list go here.
+    property Item keyTarget
+    // Whether the list draws its focus ring when it has the focus: only for keyboard users.
+    property bool focusRingShown: true
+    // The file of the scene being dragged, "" when none.
+    property string draggedFile
+
+    readonly property alias box: box
+    readonly property alias list: listView
+    readonly property alias filterField: filterField
+    // The filter is offered once the list is too long to scan by eye.
+    readonly property bool filterOffered: !!editor && editor.availableModel.count > 8
+
+    // A press on a card moved past the drag distance (positions in window coordinates).
+    signal sceneDragStarted(string fileName, bool textAnimation, string previewText, point scenePoint)
+    signal sceneDragMoved(point scenePoint)
+    signal sceneDragReleased(point scenePoint)
+    signal sceneDragCancelled()
+
+    // The card under `scenePoint` and the part of it hit, or null.
+    function hitAt(scenePoint) {
+        const inList = listView.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (inList.x < 0 || inList.y < 0 || inList.x >= listView.width || inList.y >= listView.height)
+            return null
+        const at = listView.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
+        const card = listView.itemAt(at.x, at.y)
+        if (!card)
+            return null
+        return { card: card, file: card.file, part: card.partAt(at.x - card.x, at.y - card.y) }
+    }
+
+    spacing: 8
+
+    TextField {
+        id: filterField
+        objectName: "availableFilter"
+        visible: area.filterOffered
+        Layout.fillWidth: true
+        Layout.maximumWidth: 480
+        placeholderText: "Filter scenes"
+        Accessible.name: "Filter available scenes"
+        leftPadding: 40
+        selectByMouse: true
+        Keys.onEscapePressed: event => {
+            event.accepted = text.length > 0
+            text = ""
+        }
+        Icon {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: "search"
+            size: 20
+            color: Theme.onSurfaceVariant
+        }
+    }
+
+    Rectangle {
+        id: box
+        objectName: "availableBox"
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(300, Math.max(listView.contentHeight, noMatch.implicitHeight) + 16)
+        radius: 8
+        color: "#F1F8E9"
+        border.color: "#A5D6A7"
+        border.width: 1
+
+        AvailableRowsFilter {
+            id: shownRows
+            rows: area.editor ? area.editor.availableModel : null
+            filterText: area.filterOffered ? filterField.text : ""
+        }
+
+        ListView {
+            id: listView
+            objectName: "availableList"
+            anchors.fill: parent
+            anchors.margins: 8
+            // The scroll bar has a lane of its own beside the cards' handles.
+            anchors.rightMargin: scrollBar.width + 4
+            clip: true
+            spacing: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: shownRows
+            activeFocusOnTab: true
+            Keys.forwardTo: area.keyTarget ? [area.keyTarget] : []
+            Accessible.role: Accessible.List
+            Accessible.name: "Available Scenes:"
+            highlightMoveDuration: 0
+            highlightResizeDuration: 0
+            highlight: FocusRing { visible: listView.activeFocus && area.focusRingShown }
+            ScrollBar.vertical: scrollBar
+            delegate: AvailableSceneRow {
+                width: ListView.view.width
+                draggedFile: area.draggedFile
+                editPressed: pointer.pressedFile === file && pointer.pressedPart === "edit"
+                onEditRequested: area.editor.editAvailableScene(file)
+            }
+        }
+
+        ScrollBar {
+            id: scrollBar
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.right: parent.right
+            anchors.topMargin: 2
+            anchors.bottomMargin: 2
+            anchors.rightMargin: 2
+        }
+
+        Label {
+            id: noMatch
+            objectName: "noMatch"
+            anchors.centerIn: parent
+            visible: area.filterOffered && filterField.text.length > 0 && shownRows.count === 0
+            text: "No scenes match the filter"
+            color: Theme.onSurfaceVariant
+        }
+
+        // Owns every press on the cards: one that moves past the drag distance drags the scene,
+        // one that does not is a tap on the edit mark it went down and came up on.
+        MouseArea {
+            id: pointer
+            objectName: "availablePointer"
+            anchors.fill: listView
+            preventStealing: true
+
+            property point pressScene
+            property string pressedFile
+            property string pressedPart
+            // What the pill shows, taken at the press: the card may go while the drag lasts.
+            property bool pressedTextAnimation: false
+            property string pressedPreviewText
+            property bool dragging: false
+
+            function scenePoint(mouse) {
+                return mapToItem(null, mouse.x, mouse.y)
+            }
+
+            onPressed: mouse => {
+                const at = scenePoint(mouse)
+                const hit = area.hitAt(at)
+                pressScene = at
+                dragging = false
+                pressedFile = hit ? hit.file : ""
+                pressedPart = hit ? hit.part : ""
+                pressedTextAnimation = hit ? hit.card.textAnimation : false
+                pressedPreviewText = hit ? hit.card.previewText : ""
+            }
+            onPositionChanged: mouse => {
+                const at = scenePoint(mouse)
+                if (dragging) {
+                    area.sceneDragMoved(at)
+                    return
+                }
+                if (pressedFile.length > 0 && Math.hypot(at.x - pressScene.x, at.y - pressScene.y)
+                        >= Qt.styleHints.startDragDistance) {
+                    dragging = true
+                    pressedPart = ""
+                    area.sceneDragStarted(pressedFile, pressedTextAnimation, pressedPreviewText, at)
+                }
+            }
+            onReleased: mouse => {
+                const at = scenePoint(mouse)
+                if (dragging) {
+                    dragging = false
+                    area.sceneDragReleased(at)
+                } else if (pressedPart === "edit") {
+                    const hit = area.hitAt(at)
+                    if (hit && hit.file === pressedFile && hit.part === "edit")
+                        area.editor.editAvailableScene(pressedFile)
+                }
+                pressedFile = ""
+                pressedPart = ""
+            }
+            onCanceled: {
+                if (dragging) {
+                    dragging = false
+                    area.sceneDragCancelled()
+                }
+                pressedFile = ""
+                pressedPart = ""
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import GlimmerCube
+import QtQuick.Controls
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+
+// The card of one order row: badge, pencil or kind icon, label and handle. It takes no pointer
+// input itself: the order list owns every press (so a drag can start anywhere on the card) and
+// asks partAt() what was hit. The lifted copy of a dragged row is one of these too.
+Rectangle {
+    id: card
+
+    property int index
+    property string label
+    property bool editable
+    property bool changed
+    property bool armed
+    property string kindIcon
+    // A dragged available scene is over this card.
+    property bool sceneHovered: false
+    // The pointer is down on the badge (its press ripple shows).
+    property bool badgePressed: false
+
+    signal badgeActivated()
+    signal pencilActivated()
+
+    // What a press at (x, y) in card coordinates hits: "badge", "pencil" or "card".
+    function partAt(x, y) {
+        const inside = (item, visible) => {
+            if (!visible)
+                return false
+            const p = item.mapFromItem(card, x, y)
+            return p.x >= 0 && p.y >= 0 && p.x < item.width && p.y < item.height
+        }
+        if (inside(badge, true))
+            return "badge"
+        if (inside(pencil, pencil.visible))
+            return "pencil"
+        return "card"
+    }
+
+    objectName: "card"
+    implicitHeight: Math.max(52, content.implicitHeight + 24)
+    radius: 8
+    color: changed ? "#FFF3E0" : "white"
+    border.color: sceneHovered ? Theme.green : changed ? "#FFB74D" : "#BBDEFB"
+    border.width: sceneHovered || changed ? 2 : 1
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
+
+        Rectangle {
+            id: badge
+            objectName: "badge"
+            implicitWidth: 28
+            implicitHeight: 28
+            radius: 14
+            color: card.armed ? "#EF9A9A" : card.changed ? "#FFCC80" : "#90CAF9"
+            // The keyboard reaches it through the list (Delete arms and deletes); assistive
+            // tools press it directly.
+            Accessible.role: Accessible.Button
+            Accessible.name: card.armed ? "Delete" : "Arm for deletion"
+            Accessible.onPressAction: card.badgeActivated()
+
+            // Only the press shows: a hover tint would cover the badge's own colour.
+            Ripple {
+                width: parent.width
+                height: parent.height
+                clipRadius: 14
+                pressed: card.badgePressed
+                anchor: badge
+                active: card.badgePressed
+                color: "#33000000"
+            }
+            Label {
+                anchors.centerIn: parent
+                visible: !card.armed
+                text: card.index + 1
+                font.pixelSize: 12
+                font.bold: true
+                color: card.changed ? "#EF6C00" : "#1565C0"
+            }
+            Icon {
+                anchors.centerIn: parent
+                visible: card.armed
+                name: "delete_forever"
+                size: 16
+                color: "#C62828"
+            }
+        }
+
+        Rectangle {
+            id: pencil
+            objectName: "pencil"
+            visible: card.editable
+            implicitWidth: 28
+            implicitHeight: 28
+            radius: 6
+            color: pencilHover.hovered ? Theme.lightBlue : "transparent"
+            Accessible.role: Accessible.Button
+            Accessible.name: "Edit Scene"
+            Accessible.onPressAction: card.pencilActivated()
+            Icon { anchors.centerIn: parent; name: "edit"; size: 20; color: "#1E88E5" }
+            HoverHandler { id: pencilHover; cursorShape: Qt.PointingHandCursor }
+        }
+
+        Icon {
+            objectName: "kindIcon"
+            visible: !card.editable
+            name: card.kindIcon
+            size: 20
+            color: card.kindIcon === "animation" ? Theme.orange : "#8E24AA"
+            Layout.preferredWidth: 28
+        }
+
+        Label {
+            objectName: "label"
+            Layout.fillWidth: true
+            text: card.label
+            // A text with line breaks, or a long one, makes a taller row.
+            wrapMode: Label.Wrap
+            maximumLineCount: 3
+            elide: Label.ElideRight
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: card.changed ? "#EF6C00" : "#212121"
+        }
+
+        Icon {
+            objectName: "handle"
+            name: "drag_indicator"
+            size: 18
+            color: Theme.grey
+            HoverHandler { cursorShape: Qt.SizeAllCursor }
+        }
+    }
+}

@@ -1,0 +1,254 @@
+import QtQuick
+import QtQuick.Controls
+import GlimmerCube
+
+// The order list box: one row per entry of the working order, and every pointer gesture on the
+// rows. The box, not a row, owns a press and the reorder drag it may become, so the drag goes on
+// while rows are scrolled away, created anew or changed by the model. Targets are always taken
+// from the rows as they lie at that moment, whatever the list's scroll position.
+Rectangle {
+    id: box
+
+    property SceneOrderEditor editor
+    // Where the lifted copy of a dragged row is drawn: an item above the whole view, so that
+    // neither the list nor the box clips it.
+    property Item liftLayer
+    // Key presses of the list go here.
+    property Item keyTarget
+    // Whether the list draws its focus ring when it has the focus: only for keyboard users.
+    property bool focusRingShown: true
+
+    readonly property alias list: listView
+    readonly property int count: listView.count
+    // While the list scrolls by itself under a drag (rows then step aside at once).
+    property bool autoScrolling: false
+
+    // The reorder drag, for the rows and for tests.
+    readonly property alias drag: reorder
+    readonly property alias reordering: reorder.active
+    readonly property alias reorderFrom: reorder.from
+    readonly property alias reorderTarget: reorder.target
+    readonly property alias gapHeight: reorder.gapHeight
+    readonly property alias dragPointer: reorder.pointer
+    readonly property alias landingRow: reorder.landingRow
+
+    // The row a press went down on and the part of it ("badge", "pencil", "card", "slot").
+    property int pressedRow: -1
+    property string pressedPart: ""
+
+    // A scene dragged from the available list is over row sceneHoverRow's card, or the end
+    // slot; the slot above a row is the editor's dropTargetIndex.
+    property int sceneHoverRow: -1
+    property bool sceneHoverEnd: false
+
+    // True while rows still move into place after an edit or a drag.
+    readonly property bool settling: moveTransition.running || displacedTransition.running
+                                     || reorder.lifted || reorder.placing
+
+    function shiftOf(row) {
+        return reorder.shiftOf(row)
+    }
+
+    // What the pointer at `scenePoint` (window coordinates) is over, from the rows as they lie
+    // now: { part, row } with part "slot", "badge", "pencil", "card", "end" or "" (nothing);
+    // over a card also `y`, the pointer's height in it, and the card's `height`.
+    function hitAt(scenePoint) {
+        const inList = listView.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (!box.visible || inList.x < 0 || inList.y < 0 || inList.x >= listView.width
+                || inList.y >= listView.height)
+            return { part: "", row: -1 }
+        const at = listView.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
+        const row = listView.itemAt(at.x, at.y)
+        return row ? row.hitAt(at.x - row.x, at.y - row.y) : { part: "", row: -1 }
+    }
+
+    function tap(hit) {
+        if (hit.part === "badge")
+            editor.toggleOrDeleteAt(hit.row)
+        else if (hit.part === "pencil")
+            editor.editOrderRow(hit.row)
+        else if (hit.part === "card")
+            editor.tapOnCard(hit.row)
+    }
+
+    // Scene drag from the available list ----------------------------------------------------
+
+    function sceneHoverAt(scenePoint) {
+        const hit = hitAt(scenePoint)
+        if (hit.part === "slot") {
+            sceneHoverRow = -1
+            sceneHoverEnd = false
+            editor.enterDropSlot(hit.row)
+            return
+        }
+        editor.leaveDropSlot()
+        sceneHoverRow = hit.part === "badge" || hit.part === "pencil" || hit.part === "card"
+                        ? hit.row : -1
+        sceneHoverEnd = hit.part === "end"
+    }
+
+    function clearSceneHover() {
+        sceneHoverRow = -1
+        sceneHoverEnd = false
+        editor.leaveDropSlot()
+    }
+
+    // Drops `fileName` on whatever is under the pointer now; outside every target nothing
+    // happens.
+    function dropScene(fileName, scenePoint) {
+        const hit = hitAt(scenePoint)
+        sceneHoverRow = -1
+        sceneHoverEnd = false
+        if (hit.part === "slot")
+            editor.dropIntoSlot(fileName, hit.row)
+        else if (hit.part === "end")
+            editor.dropAtEnd(fileName)
+        else if (hit.part === "badge" || hit.part === "pencil" || hit.part === "card")
+            editor.dropOntoRow(fileName, hit.row, hit.y, hit.height)
+        else
+            editor.leaveDropSlot()
+    }
+
+    function refreshDrag() {
+        reorder.refresh()
+    }
+
+    implicitHeight: Math.min(400, listView.contentHeight + 16)
+    radius: 8
+    color: "#F3F9FF"
+    border.color: "#90CAF9"
+    border.width: 1
+
+    ListView {
+        id: listView
+        objectName: "orderList"
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.bottomMargin: 8
+        // The scroll bar has a lane of its own, so it never covers the rows' handles.
+        anchors.rightMargin: scrollBar.width + 4
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: box.editor ? box.editor.orderModel : null
+        activeFocusOnTab: true
+        Keys.forwardTo: box.keyTarget ? [box.keyTarget] : []
+        Accessible.role: Accessible.List
+        Accessible.name: "Scene Order (Name):"
+        highlightMoveDuration: 0
+        highlightResizeDuration: 0
+        highlight: Item {
+            z: 20
+            visible: listView.activeFocus && box.focusRingShown
+            // Around the card, not its drop slot above.
+            FocusRing {
+                y: listView.currentItem ? listView.currentItem.card.y : 8
+                width: parent.width
+                height: listView.currentItem ? listView.currentItem.card.height : 52
+            }
+        }
+
+        ScrollBar.vertical: scrollBar
+
+        // A row let go in its gap is already drawn where the move puts the rows.
+        move: reorder.placing ? null : moveTransition
+        displaced: reorder.placing ? null : displacedTransition
+
+        Transition {
+            id: moveTransition
+            NumberAnimation { properties: "x,y"; duration: 180; easing.type: Easing.OutCubic }
+        }
+        Transition {
+            id: displacedTransition
+            NumberAnimation { properties: "x,y"; duration: 180; easing.type: Easing.OutCubic }
+        }
+
+        delegate: OrderRow {
+            width: listView.width
+            list: box
+            editor: box.editor
+        }
+    }
+
+    ScrollBar {
+        id: scrollBar
+        objectName: "orderScrollBar"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.topMargin: 2
+        anchors.bottomMargin: 2
+        anchors.rightMargin: 2
+    }
+
+    ReorderDrag {
+        id: reorder
+        list: listView
+        editor: box.editor
+        liftLayer: box.liftLayer
+        autoScrolling: box.autoScrolling
+    }
+
+    // Owns every press on the rows. A press that moves past the drag distance becomes a reorder
+    // drag wherever it went down on a card (badge and pencil included); one that does not is a
+    // tap on the part it went down and came up on.
+    MouseArea {
+        id: pointer
+        objectName: "orderPointer"
+        anchors.fill: listView
+        preventStealing: true
+
+        property point pressScene
+        // The row item the press went down on; it may be destroyed before the drag starts.
+        property var pressedItem: null
+
+        function scenePoint(mouse) {
+            return mapToItem(null, mouse.x, mouse.y)
+        }
+
+        onPressed: mouse => {
+            const at = scenePoint(mouse)
+            const hit = box.hitAt(at)
+            pressScene = at
+            pressedItem = hit.item || null
+            box.pressedRow = hit.row
+            box.pressedPart = hit.part
+        }
+        onPositionChanged: mouse => {
+            const at = scenePoint(mouse)
+            if (reorder.active) {
+                reorder.move(at)
+                return
+            }
+            const onCard = box.pressedPart === "badge" || box.pressedPart === "pencil"
+                           || box.pressedPart === "card"
+            if (onCard && Math.hypot(at.x - pressScene.x, at.y - pressScene.y)
+                    >= Qt.styleHints.startDragDistance) {
+                const item = pressedItem
+                box.pressedRow = -1
+                box.pressedPart = ""
+                if (reorder.begin(item, pressScene))
+                    reorder.move(at)
+            }
+        }
+        onReleased: mouse => {
+            const at = scenePoint(mouse)
+            if (reorder.active) {
+                reorder.finish(at)
+            } else if (box.pressedRow >= 0) {
+                const hit = box.hitAt(at)
+                if (hit.row === box.pressedRow && hit.part === box.pressedPart)
+                    box.tap(hit)
+            }
+            box.pressedRow = -1
+            box.pressedPart = ""
+            pressedItem = null
+        }
+        onCanceled: {
+            if (reorder.active)
+                reorder.cancel()
+            box.pressedRow = -1
+            box.pressedPart = ""
+            pressedItem = null
+        }
+    }
+}

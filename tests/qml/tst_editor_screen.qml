@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTestDevices
+
+// What the editor screen shows and hands back, on a real copy of the demo device: the edit
+// dialog's fields, row and card labels, the armed badge, focus rings and the available filter.
+Item {
+    id: root
+    width: 1000
+    height: 1100
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    SnackbarHost {
+        id: host
+    }
+
+    Component {
+        id: pageComponent
+        DeviceDetailPage {}
+    }
+
+    TestCase {
+        name: "EditorScreen"
+        when: windowShown
+
+        property string device
+        property var page
+        property var view
+        property var editor
+
+        function init() {
+            tryCompare(stack, "busy", false)
+            stack.clear(StackView.Immediate)
+            device = TestDevices.demoDevice()
+            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
+                              StackView.Immediate)
+            tryVerify(() => page.detailView !== null)
+            view = page.detailView
+            editor = view.editor
+            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
+            tryCompare(editor, "busy", false)
+            waitForRendering(view)
+        }
+
+        // Rewrites scene `file` of the device with `change` applied, and reads the lists again.
+        function changeScene(file, change) {
+            const path = device + "/animations/" + file
+            const scene = TestDevices.readJson(path)
+            change(scene)
+            verify(TestDevices.writeText(path, JSON.stringify(scene, null, 2)))
+            reload()
+        }
+
+        function reload() {
+            editor.refreshSceneData()
+            tryCompare(editor, "busy", false)
+            tryCompare(view.orderBox, "settling", false)
+            waitForRendering(view)
+        }
+
+        function rowItem(i) {
+            return findChild(view.orderList, "wrap_" + editor.workingOrder[i] + "_" + i)
+        }
+
+        function typeText(text) {
+            for (const character of text)
+                keyClick(character)
+        }
+
+        function test_dialogHandsBackUntouchedFieldsAsGiven() {
+            // A name with blanks at its ends, and a text with characters the fields show in
+            // another form: a no-break space, a tab, CR LF and a line separator.
+            const path = device + "/animations/spaced.json"
+            verify(TestDevices.writeText(path, '{"name": "  Spaced  ", "frames": [[["text", '
+                + '"a\\u00a0b\\tc\\r\\nd\\u2028f", {"x": 0}]]], "loop": true}'))
+            const card = TestDevices.readJson(device + "/showcard.json")
+            card.order = ["spaced"].concat(card.order)
+            verify(TestDevices.writeText(device + "/showcard.json", JSON.stringify(card, null, 2)))
+            reload()
+            compare(editor.workingOrder[0], "  Spaced  ")
+            const stored = TestDevices.readText(path)
+            const dialog = view.editDialog
+
+            // Save with nothing touched writes nothing.
+            tryVerify(() => findChild(rowItem(0), "pencil").visible)
+            mouseClick(findChild(rowItem(0), "pencil"))
+            tryCompare(dialog, "opened", true)
+            compare(dialog.nameField.text, "  Spaced  ")
+            mouseClick(findChild(dialog.footer, "saveEditButton"))
+            tryCompare(dialog, "visible", false)
+            tryCompare(editor, "busy", false)
+            compare(TestDevices.readText(path), stored)
+
+            // A new name keeps the text exactly as it was stored.
+            mouseClick(findChild(rowItem(0), "pencil"))
+            tryCompare(dialog, "opened", true)
+            dialog.nameField.selectAll()
+            typeText("Renamed")
+            mouseClick(findChild(dialog.footer, "saveEditButton"))
+            tryCompare(editor, "busy", false)
+            const written = TestDevices.readJson(path)
+            compare(written.name, "Renamed")
+            compare(written.frames[0][0][1], "a\u00a0b\tc\r\nd\u2028f")
+            compare(editor.workingOrder[0], "Renamed")
+        }
+
+        function test_emptyTextShowsEmpty() {
+            changeScene("hello.json", scene => scene.frames[0][0][1] = "")
+            const label = findChild(rowItem(0), "label")
+            compare(editor.workingOrder[0], "Hello")
+            compare(label.text, "")
+            verify(findChild(rowItem(0), "pencil").visible)
+        }
+
+        function test_availableCardKeepsEachLineOnOneLine() {
+            changeScene("hello.json", scene => scene.frames[0][0][1] =
+                        "Open late tonight\nand every day\n" + "of the week, ".repeat(20))
+            const card = findChild(view.availableList, "available_hello.json")
+            const title = findChild(card, "title")
+            const subtitle = findChild(card, "subtitle")
+            compare(title.lineCount, 1)
+            verify(title.truncated)
+            compare(subtitle.text, "Hello")
+            for (const line of [title, subtitle]) {
+                const top = line.mapToItem(card, 0, 0).y
+                verify(top >= 0 && top + line.height <= card.height, line.objectName + " inside the card")
+            }
+        }
+
+        function test_armedBadgeShowsItsColourUnderThePointer() {
+            const badge = findChild(rowItem(1), "badge")
+            // Hover first, then tap; the pointer stays on the badge.
+            mouseMove(badge, badge.width / 2, badge.height / 2)
+            mouseClick(badge)
+            compare(editor.pendingDeleteIndex, 1)
+            // Once the press ripple has faded, the fill is the armed colour itself.
+            const armed = Qt.color("#EF9A9A")
+            const sample = badge.mapToItem(root, 5, badge.height / 2)
+            tryVerify(() => {
+                const pixel = grabImage(root).pixel(Math.round(sample.x), Math.round(sample.y))
+                return Math.abs(pixel.r - armed.r) < 0.01 && Math.abs(pixel.g - armed.g) < 0.01
+                       && Math.abs(pixel.b - armed.b) < 0.01
+            }, 5000, "armed badge colour under the pointer")
+        }
+
+        function test_focusRingsOnlyForTheKeyboard() {
+            const rings = () => [view.orderList, view.availableList].filter(
+                              list => list.highlightItem && list.highlightItem.visible)
+            // Mouse only: open the edit dialog with the pencil and cancel it.
+            tryVerify(() => findChild(rowItem(0), "pencil").visible)
+            mouseClick(findChild(rowItem(0), "pencil"))
+            tryCompare(view.editDialog, "opened", true)
+            mouseClick(findChild(view.editDialog.footer, "cancelButton"))
+            tryCompare(view.editDialog, "visible", false)
+            waitForRendering(view)
+            compare(rings().length, 0)
+
+            // The keyboard brings them back.
+            findChild(page, "backButton").forceActiveFocus()
+            for (let i = 0; i < 30 && !view.orderList.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(view.orderList.activeFocus)
+            compare(rings(), [view.orderList])
+        }
+
+        function test_filterOfManyScenes() {
+            const filter = view.availableArea.filterField
+            // Eight scenes are few enough to scan by eye.
+            compare(view.availableList.count, 8)
+            verify(!filter.visible)
+            for (const name of ["extra1", "extra2"])
+                verify(TestDevices.writeText(device + "/animations/" + name + ".json",
+                                             '{"name": "Extra", "frames": []}'))
+            reload()
+            verify(filter.visible)
+            const list = view.availableList
+            const shown = () => {
+                const files = []
+                for (let i = 0; i < list.count; ++i) {
+                    list.positionViewAtIndex(i, ListView.Contain)
+                    list.forceLayout()
+                    files.push(list.itemAtIndex(i).file)
+                }
+                return files.sort()
+            }
+            compare(shown().length, 10)
+
+            // Any case, in the name or in the text a card shows.
+            mouseClick(filter)
+            typeText("SHOP")
+            compare(shown(), ["hello.json"])
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            typeText("camp")
+            compare(shown(), ["fire.json"])
+            typeText("x")
+            compare(shown(), [])
+            verify(findChild(view, "noMatch").visible)
+
+            // Escape clears the filter.
+            keyClick(Qt.Key_Escape)
+            compare(filter.text, "")
+            compare(shown().length, 10)
+        }
+    }
+}

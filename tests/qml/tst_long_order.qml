@@ -1,0 +1,290 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTest
+import GlimmerCubeTestDevices
+
+// The editor at a real list length: a generated device of 200 scene files, whose order box
+// shows a few rows at a time. Drags go on while the lists scroll under them, by the wheel or by
+// themselves near the box's edges, and land where the screen showed they would. With
+// GLIMMERCUBE_SCREENSHOT_DIR set, a drag in mid-scroll and the filtered list are saved there.
+Item {
+    id: root
+    width: 1000
+    height: 1100
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    SnackbarHost {
+        id: host
+    }
+
+    Component {
+        id: pageComponent
+        DeviceDetailPage {}
+    }
+
+    PerfProbe {
+        id: probe
+    }
+
+    TestCase {
+        name: "LongOrder"
+        when: windowShown
+
+        readonly property int timeout: 60000
+        property string device
+        property var page
+        property var view
+        property var editor
+        property var list
+        property int loadedRows
+
+        function initTestCase() {
+            device = probe.generatedDevice(200)
+            verify(device.length > 0)
+        }
+
+        function init() {
+            tryCompare(stack, "busy", false)
+            stack.clear(StackView.Immediate)
+            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
+                              StackView.Immediate)
+            tryVerify(() => page.detailView !== null, timeout)
+            view = page.detailView
+            editor = view.editor
+            list = view.orderList
+            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
+            tryCompare(editor, "busy", false, timeout)
+            // The order is as long as the file count less the entries that name no file.
+            loadedRows = editor.rowCount
+            verify(loadedRows > 190, "rows: " + loadedRows)
+            waitForRendering(view)
+        }
+
+        function cleanup() {
+            root.height = 1100
+            // Nothing of a drag may outlive it.
+            verify(!view.orderBox.reordering)
+            verify(!view.sceneDrag.active)
+            verify(!page.dragPreview.visible)
+            tryCompare(view.orderBox, "settling", false)
+            compare(editor.dropTargetIndex, -1)
+        }
+
+        function shoot(name) {
+            const dir = TestDevices.screenshotDir()
+            if (dir.length > 0) {
+                waitForRendering(root)
+                grabImage(root).save(dir + "/" + name + ".png")
+            }
+        }
+
+        function centreOf(item, fx, fy) {
+            return item.mapToItem(root, item.width * (fx === undefined ? 0.5 : fx),
+                                  item.height * (fy === undefined ? 0.5 : fy))
+        }
+
+        // Moves the pressed pointer from `from` to `to` in small steps; answers `to`.
+        function glide(from, to) {
+            const steps = 10
+            for (let s = 1; s <= steps; ++s)
+                mouseMove(root, from.x + (to.x - from.x) * s / steps,
+                          from.y + (to.y - from.y) * s / steps)
+            return to
+        }
+
+        // The row in the middle of the visible part of the list.
+        function middleRow() {
+            return list.itemAt(list.width / 2, list.contentY + list.height / 2)
+        }
+
+        // A point `inset` pixels inside the bottom edge of the box, or of the page's viewport
+        // when that cuts the box off.
+        function nearBottomEdge(inset) {
+            const box = view.orderBox
+            const flick = view.pageFlickable
+            const bottom = Math.min(box.mapToItem(root, 0, box.height).y,
+                                    flick.mapToItem(root, 0, flick.height).y)
+            return Qt.point(centreOf(list).x, bottom - inset)
+        }
+
+        function test_wheelDuringReorderDrag() {
+            const from = 1
+            const name = editor.workingOrder[from]
+            const start = centreOf(list.itemAtIndex(from).card)
+            mousePress(root, start.x, start.y)
+            const at = glide(start, Qt.point(start.x, start.y + 25))
+            verify(view.orderBox.reordering)
+            for (let notch = 0; notch < 15; ++notch)
+                mouseWheel(root, at.x, at.y, 0, -120, Qt.LeftButton)
+            tryCompare(list, "moving", false)
+            // The dragged row's own item has scrolled away; the drag lives on in the list.
+            verify(list.contentY > 300, "scrolled by " + list.contentY)
+            compare(list.itemAtIndex(from), null)
+            verify(view.orderBox.reordering)
+            const target = view.orderBox.reorderTarget
+            verify(target > from + 1, "target " + target)
+            mouseRelease(root, at.x, at.y)
+            verify(!view.orderBox.reordering)
+            tryCompare(view.orderBox, "settling", false)
+            compare(editor.workingOrder[target - 1], name)
+            verify(!findChild(view, "liftedRow").visible)
+            verify(editor.hasChanges)
+        }
+
+        function test_wheelDuringSceneDrag() {
+            const available = view.availableList
+            const source = available.itemAtIndex(0)
+            const file = source.file
+            const start = centreOf(source)
+            mousePress(root, start.x, start.y)
+            let at = glide(start, Qt.point(start.x + 10, start.y + 20))
+            verify(view.sceneDrag.active)
+            for (let notch = 0; notch < 20; ++notch)
+                mouseWheel(root, at.x, at.y, 0, -120, Qt.LeftButton)
+            tryCompare(available, "moving", false)
+            verify(available.contentY > 300, "scrolled by " + available.contentY)
+            verify(page.dragPreview.visible)
+
+            // On to the order list: the slot above the middle row lights and takes the drop.
+            const row = middleRow()
+            const slot = centreOf(findChild(row, "slot_" + row.index))
+            at = glide(at, slot)
+            compare(editor.dropTargetIndex, row.index)
+            const index = row.index
+            mouseRelease(root, at.x, at.y)
+            verify(!page.dragPreview.visible)
+            compare(view.availableArea.draggedFile, "")
+            tryCompare(editor, "busy", false)
+            compare(editor.rowCount, loadedRows + 1)
+            compare(editor.workingOrder[index], file.replace(/\.json$/, ""))
+        }
+
+        function test_autoScrollCarriesARowFar() {
+            const from = 0
+            const name = editor.workingOrder[from]
+            const start = centreOf(list.itemAtIndex(from).card)
+            mousePress(root, start.x, start.y)
+            let at = glide(start, nearBottomEdge(6))
+            // The list scrolls by itself while the row is held near the bottom edge.
+            tryVerify(() => middleRow() && middleRow().index >= 150, timeout, "row 150 comes into view")
+            verify(view.orderBox.reordering)
+            shoot("detail-auto-scroll")
+            // Away from the edge the scrolling stops; the gap shows where the row will go.
+            at = glide(at, centreOf(view.orderBox, 0.5, 0.5))
+            const target = view.orderBox.reorderTarget
+            verify(target >= 150, "target " + target)
+            const inView = item => item.y - list.contentY
+            const below = list.itemAtIndex(target)
+            const gapTop = inView(below) - view.orderBox.gapHeight
+            const belowTop = inView(below)
+            mouseRelease(root, at.x, at.y)
+            tryCompare(view.orderBox, "settling", false)
+            compare(editor.workingOrder[target - 1], name)
+            compare(editor.workingOrder.indexOf(name), target - 1)
+            // It went into the gap that was shown, and the rows around it stayed where they were.
+            compare(inView(list.itemAtIndex(target - 1)), gapTop)
+            compare(inView(list.itemAtIndex(target)), belowTop)
+        }
+
+        function test_autoScrollCarriesASceneFar() {
+            const source = view.availableList.itemAtIndex(2)
+            const file = source.file
+            const start = centreOf(source)
+            mousePress(root, start.x, start.y)
+            let at = glide(start, Qt.point(start.x, start.y - 20))
+            // Into the box, then down to its bottom edge, where the list scrolls.
+            at = glide(at, centreOf(view.orderBox))
+            at = glide(at, nearBottomEdge(6))
+            tryVerify(() => middleRow() && middleRow().index >= 150, timeout, "row 150 comes into view")
+            // Onto the slot of a row far down: it lights, and the drop lands there.
+            const row = middleRow()
+            verify(row.index >= 150, "row " + row.index)
+            at = glide(at, centreOf(findChild(row, "slot_" + row.index)))
+            const index = row.index
+            compare(editor.dropTargetIndex, index)
+            verify(findChild(row, "slotLine").visible)
+            mouseRelease(root, at.x, at.y)
+            tryCompare(editor, "busy", false)
+            compare(editor.rowCount, loadedRows + 1)
+            compare(editor.workingOrder[index], file.replace(/\.json$/, ""))
+        }
+
+        function test_pageScrollsWhereTheBoxEdgeIsOutOfSight() {
+            // A short window cuts the box off at the bottom of the page's viewport.
+            root.height = 640
+            const flick = view.pageFlickable
+            flick.contentY = 0
+            waitForRendering(view)
+            const box = view.orderBox
+            const viewportBottom = () => flick.mapToItem(root, 0, flick.height).y
+            verify(box.mapToItem(root, 0, box.height).y > viewportBottom())
+
+            const start = centreOf(list.itemAtIndex(0).card)
+            mousePress(root, start.x, start.y)
+            let at = glide(start, Qt.point(start.x, viewportBottom() - 4))
+            // The page brings the box's bottom into view, and the list scrolls on.
+            tryVerify(() => box.mapToItem(root, 0, box.height).y <= viewportBottom() + 1, timeout)
+            tryVerify(() => list.contentY > 200, timeout)
+            verify(flick.contentY > 0)
+            at = glide(at, centreOf(box))
+            const target = box.reorderTarget
+            mouseRelease(root, at.x, at.y)
+            tryCompare(box, "settling", false)
+            if (target >= 0)
+                compare(editor.workingOrder.indexOf(editor.workingOrder[target - 1]), target - 1)
+        }
+
+        function test_scrollBarHasItsOwnLane() {
+            const bar = findChild(view.orderBox, "orderScrollBar")
+            verify(bar.size < 1)
+            const barLeft = bar.mapToItem(root, 0, 0).x
+            for (let row = 0; row < 3; ++row) {
+                const handle = findChild(list.itemAtIndex(row).card, "handle")
+                verify(handle.mapToItem(root, handle.width, 0).x <= barLeft,
+                       "handle of row " + row + " under the scroll bar")
+            }
+        }
+
+        function test_filterFindsAndDragsAScene() {
+            const filter = view.availableArea.filterField
+            verify(filter.visible)
+            const available = view.availableList
+            compare(available.count, 200)
+            mouseClick(filter)
+            for (const character of "MESSAGE 19")
+                keyClick(character)
+            compare(filter.text, "MESSAGE 19")
+            // Case is ignored; only the matching cards stay.
+            tryVerify(() => available.count > 0 && available.count < 10)
+            available.forceLayout()
+            for (let i = 0; i < available.count; ++i) {
+                const title = findChild(available.itemAtIndex(i), "title").text
+                verify(title.toLowerCase().indexOf("message 19") >= 0, title)
+            }
+            shoot("detail-filter")
+
+            // A filtered card drags into the order like any other.
+            const source = available.itemAtIndex(0)
+            const file = source.file
+            const slot = centreOf(findChild(list.itemAtIndex(1), "slot_1"))
+            mousePress(root, centreOf(source).x, centreOf(source).y)
+            const at = glide(centreOf(source), slot)
+            compare(editor.dropTargetIndex, 1)
+            mouseRelease(root, at.x, at.y)
+            tryCompare(editor, "busy", false)
+            compare(editor.workingOrder[1], file.replace(/\.json$/, ""))
+
+            // Escape in the field shows every card again.
+            mouseClick(filter)
+            keyClick(Qt.Key_Escape)
+            compare(filter.text, "")
+            compare(available.count, 200)
+        }
+    }
+}
