@@ -70,6 +70,12 @@ Item {
             return findChild(view.orderList, "wrap_" + editor.workingOrder[i] + "_" + i)
         }
         function card(i) { return findChild(rowItem(i), "card") }
+        // The available card of `file`, once the list has made its delegate.
+        function availableCard(file) {
+            tryVerify(() => findChild(view.availableList, "available_" + file) !== null, 5000,
+                      "the available card of " + file)
+            return findChild(view.availableList, "available_" + file)
+        }
         function centreOf(item, fx, fy) {
             return item.mapToItem(root, item.width * (fx === undefined ? 0.5 : fx),
                                   item.height * (fy === undefined ? 0.5 : fy))
@@ -151,7 +157,7 @@ Item {
         // Drags the available card of `file` to `target` (a point in root) and drops it there.
         function dragScene(file, target, beforeRelease) {
             settle()
-            const source = findChild(view.availableList, "available_" + file)
+            const source = availableCard(file)
             verify(source, file)
             dragFromTo(centreOf(source), target, () => beforeRelease ? beforeRelease(source) : undefined)
         }
@@ -167,7 +173,7 @@ Item {
             verify(!findChild(rowItem(2), "pencil").visible)
             compare(findChild(rowItem(2), "kindIcon").name, "movie")
             compare(view.availableList.count, 8)
-            const notes = findChild(view.availableList, "available_notes.txt")
+            const notes = availableCard("notes.txt")
             compare(findChild(notes, "title").text, "notes.txt")
             verify(findChild(notes, "filmIcon").visible)
         }
@@ -444,12 +450,14 @@ Item {
             compare(editor.hasChanges, false)
             tryCompare(findChild(rowItem(0), "label"), "text", "Open late\ntonight")
             // The card shows each of its two lines on one line.
-            const card = findChild(view.availableList, "available_hello.json")
-            compare(findChild(card, "title").text, "Open late tonight")
+            tryVerify(() => {
+                const card = findChild(view.availableList, "available_hello.json")
+                return card !== null && findChild(card, "title").text === "Open late tonight"
+            }, 5000, "the refreshed card shows the new text on one line")
         }
 
         function test_editFromAvailableStartsFromPackagedCopy() {
-            const card = findChild(view.availableList, "available_hello.json")
+            const card = availableCard("hello.json")
             tryVerify(() => findChild(card, "editMark").visible)
             mouseClick(findChild(card, "editMark"))
             tryCompare(view.editDialog, "opened", true)

@@ -97,6 +97,7 @@ Rectangle {
 
         function test_dragInProgress() {
             openEditor()
+            tryVerify(() => findChild(view.availableList, "available_clock.json") !== null)
             const source = findChild(view.availableList, "available_clock.json")
             const slot = findChild(rowItem(2), "slot_2")
             const from = source.mapToItem(root, source.width / 2, source.height / 2)

@@ -121,6 +121,7 @@ Item {
         function test_availableCardKeepsEachLineOnOneLine() {
             changeScene("hello.json", scene => scene.frames[0][0][1] =
                         "Open late tonight\nand every day\n" + "of the week, ".repeat(20))
+            tryVerify(() => findChild(view.availableList, "available_hello.json") !== null)
             const card = findChild(view.availableList, "available_hello.json")
             const title = findChild(card, "title")
             const subtitle = findChild(card, "subtitle")
