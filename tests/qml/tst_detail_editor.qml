@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import GlimmerCube
+import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // The scene order editor on a real copy of the demo device, driven with the mouse.
@@ -48,7 +49,7 @@ Item {
             editor = view.editor
             tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
             tryCompare(editor, "busy", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         function cleanup() {
@@ -95,7 +96,7 @@ Item {
         // Waits until no row is moving into place and the screen shows the result.
         function settle() {
             tryCompare(view.orderBox, "settling", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         // Presses at `start`, moves in small steps to `target` (points in root) and releases;
@@ -389,7 +390,7 @@ Item {
             mouseClick(findChild(rowItem(5), "badge"))
             mouseClick(findChild(rowItem(5), "badge"))
             tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(host.background, Qt.color("#4CAF50"))
@@ -404,7 +405,7 @@ Item {
         function test_saveFailureKeepsEdits() {
             dragRowTo(0, 2)
             tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
             verify(TestDevices.removeFile(device + "/showcard.json"))
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Failed to save changes: Exception: showcard.json not found")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import GlimmerCube
+import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // The detail screen in its main states, drawn as a user sees it. With GLIMMERCUBE_SCREENSHOT_DIR
@@ -47,7 +48,7 @@ Rectangle {
             view = page.detailView
             tryCompare(view.editor, "orderStatus", SceneOrderEditor.Done)
             tryCompare(view.editor, "busy", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         function shoot(state) {
@@ -55,7 +56,7 @@ Rectangle {
             if (view)
                 tryCompare(view.orderBox, "settling", false)
             tryVerify(() => host.shownFraction === 0 || host.shownFraction === 1)
-            waitForRendering(root)
+            verify(Frames.waitForFrame(root))
             const image = grabImage(root)
             verify(image.width > 0)
             const dir = TestDevices.screenshotDir()

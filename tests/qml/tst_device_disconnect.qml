@@ -62,7 +62,7 @@ Item {
         function shoot(name) {
             const dir = TestEnvironment.value("GLIMMERCUBE_SCREENSHOT_DIR")
             if (dir.length > 0) {
-                waitForRendering(root)
+                verify(Frames.waitForFrame(root))
                 grabImage(root).save(dir + "/" + name + ".png")
             }
         }
@@ -93,7 +93,7 @@ Item {
             compare(findChild(banner, "disconnectText").text, "Device disconnected")
             compare(banner.color, Qt.color("#FF9800"))
             shoot("device-disconnected")
-            waitForRendering(page)
+            verify(Frames.waitForFrame(page))
             verify(!save.enabled)
             // Ctrl+S waits for the device as the button does.
             keyClick(Qt.Key_S, Qt.ControlModifier)

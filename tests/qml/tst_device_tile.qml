@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import GlimmerCube
+import GlimmerCubeTest
 
 Item {
     id: root
@@ -23,7 +24,7 @@ Item {
         function makeTile(properties) {
             const tile = createTemporaryObject(tileComponent, root, properties || {})
             verify(tile)
-            waitForRendering(tile)
+            verify(Frames.waitForFrame(tile))
             return tile
         }
 

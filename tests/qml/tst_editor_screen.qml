@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import GlimmerCube
+import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // What the editor screen shows and hands back, on a real copy of the demo device: the edit
@@ -45,7 +46,7 @@ Item {
             editor = view.editor
             tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
             tryCompare(editor, "busy", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         // Rewrites scene `file` of the device with `change` applied, and reads the lists again.
@@ -61,7 +62,7 @@ Item {
             editor.refreshSceneData()
             tryCompare(editor, "busy", false)
             tryCompare(view.orderBox, "settling", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         function rowItem(i) {
@@ -159,7 +160,7 @@ Item {
             tryCompare(view.editDialog, "opened", true)
             mouseClick(findChild(view.editDialog.footer, "cancelButton"))
             tryCompare(view.editDialog, "visible", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
             compare(rings().length, 0)
 
             // The keyboard brings them back.

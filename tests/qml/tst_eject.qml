@@ -66,7 +66,7 @@ Item {
         function shoot(name) {
             const dir = TestDevices.screenshotDir()
             if (dir.length > 0) {
-                waitForRendering(root)
+                verify(Frames.waitForFrame(root))
                 grabImage(root).save(dir + "/" + name + ".png")
             }
         }

@@ -96,7 +96,7 @@ Item {
             const welcome = findChild(page, "welcome")
             const prompt = findChild(page, "prompt")
             const spinner = findChild(page, "loadingIndicator")
-            waitForRendering(page)
+            verify(Frames.waitForFrame(page))
             verify(page.loading)
             // The heading sits at the top and the spinner right below the prompt, not spread
             // over the window's height.
@@ -125,7 +125,7 @@ Item {
             ScriptedDrives.setRoots(["E:"])
             tryCompare(list(page), "count", 1, 5000)
             verify(!findChild(page, "noDevices").visible)
-            waitForRendering(list(page))
+            verify(Frames.waitForFrame(list(page)))
             compare(findChild(list(page), "deviceTile").displayName, "E: GLIMMERCUBE")
 
             ScriptedDrives.setRoots([])
@@ -175,7 +175,7 @@ Item {
             // height is corrected until the list gets exactly what the case asks for.
             for (let attempt = 0; attempt < 5 && list(page).height !== height; ++attempt) {
                 root.height += height - list(page).height
-                waitForRendering(page)
+                verify(Frames.waitForFrame(page))
             }
             tryCompare(list(page), "height", height)
             compare(list(page).width, width)
@@ -225,7 +225,7 @@ Item {
             ScriptedDrives.setRoots(["E:", "F:"])
             const page = openHome()
             tryCompare(list(page), "count", 2)
-            waitForRendering(list(page))
+            verify(Frames.waitForFrame(list(page)))
             const tile = findChild(list(page), "deviceTile")
             tryVerify(() => tile.visible && tile.width > 0)
             mouseClick(tile)

@@ -50,7 +50,7 @@ Item {
             list = view.orderList
             tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
             tryCompare(editor, "busy", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         function cleanup() {
@@ -65,7 +65,7 @@ Item {
         function shoot(name) {
             const dir = TestEnvironment.value("GLIMMERCUBE_SCREENSHOT_DIR")
             if (dir.length > 0) {
-                waitForRendering(root)
+                verify(Frames.waitForFrame(root))
                 grabImage(root).save(dir + "/" + name + ".png")
             }
         }

@@ -66,7 +66,7 @@ Item {
             tryCompare(findChild(page, "deviceList"), "count", 2)
             // The one-shot detection and the watch's first poll have both answered.
             tryVerify(() => ScriptedDrives.lookups >= 2)
-            waitForRendering(page)
+            verify(Frames.waitForFrame(page))
             const buttons = tileButtons(page)
 
             page.forceActiveFocus()

@@ -54,7 +54,7 @@ Item {
             editor = page.detailView.editor
             tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
             tryCompare(editor, "busy", false)
-            waitForRendering(page)
+            verify(Frames.waitForFrame(page))
         }
 
         function init() {
@@ -76,7 +76,7 @@ Item {
         function shoot(name) {
             const dir = TestEnvironment.value("GLIMMERCUBE_SCREENSHOT_DIR")
             if (dir.length > 0) {
-                waitForRendering(root)
+                verify(Frames.waitForFrame(root))
                 grabImage(root).save(dir + "/" + name + ".png")
             }
         }

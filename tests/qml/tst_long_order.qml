@@ -63,7 +63,7 @@ Item {
             // The order is as long as the file count less the entries that name no file.
             loadedRows = editor.rowCount
             verify(loadedRows > 190, "rows: " + loadedRows)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         function cleanup() {
@@ -79,7 +79,7 @@ Item {
         function shoot(name) {
             const dir = TestDevices.screenshotDir()
             if (dir.length > 0) {
-                waitForRendering(root)
+                verify(Frames.waitForFrame(root))
                 grabImage(root).save(dir + "/" + name + ".png")
             }
         }
@@ -220,7 +220,7 @@ Item {
             root.height = 640
             const flick = view.pageFlickable
             flick.contentY = 0
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
             const box = view.orderBox
             const viewportBottom = () => flick.mapToItem(root, 0, flick.height).y
             verify(box.mapToItem(root, 0, box.height).y > viewportBottom())

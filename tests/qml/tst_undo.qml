@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import GlimmerCube
+import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // Undo and redo of order edits on a real copy of the demo device.
@@ -47,7 +48,7 @@ Item {
             editor = view.editor
             tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
             tryCompare(editor, "busy", false)
-            waitForRendering(view)
+            verify(Frames.waitForFrame(view))
         }
 
         function cleanup() {

@@ -56,10 +56,11 @@ void PerfProbe::watchWindow(QQuickWindow *window)
         disconnect(m_window, nullptr, this, nullptr);
     m_window = window;
     if (window) {
-        // frameSwapped comes from the render thread; counting is all that happens there.
+        // frameSwapped comes from the render thread. Queued, it is counted on this object's
+        // thread, so the render thread never calls into a probe that is being destroyed.
         connect(window, &QQuickWindow::frameSwapped, this,
                 [this] { m_framesSwapped.fetch_add(1, std::memory_order_relaxed); },
-                Qt::DirectConnection);
+                Qt::QueuedConnection);
     }
 }
 
