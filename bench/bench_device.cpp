@@ -7,7 +7,7 @@
 
 #include "core/device_scenes.h"
 #include "core/directory_summary.h"
-#include "core/editor_snapshot.h"
+#include "core/row_extras.h"
 #include "core/failure.h"
 #include "core/json_file.h"
 #include "core/packaged_scenes.h"

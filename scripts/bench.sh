@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/release
-cmake --preset release >&2
+cmake --preset release -DGLIMMERCUBE_BUILD_BENCH=ON >&2
 cmake --build --preset release --target bench_device --parallel "${JOBS:-2}" >&2
 
 out="$build/bench/bench_device.json"

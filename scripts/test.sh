@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/bootstrap.sh
+# The benchmarks are opt-in; here they build so that ctest's short pass over them notices one that
+# breaks.
+cmake --preset debug -DGLIMMERCUBE_BUILD_BENCH=ON >/dev/null
 scripts/build.sh debug
 # The Windows branches that the Linux build skips, compiled for Windows (syntax only).
 scripts/check_windows.sh build/debug

@@ -28,10 +28,8 @@ WalkOutcome walk(const QString &devicePath)
     WalkOutcome outcome;
     try {
         outcome.summary = gatherDirectorySummary(devicePath);
-    } catch (const Failure &failure) {
-        outcome.failure = failure.description();
-    } catch (const std::exception &error) {
-        outcome.failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        outcome.failure = describeFailure(std::current_exception());
     }
     return outcome;
 }

@@ -42,10 +42,8 @@ void DeviceEjector::eject(const QString &root)
                                try {
                                    ejector->eject(root);
                                    return EjectOutcome{true, {}};
-                               } catch (const Failure &failure) {
-                                   return EjectOutcome{false, failure.description()};
-                               } catch (const std::exception &error) {
-                                   return EjectOutcome{false, QString::fromLocal8Bit(error.what())};
+                               } catch (...) {
+                                   return EjectOutcome{false, describeFailure(std::current_exception())};
                                }
                            }),
                  this, [this, root](const QFuture<EjectOutcome> &done) {

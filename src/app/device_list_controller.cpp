@@ -55,12 +55,8 @@ void DeviceListController::detectDevices()
                  [this](const QFuture<QList<DeviceInfo>> &finished) {
                      try {
                          applyDevices(finished.result());
-                     } catch (const Failure &failure) {
-                         applyFailure(failure.description());
-                     } catch (const std::exception &error) {
-                         applyFailure(QString::fromLocal8Bit(error.what()));
                      } catch (...) {
-                         applyFailure(QStringLiteral("Unknown error"));
+                         applyFailure(describeFailure(std::current_exception()));
                      }
                  });
 }

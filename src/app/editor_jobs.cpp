@@ -1,7 +1,7 @@
 #include "app/editor_jobs.h"
 
 #include "core/device_scenes.h"
-#include "core/editor_snapshot.h"
+#include "core/row_extras.h"
 #include "core/failure.h"
 #include "core/my_scenes.h"
 #include "core/packaged_scenes.h"
@@ -15,30 +15,19 @@
 
 namespace glimmercube::editorjobs {
 
-namespace {
-
-QString describe(const std::exception &error)
-{
-    if (const auto *failure = dynamic_cast<const Failure *>(&error))
-        return failure->description();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
 {
     Listings listings;
     DeviceScenes device(devicePath);
     try {
         listings.available = loadAvailableScenesFromDevice(device);
-    } catch (const std::exception &error) {
-        listings.availableError = describe(error);
+    } catch (...) {
+        listings.availableError = describeFailure(std::current_exception());
     }
     try {
         listings.ordered = getOrderedSceneFilesFromDevice(device);
-    } catch (const std::exception &error) {
-        listings.orderedError = describe(error);
+    } catch (...) {
+        listings.orderedError = describeFailure(std::current_exception());
     }
     listings.extras = scanExtras(device, listings.ordered.value_or(QStringList()),
                                  listings.available.value_or(QStringList()), packaged);
@@ -91,8 +80,8 @@ std::optional<QString> saveOrder(const QString &devicePath, const QStringList &o
     try {
         updateShowcardOrder(devicePath, order);
         return std::nullopt;
-    } catch (const std::exception &error) {
-        return describe(error);
+    } catch (...) {
+        return describeFailure(std::current_exception());
     }
 }
 
@@ -132,9 +121,9 @@ EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QStr
             }
             // The service keeps its scenes itself and offers no way to change them.
             throw Failure::raised(QStringLiteral("My Scenes cannot be changed from this device"));
-        } catch (const std::exception &error) {
+        } catch (...) {
             answer.outcome = EditOutcome::MySceneFailed;
-            answer.failure = describe(error);
+            answer.failure = describeFailure(std::current_exception());
         }
         return answer;
     }

@@ -1,48 +1,46 @@
 #include "app/scene_order_editor.h"
 
 #include "app/editor_jobs.h"
-#include "core/background_task.h"
+#include "app/pointer_geometry.h"
 #include "core/packaged_scenes.h"
-
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <type_traits>
 
 namespace glimmercube {
 
 namespace {
-const QColor successColor(0xFF4CAF50);
-const QColor failureColor(0xFFF44336);
 constexpr int successDurationMs = 4000;
 } // namespace
 
 SceneOrderEditor::SceneOrderEditor(QObject *parent)
+    : SceneOrderEditor(PackagedScenes::builtIn(), parent)
+{
+}
+
+SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> packaged, QObject *parent)
     : QObject(parent)
+    , m_packaged(std::move(packaged))
     , m_orderModel(this)
     , m_availableModel(this)
+    , m_edits(m_jobs, m_packaged,
+              [this](const QString &scene, std::optional<int> row) { return isShown(scene, row); })
 {
+    connect(&m_jobs, &JobRunner::busyChanged, this, &SceneOrderEditor::busyChanged);
+    connect(&m_edits, &SceneEditFlow::dialogRequested, this, &SceneOrderEditor::editDialogRequested);
+    connect(&m_edits, &SceneEditFlow::written, this, [this] {
+        emit sceneEdited();
+        refreshSceneData();
+    });
+    connect(&m_edits, &SceneEditFlow::failed, this,
+            [this](const QString &text) { emit notificationRequested(text, Failure, 0); });
 }
 
 SceneOrderEditor::~SceneOrderEditor() = default;
-
-void SceneOrderEditor::setPackagedScenes(std::shared_ptr<const PackagedScenes> packaged)
-{
-    m_packaged = std::move(packaged);
-}
-
-const std::shared_ptr<const PackagedScenes> &SceneOrderEditor::packaged()
-{
-    if (!m_packaged)
-        m_packaged = PackagedScenes::builtIn();
-    return m_packaged;
-}
 
 void SceneOrderEditor::setDevicePath(const QString &devicePath)
 {
     if (devicePath == m_devicePath)
         return;
     m_devicePath = devicePath;
+    m_edits.setDevicePath(devicePath);
     emit devicePathChanged();
     load(false);
 }
@@ -58,22 +56,6 @@ int SceneOrderEditor::dropTargetIndex() const
     return m_state.dropTargetIndex().value_or(-1);
 }
 
-// Runs `work` on a worker and hands its value to `apply` on the UI thread, unless this editor has
-// gone by then (leaving the page mid-job is ordinary): the answer is then dropped.
-template<typename Work, typename Apply>
-void SceneOrderEditor::runJob(Work work, Apply apply)
-{
-    if (m_jobs++ == 0)
-        emit busyChanged();
-    using Result = std::invoke_result_t<Work>;
-    whenFinished(QtConcurrent::run(std::move(work)), this,
-                 [this, apply = std::move(apply)](const QFuture<Result> &future) mutable {
-                     apply(future.result());
-                     if (--m_jobs == 0)
-                         emit busyChanged();
-                 });
-}
-
 void SceneOrderEditor::load(bool refresh)
 {
     if (m_devicePath.isEmpty())
@@ -84,45 +66,49 @@ void SceneOrderEditor::load(bool refresh)
         m_availableStatus = Pending;
         emit loadStatusChanged();
     }
-    runJob([path = m_devicePath, packaged = packaged()] {
-               return editorjobs::loadListings(path, *packaged);
-           },
-           [this, generation, refresh](editorjobs::Listings listings) {
-               if (generation != m_loadGeneration)
-                   return;
-               if (listings.ordered) {
-                   if (refresh) {
-                       m_state.refreshed(*listings.ordered);
-                       m_history.clear();
-                   } else
-                       m_state.loadFirst(*listings.ordered);
-                   m_orderStatus = Done;
-                   m_orderError.clear();
-                   m_loadedOrderEmpty = listings.ordered->isEmpty();
-               } else {
-                   m_orderStatus = Failed;
-                   m_orderError = listings.orderedError;
-               }
-               if (listings.available) {
-                   m_availableModel.setFiles(*listings.available);
-                   m_availableStatus = Done;
-                   m_availableError.clear();
-               } else {
-                   m_availableModel.setFiles({});
-                   m_availableStatus = Failed;
-                   m_availableError = listings.availableError;
-               }
-               emit loadStatusChanged();
-               // The load read every row's extras anew; rows edited in while it ran may still
-               // lack theirs, which publishState then looks up.
-               m_availableModel.setExtras(std::move(listings.extras.available));
-               m_orderModel.setExtras(std::move(listings.extras.order));
-               m_scanningNames.clear();
-               publishState();
-           });
+    m_jobs.run(
+        this, [path = m_devicePath, packaged = m_packaged] { return editorjobs::loadListings(path, *packaged); },
+        [this, generation, refresh](editorjobs::Listings listings) {
+            applyListings(std::move(listings), generation, refresh);
+        });
 }
 
-void SceneOrderEditor::publishState()
+void SceneOrderEditor::applyListings(editorjobs::Listings listings, quint64 generation, bool refresh)
+{
+    if (generation != m_loadGeneration)
+        return;
+    if (listings.ordered) {
+        if (refresh) {
+            m_state.refreshed(*listings.ordered);
+            m_history.clear();
+        } else
+            m_state.loadFirst(*listings.ordered);
+        m_orderStatus = Done;
+        m_orderError.clear();
+        m_loadedOrderEmpty = listings.ordered->isEmpty();
+    } else {
+        m_orderStatus = Failed;
+        m_orderError = listings.orderedError;
+    }
+    if (listings.available) {
+        m_availableModel.setFiles(*listings.available);
+        m_availableStatus = Done;
+        m_availableError.clear();
+    } else {
+        m_availableModel.setFiles({});
+        m_availableStatus = Failed;
+        m_availableError = listings.availableError;
+    }
+    emit loadStatusChanged();
+    // The load read every row's extras anew; rows edited in while it ran may still
+    // lack theirs, which publish() then looks up.
+    m_availableModel.setExtras(std::move(listings.extras.available));
+    m_orderModel.setExtras(std::move(listings.extras.order));
+    m_scanningNames.clear();
+    publish();
+}
+
+void SceneOrderEditor::publish()
 {
     m_orderModel.sync(m_state.workingOrder().value_or(QStringList()), m_state.changedIndices(),
                       m_state.pendingDeleteIndex());
@@ -144,8 +130,9 @@ void SceneOrderEditor::lookUpMissingExtras()
     for (const QString &name : names)
         m_scanningNames.insert(name);
     const quint64 generation = m_loadGeneration;
-    runJob(
-        [path = m_devicePath, names, packaged = packaged()] {
+    m_jobs.run(
+        this,
+        [path = m_devicePath, names, packaged = m_packaged] {
             return editorjobs::scanExtras(path, names, {}, *packaged).order;
         },
         [this, generation, names](QHash<QString, OrderRowsModel::Extras> extras) {
@@ -175,7 +162,7 @@ bool SceneOrderEditor::recordEdit(Edit edit)
 void SceneOrderEditor::onReorder(int oldIndex, int newIndex)
 {
     if (recordEdit([&] { return m_state.onReorder(oldIndex, newIndex); }))
-        publishState();
+        publish();
 }
 
 void SceneOrderEditor::dropIntoSlot(const QString &fileName, int slot)
@@ -201,39 +188,22 @@ void SceneOrderEditor::dropOntoRow(const QString &fileName, int row, double poin
 
 void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool replace)
 {
-    const quint64 id = m_nextDropId++;
-    m_pendingDrops.push_back(PendingDrop{id, index, replace, std::nullopt});
-    runJob([fileName, packaged = packaged()] { return editorjobs::dropName(fileName, *packaged); },
-           [this, id](QString name) {
-               for (PendingDrop &drop : m_pendingDrops) {
-                   if (drop.id == id) {
-                       drop.name = std::move(name);
-                       break;
+    const quint64 id = m_drops.add(index, replace);
+    m_jobs.run(this, [fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
+               [this, id](QString name) {
+                   const std::vector<DropQueue::Drop> ready = m_drops.resolve(id, std::move(name));
+                   for (const DropQueue::Drop &drop : ready) {
+                       recordEdit([&] {
+                           if (drop.replace)
+                               m_state.replaceWithDroppedName(drop.name, drop.index);
+                           else
+                               m_state.insertDroppedName(drop.name, drop.index);
+                           return true;
+                       });
                    }
-               }
-               applyResolvedDrops();
-           });
-}
-
-// Names resolve on workers and may come back in any order; applying them as they come would put
-// a later drop's row where an earlier drop's index pointed.
-void SceneOrderEditor::applyResolvedDrops()
-{
-    bool applied = false;
-    while (!m_pendingDrops.empty() && m_pendingDrops.front().name) {
-        const PendingDrop drop = std::move(m_pendingDrops.front());
-        m_pendingDrops.pop_front();
-        recordEdit([&] {
-            if (drop.replace)
-                m_state.replaceWithDroppedName(*drop.name, drop.index);
-            else
-                m_state.insertDroppedName(*drop.name, drop.index);
-            return true;
-        });
-        applied = true;
-    }
-    if (applied)
-        publishState();
+                   if (!ready.empty())
+                       publish();
+               });
 }
 
 void SceneOrderEditor::enterDropSlot(int slot)
@@ -251,29 +221,27 @@ void SceneOrderEditor::leaveDropSlot()
 void SceneOrderEditor::toggleOrDeleteAt(int index)
 {
     if (recordEdit([&] { return m_state.toggleOrDeleteAt(index); }))
-        publishState();
+        publish();
 }
 
 void SceneOrderEditor::clearPendingDelete()
 {
     if (m_state.clearPendingDelete())
-        publishState();
+        publish();
 }
 
 void SceneOrderEditor::tapOnCard(int index)
 {
     if (m_state.tapOnCard(index))
-        publishState();
+        publish();
 }
 
 void SceneOrderEditor::tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
                                double boxWidth, double boxHeight)
 {
-    std::optional<SceneOrderEditorState::Rect> box;
-    if (boxShown)
-        box = SceneOrderEditorState::Rect{boxLeft, boxTop, boxWidth, boxHeight};
-    if (m_state.tapDown(x, y, box))
-        publishState();
+    const bool inside = boxShown && tapInsideRect(x, y, boxLeft, boxTop, boxWidth, boxHeight);
+    if (m_state.tapDown(inside))
+        publish();
 }
 
 void SceneOrderEditor::setSaving(bool saving)
@@ -289,22 +257,21 @@ void SceneOrderEditor::saveChanges()
     if (m_saving || !m_state.hasChanges() || !m_state.workingOrder())
         return;
     setSaving(true);
-    runJob([path = m_devicePath, order = *m_state.workingOrder()] {
+    m_jobs.run(this, [path = m_devicePath, order = *m_state.workingOrder()] {
         return editorjobs::saveOrder(path, order);
     },
            [this](std::optional<QString> failure) {
                setSaving(false);
                if (failure) {
-                   emit notificationRequested(QStringLiteral("Failed to save changes: ") + *failure,
-                                              failureColor, 0);
+                   emit notificationRequested(QStringLiteral("Failed to save changes: ") + *failure, Failure, 0);
                    emit saveFinished(false);
                    return;
                }
-               emit notificationRequested(QStringLiteral("Scene order saved successfully!"),
-                                          successColor, successDurationMs);
+               emit notificationRequested(QStringLiteral("Scene order saved successfully!"), Success,
+                                          successDurationMs);
                m_state.saveSucceeded();
                m_history.clear();
-               publishState();
+               publish();
                emit saveFinished(true);
            });
 }
@@ -315,14 +282,14 @@ void SceneOrderEditor::resetChanges()
         return;
     m_state.resetChanges();
     m_history.clear();
-    publishState();
+    publish();
 }
 
 bool SceneOrderEditor::undo()
 {
     if (!m_history.undo(m_state))
         return false;
-    publishState();
+    publish();
     return true;
 }
 
@@ -330,7 +297,7 @@ bool SceneOrderEditor::redo()
 {
     if (!m_history.redo(m_state))
         return false;
-    publishState();
+    publish();
     return true;
 }
 
@@ -342,14 +309,23 @@ void SceneOrderEditor::refreshSceneData()
 void SceneOrderEditor::editOrderRow(int index)
 {
     const QStringList &names = m_orderModel.names();
-    if (index < 0 || index >= names.size())
-        return;
-    openEditDialog(names.at(index), index);
+    if (index >= 0 && index < names.size())
+        m_edits.open(names.at(index), index);
 }
 
 void SceneOrderEditor::editAvailableScene(const QString &fileName)
 {
-    openEditDialog(fileName, std::nullopt);
+    m_edits.open(fileName, std::nullopt);
+}
+
+void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QString &text)
+{
+    m_edits.confirm(requestId, name, text);
+}
+
+void SceneOrderEditor::cancelEdit(int requestId)
+{
+    m_edits.cancel(requestId);
 }
 
 bool SceneOrderEditor::isShown(const QString &scene, std::optional<int> orderRow) const
@@ -359,68 +335,6 @@ bool SceneOrderEditor::isShown(const QString &scene, std::optional<int> orderRow
         return *orderRow < names.size() && names.at(*orderRow) == scene;
     }
     return m_availableModel.files().contains(scene);
-}
-
-void SceneOrderEditor::openEditDialog(const QString &scene, std::optional<int> orderRow)
-{
-    const bool fromOrder = orderRow.has_value();
-    runJob([path = m_devicePath, scene, fromOrder, packaged = packaged()] {
-        return editorjobs::editStart(path, scene, fromOrder, *packaged);
-    },
-           [this, scene, orderRow](editorjobs::EditStart start) {
-               // The row the pencil belonged to was deleted, moved or reloaded away meanwhile:
-               // a dialog now would edit a scene the user no longer points at.
-               if (!isShown(scene, orderRow))
-                   return;
-               const int requestId = m_nextRequestId++;
-               m_pendingEdits.insert(requestId,
-                                     PendingEdit{scene, start.name, start.text, orderRow.has_value()});
-               emit editDialogRequested(requestId, start.name, start.text);
-           });
-}
-
-void SceneOrderEditor::cancelEdit(int requestId)
-{
-    m_pendingEdits.remove(requestId);
-}
-
-void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QString &text)
-{
-    const auto found = m_pendingEdits.constFind(requestId);
-    if (found == m_pendingEdits.cend())
-        return;
-    const PendingEdit edit = *found;
-    m_pendingEdits.erase(found);
-    // The dialog hands back a field the user left alone exactly as it opened. A name the user
-    // only padded with blanks trims back to the same name, so it counts as kept too.
-    const bool nameKept = name == edit.name || name.trimmed() == edit.name;
-    // A dialog confirmed as it opened asks for nothing: writing it would overwrite the device's
-    // scene with the starting values and the refresh would throw unsaved order edits away.
-    if (nameKept && text == edit.text)
-        return;
-    // An order row's dialog opens with the file's own name, so a kept name travels as "no new
-    // name" and the file keeps it byte for byte, blanks included. An available card's dialog
-    // opens with the packaged copy's name, which Save writes as the scene's name.
-    const QString trimmedName = nameKept && edit.fromOrder ? QString() : name.trimmed();
-    runJob([path = m_devicePath, edit, trimmedName, text] {
-        return editorjobs::applyEdit(path, edit.scene, trimmedName, text, edit.fromOrder);
-    },
-           [this](editorjobs::EditAnswer answer) {
-               switch (answer.outcome) {
-               case editorjobs::EditOutcome::Written:
-                   emit sceneEdited();
-                   refreshSceneData();
-                   break;
-               case editorjobs::EditOutcome::MySceneFailed:
-                   emit notificationRequested(
-                       QStringLiteral("Failed to update My Scene: ") + answer.failure,
-                       failureColor, 0);
-                   break;
-               case editorjobs::EditOutcome::NotWritten:
-               case editorjobs::EditOutcome::MySceneMissing:
-                   break;
-               }
-           });
 }
 
 } // namespace glimmercube

@@ -1,24 +1,27 @@
 #pragma once
 
 #include "app/available_rows_model.h"
+#include "app/drop_queue.h"
+#include "app/job_runner.h"
 #include "app/order_rows_model.h"
+#include "app/scene_edit_flow.h"
 #include "core/scene_order_editor_history.h"
 #include "core/scene_order_editor_state.h"
 
-#include <QColor>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 
 namespace glimmercube {
 
 class PackagedScenes;
+namespace editorjobs {
+struct Listings;
+}
 
 /// The scene order editor of one device. Holds the editor's state, forwards the screen's gestures
 /// to it and publishes it as two list models. Every device read and write runs on a worker
@@ -49,8 +52,14 @@ class SceneOrderEditor : public QObject
 public:
     enum LoadStatus { Pending, Failed, Done };
     Q_ENUM(LoadStatus)
+    /// What a notification tells; the screen picks its colours.
+    enum NotificationKind { Success, Failure };
+    Q_ENUM(NotificationKind)
 
+    /// An editor that asks the built-in packaged scene set.
     explicit SceneOrderEditor(QObject *parent = nullptr);
+    /// An editor that asks `packaged` (tests give their own set).
+    explicit SceneOrderEditor(std::shared_ptr<const PackagedScenes> packaged, QObject *parent = nullptr);
     ~SceneOrderEditor() override;
 
     QString devicePath() const { return m_devicePath; }
@@ -76,11 +85,9 @@ public:
     QStringList workingOrder() const { return m_state.workingOrder().value_or(QStringList()); }
     bool saving() const { return m_saving; }
     /// True while any device job of this editor runs; tests wait for it to fall.
-    bool busy() const { return m_jobs > 0; }
+    bool busy() const { return m_jobs.busy(); }
 
     const SceneOrderEditorState &state() const { return m_state; }
-    /// Test seam: the packaged scene set the editor asks (the built-in one by default).
-    void setPackagedScenes(std::shared_ptr<const PackagedScenes> packaged);
 
     /// A finished reorder drag: `newIndex` is the target before the row is taken out.
     Q_INVOKABLE void onReorder(int oldIndex, int newIndex);
@@ -130,7 +137,8 @@ signals:
     void savingChanged();
     void busyChanged();
     /// A transient notification; `durationMs` 0 means the default display time.
-    void notificationRequested(const QString &text, const QColor &background, int durationMs);
+    void notificationRequested(const QString &text, glimmercube::SceneOrderEditor::NotificationKind kind,
+                               int durationMs);
     /// A save started by saveChanges has ended; `succeeded` is false when nothing was written.
     void saveFinished(bool succeeded);
     /// Opens the edit dialog with a starting name and text; the answer goes to confirmEdit or
@@ -140,31 +148,16 @@ signals:
     void sceneEdited();
 
 private:
-    struct PendingEdit
-    {
-        QString scene;
-        QString name;
-        QString text;
-        bool fromOrder = false;
-    };
-
-    template<typename Work, typename Apply>
-    void runJob(Work work, Apply apply);
-    /// The packaged set the editor asks, the built-in one unless a test set another.
-    const std::shared_ptr<const PackagedScenes> &packaged();
-
     void load(bool refresh);
+    void applyListings(editorjobs::Listings listings, quint64 generation, bool refresh);
     void resolveDrop(const QString &fileName, int index, bool replace);
-    void applyResolvedDrops();
     /// Shows the state in the rows model and tells the screen; looks up rows without extras.
-    void publishState();
+    void publish();
     void lookUpMissingExtras();
     /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
     template<typename Edit>
     bool recordEdit(Edit edit);
     void setSaving(bool saving);
-    /// `orderRow`: the order row whose pencil was tapped, or none for an available card.
-    void openEditDialog(const QString &scene, std::optional<int> orderRow);
     /// Whether the row of an edit flow still shows `scene`.
     bool isShown(const QString &scene, std::optional<int> orderRow) const;
 
@@ -180,24 +173,12 @@ private:
     QString m_availableError;
     bool m_loadedOrderEmpty = true;
     bool m_saving = false;
-    int m_jobs = 0;
+    JobRunner m_jobs;
+    SceneEditFlow m_edits;
     quint64 m_loadGeneration = 0;
     // Names whose extras are being looked up after an edit brought them into the order.
     QSet<QString> m_scanningNames;
-    int m_nextRequestId = 1;
-    QHash<int, PendingEdit> m_pendingEdits;
-
-    // Drops whose names are being resolved, in the order they were made; they are applied in
-    // that order, so each lands where the user dropped it.
-    struct PendingDrop
-    {
-        quint64 id = 0;
-        int index = 0;
-        bool replace = false;
-        std::optional<QString> name;
-    };
-    std::deque<PendingDrop> m_pendingDrops;
-    quint64 m_nextDropId = 0;
+    DropQueue m_drops;
 };
 
 } // namespace glimmercube

@@ -156,6 +156,7 @@ Theme::Theme(QObject *parent)
     m_shadow = QColor::fromRgb(0x000000);
 
     m_redAccent = QColor::fromRgba(0xFFFF5252);
+    m_red = QColor::fromRgba(0xFFF44336);
     m_green = QColor::fromRgba(0xFF4CAF50);
     m_orange = QColor::fromRgba(0xFFFF9800);
     m_grey = QColor::fromRgba(0xFF9E9E9E);

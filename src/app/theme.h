@@ -60,6 +60,7 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_COLOR(shadow)
     // Fixed Material palette colours, independent of the seed.
     GLIMMERCUBE_THEME_COLOR(redAccent)
+    GLIMMERCUBE_THEME_COLOR(red)
     GLIMMERCUBE_THEME_COLOR(green)
     GLIMMERCUBE_THEME_COLOR(orange)
     GLIMMERCUBE_THEME_COLOR(grey)
@@ -83,7 +84,7 @@ private:
         m_onTertiaryContainer, m_error, m_onError, m_errorContainer, m_onErrorContainer,
         m_background, m_onBackground, m_surface, m_onSurface, m_surfaceVariant,
         m_onSurfaceVariant, m_surfaceTint, m_inverseSurface, m_onInverseSurface, m_outline,
-        m_outlineVariant, m_shadow, m_redAccent, m_green, m_orange, m_grey, m_blue,
+        m_outlineVariant, m_shadow, m_redAccent, m_red, m_green, m_orange, m_grey, m_blue,
         m_lightBlue;
     HueChroma m_seedHueChroma;
 };

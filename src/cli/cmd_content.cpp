@@ -27,8 +27,8 @@ int withArguments(const QStringList &arguments, qsizetype count, bool atLeast, c
         return fail(QStringLiteral("usage: glimmercube-cli ") + usage);
     try {
         return body(*common);
-    } catch (const Failure &failure) {
-        return fail(failure.description());
+    } catch (...) {
+        return fail(describeFailure(std::current_exception()));
     }
 }
 

@@ -47,10 +47,8 @@ int findDevicesCommand(const QStringList &arguments)
     try {
         const QList<DeviceInfo> devices = DeviceManager::instance().findDevices().result();
         return printJson(devicesJson(devices));
-    } catch (const Failure &failure) {
-        writeError(QStringLiteral("glimmercube-cli devices: ") + failure.description());
-    } catch (const std::exception &error) {
-        writeError(QStringLiteral("glimmercube-cli devices: ") + QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        writeError(QStringLiteral("glimmercube-cli devices: ") + describeFailure(std::current_exception()));
     }
     return 1;
 }
@@ -97,8 +95,8 @@ int ejectCommand(const QStringList &arguments)
     }
     try {
         ejector->eject(root);
-    } catch (const Failure &failure) {
-        writeError(QStringLiteral("glimmercube-cli eject: ") + failure.description());
+    } catch (...) {
+        writeError(QStringLiteral("glimmercube-cli eject: ") + describeFailure(std::current_exception()));
         return 1;
     }
     Json out = Json::object();

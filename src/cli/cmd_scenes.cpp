@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "core/device_scenes.h"
 #include "core/directory_summary.h"
-#include "core/editor_snapshot.h"
+#include "core/row_extras.h"
 #include "core/failure.h"
 #include "core/scene_listing.h"
 #include "core/scene_rewrite.h"
@@ -28,8 +28,8 @@ Json summaryOf(const QString &root)
         out["usedBytes"] = optionalNumber(summary.usedBytes);
         out["totalBytes"] = optionalNumber(summary.totalBytes);
         return out;
-    } catch (const Failure &failure) {
-        fail(QStringLiteral("glimmercube-cli: summary unavailable: ") + failure.description());
+    } catch (...) {
+        fail(QStringLiteral("glimmercube-cli: summary unavailable: ") + describeFailure(std::current_exception()));
         return nullptr;
     }
 }
@@ -111,8 +111,8 @@ int edit(const QStringList &arguments)
         Json out = Json::object();
         out["file"] = toJson(path);
         return printJson(out);
-    } catch (const Failure &failure) {
-        return fail(failure.description());
+    } catch (...) {
+        return fail(describeFailure(std::current_exception()));
     }
 }
 

@@ -96,12 +96,8 @@ void DriveWatcher::pollNow()
                      QString errorText;
                      try {
                          drives = done.result();
-                     } catch (const Failure &failure) {
-                         errorText = failure.description();
-                     } catch (const std::exception &error) {
-                         errorText = QString::fromLocal8Bit(error.what());
                      } catch (...) {
-                         errorText = QStringLiteral("Unknown error while looking for devices");
+                         errorText = describeFailure(std::current_exception());
                      }
                      if (errorText.isNull())
                          handleResult(drives);

@@ -29,4 +29,19 @@ QString Failure::description() const
     return m_raised ? QStringLiteral("Exception: ") + m_message : m_message;
 }
 
+QString describeFailure(std::exception_ptr error) noexcept
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const Failure &failure) {
+        return failure.description();
+    } catch (const std::exception &other) {
+        // System errors are worded in the locale's encoding, which is UTF-8 everywhere but Windows.
+        return QString::fromLocal8Bit(other.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
 } // namespace glimmercube

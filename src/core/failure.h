@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 namespace glimmercube {
@@ -31,5 +32,9 @@ private:
     QString m_message;
     bool m_raised;
 };
+
+/// The text a user is shown for `error`: a Failure's description, another exception's own
+/// words, or "Unknown error" for anything else (also for no exception). Never fails.
+QString describeFailure(std::exception_ptr error) noexcept;
 
 } // namespace glimmercube

@@ -85,11 +85,9 @@ bool SceneOrderEditorState::tapOnCard(int index)
     return clearPendingDelete();
 }
 
-bool SceneOrderEditorState::tapDown(double x, double y, const std::optional<Rect> &listBox)
+bool SceneOrderEditorState::tapDown(bool insideOrderList)
 {
-    if (!m_pendingDeleteIndex)
-        return false;
-    if (listBox && tapInsideRect(x, y, listBox->left, listBox->top, listBox->width, listBox->height))
+    if (!m_pendingDeleteIndex || insideOrderList)
         return false;
     return clearPendingDelete();
 }
@@ -167,30 +165,6 @@ void SceneOrderEditorState::markEveryRow()
     for (int p = 0; p < count; ++p)
         m_changedIndices.insert(m_changedIndices.end(), p);
     m_hasChanges = true;
-}
-
-RowDropAction rowDropAction(std::optional<double> pointerY, double rowHeight)
-{
-    if (!pointerY)
-        return RowDropAction::Replace;
-    const double f = rowHeight > 0 ? *pointerY / rowHeight : 0.5;
-    if (f < 0.25)
-        return RowDropAction::InsertBefore;
-    if (f > 0.75)
-        return RowDropAction::InsertAfter;
-    // The middle half, and a position that is no number at all.
-    return RowDropAction::Replace;
-}
-
-int rowDropIndex(RowDropAction action, int row)
-{
-    const bool after = action == RowDropAction::InsertAfter && row < std::numeric_limits<int>::max();
-    return after ? row + 1 : row;
-}
-
-bool tapInsideRect(double x, double y, double left, double top, double width, double height)
-{
-    return x >= left && x < left + width && y >= top && y < top + height;
 }
 
 } // namespace glimmercube

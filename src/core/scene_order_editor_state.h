@@ -65,18 +65,9 @@ public:
     /// armed. Returns whether anything changed.
     bool tapOnCard(int index);
 
-    /// A rectangle in screen coordinates.
-    struct Rect
-    {
-        double left = 0;
-        double top = 0;
-        double width = 0;
-        double height = 0;
-    };
-    /// A tap-down anywhere in the view at (x, y). `listBox` is the order list's rectangle in the
-    /// same coordinates, or absent when it is not on screen. Disarms unless the point lies inside
-    /// the box (see tapInsideRect); returns whether anything changed.
-    bool tapDown(double x, double y, const std::optional<Rect> &listBox);
+    /// A tap-down anywhere in the view; `insideOrderList` tells whether it landed in the order
+    /// list's box. Disarms unless it did; returns whether anything changed.
+    bool tapDown(bool insideOrderList);
 
     /// A scene drag enters drop slot `slot` (0..rowCount()-1); returns whether the hover slot
     /// changed. A slot that names no row is ignored.
@@ -111,20 +102,5 @@ private:
     std::optional<int> m_pendingDeleteIndex;
     std::optional<int> m_dropTargetIndex;
 };
-
-/// Where a scene dropped onto a row goes.
-enum class RowDropAction { InsertBefore, InsertAfter, Replace };
-
-/// The action for a drop at height `pointerY` (from the row's top edge) in a row `rowHeight` high:
-/// the top quarter inserts before, the bottom quarter after, the middle half (both quarter lines
-/// included) replaces. A height <= 0 counts as the middle; an absent pointer (no row box) replaces.
-RowDropAction rowDropAction(std::optional<double> pointerY, double rowHeight);
-
-/// The index the drop onto row `row` hands on: `row` to insert before or replace, `row + 1` after.
-int rowDropIndex(RowDropAction action, int row);
-
-/// Whether (x, y) lies in the rectangle with its left and top edges and without its right and
-/// bottom edges; a rectangle without area contains nothing.
-bool tapInsideRect(double x, double y, double left, double top, double width, double height);
 
 } // namespace glimmercube

@@ -85,12 +85,8 @@ bool updateTextAnimationFile(const QString &scene, const EditResult &edit, const
     try {
         rewriteTextAnimationFile(scene, edit, devicePath);
         return true;
-    } catch (const Failure &failure) {
-        reason = failure.description();
-    } catch (const std::exception &error) {
-        reason = QString::fromUtf8(error.what());
     } catch (...) {
-        reason = QStringLiteral("unknown error");
+        reason = describeFailure(std::current_exception());
     }
     logError(QStringLiteral("Error updating text animation file: ") + reason);
     return false;

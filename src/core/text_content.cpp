@@ -1,10 +1,10 @@
 #include "core/text_content.h"
 
 #include "core/device_scenes.h"
-#include "core/my_scenes.h"
 #include "core/packaged_scenes.h"
 #include "core/scene_json.h"
 #include "core/scene_names.h"
+#include "core/scene_search.h"
 
 namespace glimmercube {
 namespace {
@@ -42,28 +42,7 @@ QString getTextContentFromDevice(const QString &fileName, DeviceScenes &device) 
 
 QString getTextContentFromDisplayNameDevice(const QString &displayName, DeviceScenes &device) noexcept
 {
-    if (isMyScene(displayName))
-        return myScenesTextContent(displayName);
-    try {
-        if (device.lookup().outcome != ShowcardOutcome::Found)
-            return displayName;
-        for (const QString &fileName : device.files()) {
-            const Json *scene = device.scene(fileName);
-            if (!scene || !nameMember(*scene).equals(displayName))
-                continue;
-            const ElementTest test = elementTest(*scene);
-            switch (test.readingOutcome()) {
-            case SceneTest::ShapeError:
-                continue;
-            case SceneTest::Passes:
-                return test.item == TextItem::String ? test.text : displayName;
-            case SceneTest::Fails:
-                return displayName;
-            }
-        }
-    } catch (...) {
-    }
-    return displayName;
+    return SceneSearch(&device, nullptr).label(displayName);
 }
 
 } // namespace glimmercube

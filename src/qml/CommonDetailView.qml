@@ -41,8 +41,8 @@ Item {
     SceneOrderEditor {
         id: editor
         devicePath: view.devicePath
-        onNotificationRequested: (text, background, durationMs) =>
-            Notifications.show(view, text, background, durationMs)
+        onNotificationRequested: (text, kind, durationMs) => Notifications.show(
+            view, text, kind === SceneOrderEditor.Success ? Theme.green : Theme.red, durationMs)
         onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
     }

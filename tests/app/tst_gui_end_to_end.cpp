@@ -1,5 +1,7 @@
 // Starts the application (its probe build, which adds only the screenshot seam) under the current
 // display with simulated drives and reads back what its window showed.
+#include "shared/demo_device.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -7,26 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace glimmercube::testing;
+
 namespace {
 
 QString applicationPath()
 {
     return QStringLiteral(GLIMMERCUBE_GUI_PATH);
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir source(from);
-    if (!QDir().mkpath(to))
-        return false;
-    const auto entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
 }
 
 struct Run {
@@ -82,11 +71,10 @@ private slots:
     {
         QTemporaryDir work;
         QVERIFY(work.isValid());
-        const QString demo = QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device");
-        const QString first = work.filePath(QStringLiteral("first/GLIMMERCUBE"));
-        const QString second = work.filePath(QStringLiteral("second/CUBE2"));
-        QVERIFY(copyTree(demo, first));
-        QVERIFY(copyTree(demo, second));
+        const QString first = copyDemoDevice(work, QStringLiteral("first/GLIMMERCUBE"));
+        const QString second = copyDemoDevice(work, QStringLiteral("second/CUBE2"));
+        QVERIFY(!first.isEmpty());
+        QVERIFY(!second.isEmpty());
 
         const Run run = runApplication({first, second}, work.filePath(QStringLiteral("home.png")));
         QCOMPARE(run.exitCode, 0);

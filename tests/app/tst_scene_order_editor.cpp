@@ -1,6 +1,7 @@
 #include "app/order_rows_model.h"
 #include "app/scene_order_editor.h"
 #include "core/json_file.h"
+#include "shared/demo_device.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -12,26 +13,10 @@
 #include <QThreadPool>
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString copyDemoDevice(const QTemporaryDir &dir)
-{
-    const QString from = QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device");
-    const QString to = dir.path() + QStringLiteral("/GLIMMERCUBE");
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-    return to;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -214,6 +199,7 @@ void TestSceneOrderEditor::editorLoadsDropsAndSaves()
     QVERIFY(!editor.saving());
     QCOMPARE(notes.count(), 1);
     QCOMPARE(notes.at(0).at(0).toString(), QStringLiteral("Scene order saved successfully!"));
+    QCOMPARE(notes.at(0).at(1).value<SceneOrderEditor::NotificationKind>(), SceneOrderEditor::Success);
     QCOMPARE(notes.at(0).at(2).toInt(), 4000);
     const Json written = json::readObject(device + QStringLiteral("/showcard.json"));
     QCOMPARE(written["order"].front().get<std::string>(), "nothing-packaged");

@@ -2,7 +2,7 @@
 // with a clear message, and never touch anything outside the device.
 #include "core/device_scenes.h"
 #include "core/directory_summary.h"
-#include "core/editor_snapshot.h"
+#include "core/row_extras.h"
 #include "core/failure.h"
 #include "core/json_file.h"
 

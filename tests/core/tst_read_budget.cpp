@@ -5,7 +5,7 @@
 #include "../../bench/generated_device.h"
 
 #include "core/device_scenes.h"
-#include "core/editor_snapshot.h"
+#include "core/row_extras.h"
 #include "core/json_file.h"
 #include "core/packaged_scenes.h"
 #include "core/scene_listing.h"

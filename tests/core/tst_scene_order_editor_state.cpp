@@ -3,9 +3,6 @@
 
 #include <QTest>
 
-#include <cmath>
-#include <limits>
-
 using namespace glimmercube;
 
 namespace {
@@ -78,7 +75,6 @@ private:
         const QString verb = w.first();
         auto arg = [&](int i) { return i < w.size() ? w.at(i) : QString(); };
         auto num = [&](int i) { return arg(i).toInt(); };
-        auto dbl = [&](int i) { return arg(i).toDouble(); };
 
         if (verb == QLatin1String("load"))
             return m_state.loadFirst(parseList(arg(1)));
@@ -94,13 +90,8 @@ private:
             return m_state.tapOnCard(num(1));
         if (verb == QLatin1String("clear"))
             return m_state.clearPendingDelete();
-        if (verb == QLatin1String("tap")) {
-            // tap X Y box L T W H | tap X Y nobox
-            std::optional<SceneOrderEditorState::Rect> box;
-            if (arg(3) == QLatin1String("box"))
-                box = SceneOrderEditorState::Rect{dbl(4), dbl(5), dbl(6), dbl(7)};
-            return m_state.tapDown(dbl(1), dbl(2), box);
-        }
+        if (verb == QLatin1String("tap")) // tap in | tap out: of the order list's box
+            return m_state.tapDown(arg(1) == QLatin1String("in"));
         if (verb == QLatin1String("enter"))
             return m_state.enterDropSlot(num(1));
         if (verb == QLatin1String("leave"))
@@ -254,10 +245,8 @@ private slots:
         row("card taps",
             "load a,b,c; card 0 -> 0; badge 1; card 1 -> 0; expect armed 1; card 2 -> 1; expect armed none");
         row("tap-downs against the order list box",
-            "load a,b,c; tap 500 500 box 0 0 100 50 -> 0;"
-            "badge 1; tap 50 20 box 0 0 100 50 -> 0; tap 0 0 box 0 0 100 50 -> 0; expect armed 1;"
-            "tap 100 20 box 0 0 100 50 -> 1; badge 1; tap 20 50 box 0 0 100 50 -> 1;"
-            "badge 1; tap 10 10 nobox -> 1; badge 1; tap 0 0 box 0 0 0 0 -> 1; expect armed none");
+            "load a,b,c; tap out -> 0; badge 1; tap in -> 0; expect armed 1; tap out -> 1; expect armed none;"
+            "tap in -> 0; expect armed none");
 
         // Save, reset, refresh
         row("save then reset",
@@ -339,72 +328,6 @@ private slots:
             ++undone;
         QCOMPARE(undone, SceneOrderEditorHistory::maxDepth);
         QCOMPARE(state.rowCount(), 2 + 20);
-    }
-
-    void rowDropPosition_data()
-    {
-        QTest::addColumn<bool>("hasBox");
-        QTest::addColumn<double>("y");
-        QTest::addColumn<double>("height");
-        QTest::addColumn<RowDropAction>("action");
-        QTest::addColumn<int>("index");
-
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        QTest::newRow("top edge") << true << 0.0 << 40.0 << RowDropAction::InsertBefore << 3;
-        QTest::newRow("just above a quarter") << true << 9.99 << 40.0 << RowDropAction::InsertBefore << 3;
-        QTest::newRow("exactly a quarter") << true << 10.0 << 40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("middle") << true << 20.0 << 40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("exactly three quarters") << true << 30.0 << 40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("just below three quarters") << true << 30.01 << 40.0 << RowDropAction::InsertAfter << 4;
-        QTest::newRow("bottom edge") << true << 40.0 << 40.0 << RowDropAction::InsertAfter << 4;
-        QTest::newRow("above the row") << true << -5.0 << 40.0 << RowDropAction::InsertBefore << 3;
-        QTest::newRow("height 0") << true << 0.0 << 0.0 << RowDropAction::Replace << 3;
-        QTest::newRow("negative height") << true << 35.0 << -40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("no row box") << false << 0.0 << 40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("position not a number") << true << nan << 40.0 << RowDropAction::Replace << 3;
-    }
-
-    void rowDropPosition()
-    {
-        QFETCH(bool, hasBox);
-        QFETCH(double, y);
-        QFETCH(double, height);
-        QFETCH(RowDropAction, action);
-        QFETCH(int, index);
-        const RowDropAction actual = rowDropAction(hasBox ? std::optional<double>(y) : std::nullopt, height);
-        QCOMPARE(actual, action);
-        QCOMPARE(rowDropIndex(actual, 3), index);
-    }
-
-    void rectangleEdges_data()
-    {
-        QTest::addColumn<double>("x");
-        QTest::addColumn<double>("y");
-        QTest::addColumn<double>("width");
-        QTest::addColumn<double>("height");
-        QTest::addColumn<bool>("inside");
-
-        // The rectangle's top-left corner is (10, 20).
-        QTest::newRow("top-left corner") << 10.0 << 20.0 << 100.0 << 50.0 << true;
-        QTest::newRow("inside") << 60.0 << 40.0 << 100.0 << 50.0 << true;
-        QTest::newRow("just inside bottom-right") << 109.99 << 69.99 << 100.0 << 50.0 << true;
-        QTest::newRow("right edge") << 110.0 << 40.0 << 100.0 << 50.0 << false;
-        QTest::newRow("bottom edge") << 60.0 << 70.0 << 100.0 << 50.0 << false;
-        QTest::newRow("left of it") << 9.99 << 40.0 << 100.0 << 50.0 << false;
-        QTest::newRow("above it") << 60.0 << 19.99 << 100.0 << 50.0 << false;
-        QTest::newRow("zero size at its corner") << 10.0 << 20.0 << 0.0 << 0.0 << false;
-        QTest::newRow("zero width") << 10.0 << 30.0 << 0.0 << 50.0 << false;
-        QTest::newRow("negative size") << 5.0 << 15.0 << -10.0 << -10.0 << false;
-    }
-
-    void rectangleEdges()
-    {
-        QFETCH(double, x);
-        QFETCH(double, y);
-        QFETCH(double, width);
-        QFETCH(double, height);
-        QFETCH(bool, inside);
-        QCOMPARE(tapInsideRect(x, y, 10.0, 20.0, width, height), inside);
     }
 };
 

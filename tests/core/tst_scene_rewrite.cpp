@@ -4,7 +4,9 @@
 #include "core/logger.h"
 #include "core/scene_rewrite.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 using namespace glimmercube;
@@ -32,6 +34,19 @@ QString rewriteFailure(const QString &scene, const EditResult &edit, const QStri
 }
 
 const QByteArray kGreeting = sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}");
+
+// Every file below `root`, hidden ones included, with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files.insert(path.mid(root.size()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
 
 } // namespace
 
@@ -180,7 +195,7 @@ private slots:
         writeDevice(tree, scenes, showcard);
         if (showcard.isEmpty())
             QVERIFY(QFile::remove(tree.path(QStringLiteral("showcard.json"))));
-        tree.write(QStringLiteral("showcard.json.bak"), kGreeting);
+        const QMap<QString, QByteArray> before = filesBelow(tree.path());
 
         const QString failure = rewriteFailure(scene, {QStringLiteral("New"), QStringLiteral("Text")}, tree.path());
         const QString wanted = expected.contains(QLatin1String("%1")) ? expected.arg(tree.path()) : expected;
@@ -189,9 +204,8 @@ private slots:
         else
             QCOMPARE(failure, wanted);
 
-        for (const auto &[name, content] : scenes)
-            QCOMPARE(tree.read(QStringLiteral("animations/") + name), content);
-        QCOMPARE(tree.read(QStringLiteral("showcard.json.bak")), kGreeting);
+        // A failed rewrite changes no file, the show card included, and leaves no temporary one.
+        QCOMPARE(filesBelow(tree.path()), before);
 
         g_logged.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureMessages);

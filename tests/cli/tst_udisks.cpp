@@ -1,5 +1,6 @@
 // The command line's device commands on Linux against a udisks2 stand-in on a private bus, and
 // its lifetime with a hung Windows tool.
+#include "cli/cli_runner.h"
 #include "udisks_standin/udisks_standin_fixture.h"
 
 #include <QDir>
@@ -15,31 +16,6 @@ using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs = 30000)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(GLIMMERCUBE_CLI_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 QStringList pathsIn(const QByteArray &json)
 {
@@ -103,8 +79,8 @@ private slots:
         QVERIFY(add(u"sdc1"_s, u"glimmercube"_s, {u"/media/u/GLIMMERCUBE1"_s}, u"cube_b"_s));
         QVERIFY(add(u"sdd1"_s, u"GLIMMERCUBE"_s, {}, u"cube_c"_s));
         QVERIFY(add(u"sde1"_s, u"PHOTOS"_s, {u"/media/u/PHOTOS"_s}, u"stick"_s));
-        const Run run = runCli({u"devices"_s}, udisksEnvironment());
-        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const CliRun run = runCli({u"devices"_s}, udisksEnvironment());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out, QByteArray("[\n  {\n    \"path\": \"/media/u/GLIMMERCUBE\",\n    \"name\": \"GLIMMERCUBE\"\n  },\n"
                                      "  {\n    \"path\": \"/media/u/GLIMMERCUBE1\",\n    \"name\": \"GLIMMERCUBE1\"\n  }\n]\n"));
     }
@@ -155,14 +131,14 @@ private slots:
             QVERIFY(m_standIn.setFailure(u"Unmount"_s, u"org.freedesktop.UDisks2.Error.DeviceBusy"_s, busy));
         const qsizetype before = m_standIn.calls().size();
 
-        const Run run = runCli({u"eject"_s, mount}, udisksEnvironment());
+        const CliRun run = runCli({u"eject"_s, mount}, udisksEnvironment());
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
             QCOMPARE(run.out, QByteArray("{\n  \"ejected\": \"/media/u/GLIMMERCUBE\",\n"
                                          "  \"message\": \"GLIMMERCUBE can be removed safely\"\n}\n"));
         } else {
             QCOMPARE(run.out, QByteArray());
-            QCOMPARE(run.err, "glimmercube-cli eject: " + busy.toUtf8() + '\n');
+            QCOMPARE(run.err, u"glimmercube-cli eject: "_s + busy + u'\n');
         }
         QCOMPARE(m_standIn.calls().mid(before), calls);
         QCOMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out), devicesAfter);
@@ -188,11 +164,11 @@ private slots:
             m_added.clear();
         }
         const qsizetype before = withService ? m_standIn.calls().size() : 0;
-        const Run run = runCli({u"eject"_s, root}, udisksEnvironment());
+        const CliRun run = runCli({u"eject"_s, root}, udisksEnvironment());
         if (!withService)
             QVERIFY2(m_standIn.startService(), qPrintable(m_standIn.error()));
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, "glimmercube-cli eject: " + root.toUtf8() + " is not a device this system can eject\n");
+        QCOMPARE(run.err, u"glimmercube-cli eject: "_s + root + u" is not a device this system can eject\n"_s);
         QCOMPARE(m_standIn.calls().size(), before);
     }
 
@@ -214,7 +190,7 @@ private slots:
         environment.insert(u"GLIMMERCUBE_DRIVE_FINDER"_s, u"windows"_s);
 
         // Far below the 30 s a hung tool is given, and the 600 s it would hang.
-        const Run run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment, 15000);
+        const CliRun run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment, 15000);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray(R"([{"path":"E:","name":"E: GLIMMERCUBE"}])" "\n"));
         QFile pids(tools.filePath(u"pids"_s));
@@ -226,4 +202,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CliUdisksTest)
-#include "tst_cli_udisks.moc"
+#include "tst_udisks.moc"

@@ -13,8 +13,8 @@ class PackagedScenes;
 /// What a row of the scene order shows besides its display name.
 struct OrderRowExtras
 {
-    bool editable = false; ///< isEditableSceneWithDevice
-    QString label;         ///< getTextContentFromDisplayNameDevice
+    bool editable = false; ///< SceneSearch::editable
+    QString label;         ///< SceneSearch::label
 
     bool operator==(const OrderRowExtras &other) const = default;
 };
@@ -28,19 +28,18 @@ struct AvailableRowExtras
     QString text;               ///< getTextContentFromDevice when a text animation, else sceneName
     QString dropName;           ///< getSceneNameFromBundledAsset: the entry a drop inserts
     QString editText;           ///< getTextContentFromFileName: the edit dialog's starting text
-    QString dropLabel;          ///< getTextContentFromDisplayNameDevice of dropName: the drag preview's label
+    QString dropLabel;          ///< SceneSearch::label of dropName: the drag preview's label
 
     bool operator==(const AvailableRowExtras &other) const = default;
 };
 
-/// The extras of every order row, in the rows' order, with the same answers as asking the single
-/// operations row by row. The device and the packaged set are indexed once per call, so the
-/// cost grows with rows plus files, not rows times files. Never fails.
+/// The extras of every order row, in the rows' order, from one SceneSearch over the device and
+/// the packaged set. Never fails.
 std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, DeviceScenes &device,
                                            const PackagedScenes &packaged);
 
-/// The extras of every available file, in the files' order, with the same answers as the
-/// single operations; the device is indexed once per call for the drag labels. Never fails.
+/// The extras of every available file, in the files' order; one SceneSearch over the device
+/// answers the drag labels. Never fails.
 std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
                                                    const PackagedScenes &packaged);
 

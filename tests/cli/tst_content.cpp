@@ -1,4 +1,6 @@
+#include "cli/cli_runner.h"
 #include "core/json_file.h"
+#include "shared/demo_device.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,43 +11,9 @@
 #include <QTest>
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(GLIMMERCUBE_CLI_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-// A copy of the demo device, so commands that write leave the shipped one alone.
-QString copyDemoDevice(const QTemporaryDir &dir)
-{
-    const QString source = QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device");
-    const QString target = dir.filePath(QStringLiteral("demo"));
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString copy = target + file.mid(source.size());
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        QFile::copy(file, copy);
-    }
-    return target;
-}
 
 qint64 bytesBelow(const QString &root)
 {
@@ -62,7 +30,7 @@ QString compact(const Json &value)
     return QString::fromStdString(value.dump());
 }
 
-QString parsedOutput(const Run &run)
+QString parsedOutput(const CliRun &run)
 {
     try {
         return compact(json::parse(run.out));
@@ -111,7 +79,7 @@ private slots:
         arguments.replaceInStrings(QStringLiteral("ROOT"), root);
         arguments.replaceInStrings(QStringLiteral("ASSETS"), QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets"));
 
-        const Run run = runCli(arguments);
+        const CliRun run = runCli(arguments);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(parsedOutput(run), compact(json::parse(expected)));
@@ -126,7 +94,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString root = copyDemoDevice(dir);
-        Run run = runCli({QStringLiteral("summary"), root});
+        CliRun run = runCli({QStringLiteral("summary"), root});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(parsedOutput(run), compact(Json({{"usedBytes", bytesBelow(root)}, {"totalBytes", 1990656}})));
 
@@ -162,7 +130,7 @@ private slots:
         arguments.replaceInStrings(QStringLiteral("NOWHERE"), nowhere);
         message.replace(QStringLiteral("NOWHERE"), nowhere);
 
-        const Run run = runCli(arguments);
+        const CliRun run = runCli(arguments);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -171,4 +139,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CliContentTest)
-#include "tst_cli_content.moc"
+#include "tst_content.moc"

@@ -1,3 +1,5 @@
+#include "cli/cli_runner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -7,35 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-/// Runs the real command-line program with only `environment` set.
-Run runCli(const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromUtf8(GLIMMERCUBE_CLI_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 /// A stand-in for a Windows tool: prints the prepared output and records its arguments, one per
 /// line, next to it.
@@ -131,8 +108,8 @@ private slots:
             QVERIFY(writeTool(tools, u"powershell"_s, powershell));
         QVERIFY(writeTool(tools, u"wmic"_s, wmic));
 
-        const Run run = runCli({u"devices"_s}, windowsLookupEnvironment(dir.path()));
-        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const CliRun run = runCli({u"devices"_s}, windowsLookupEnvironment(dir.path()));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(devicesIn(run.out), devices);
         if (!powershell.isNull()) {
             QCOMPARE(recordedArguments(tools, u"powershell"_s),
@@ -150,7 +127,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(writeTool(QDir(dir.path()), u"powershell"_s, "E:\r\n"));
-        Run run = runCli({u"devices"_s}, windowsLookupEnvironment(dir.path()));
+        CliRun run = runCli({u"devices"_s}, windowsLookupEnvironment(dir.path()));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("[\n  {\n    \"path\": \"E:\",\n    \"name\": \"E: GLIMMERCUBE\"\n  }\n]\n"));
 
@@ -170,8 +147,8 @@ private slots:
         environment.insert(u"GLIMMERCUBE_SIMULATED_DRIVES"_s,
                            dir.filePath(u"b/cube"_s) + QDir::listSeparator() + dir.filePath(u"a/GLIMMERCUBE"_s));
 
-        const Run run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const CliRun run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const QByteArray expected = "[{\"path\":\"" + QFile::encodeName(dir.filePath(u"a/GLIMMERCUBE"_s))
                                     + "\",\"name\":\"GLIMMERCUBE\"},{\"path\":\""
                                     + QFile::encodeName(dir.filePath(u"b/cube"_s)) + "\",\"name\":\"cube\"}]\n";
@@ -191,12 +168,12 @@ private slots:
     void badArgumentsFail()
     {
         QFETCH(QStringList, arguments);
-        const Run run = runCli(arguments, QProcessEnvironment());
+        const CliRun run = runCli(arguments, QProcessEnvironment());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QByteArray());
-        QVERIFY2(run.err.startsWith("usage: glimmercube-cli "), run.err.constData());
+        QVERIFY2(run.err.startsWith(u"usage: glimmercube-cli "_s), qPrintable(run.err));
     }
 };
 
 QTEST_GUILESS_MAIN(CliDevicesTest)
-#include "tst_cli_devices.moc"
+#include "tst_devices.moc"

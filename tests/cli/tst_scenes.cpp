@@ -1,41 +1,12 @@
-#include "scene_test_support.h"
+#include "cli/cli_runner.h"
+#include "core/scene_test_support.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QTest>
 
 using namespace glimmercube;
 using namespace glimmercube::testing;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-// Runs the real command-line program built next to the tests.
-Run runCli(const QStringList &arguments)
-{
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/glimmercube-cli");
-    Run run;
-    if (!QFileInfo(program).isExecutable()) {
-        run.err = QStringLiteral("glimmercube-cli not built at ") + program;
-        return run;
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        run.err = QStringLiteral("glimmercube-cli did not finish");
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // An argument list written as one text, the arguments separated by "|".
 QStringList words(const char *text)
@@ -68,7 +39,7 @@ private slots:
         TestTree device;
         TestTree assets;
         writeSmallDevice(device, assets);
-        const Run run = runCli({QStringLiteral("inspect"), QStringLiteral("--assets"), assets.path(), device.path()});
+        const CliRun run = runCli({QStringLiteral("inspect"), QStringLiteral("--assets"), assets.path(), device.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
         const qint64 used = device.read(QStringLiteral("showcard.json")).size()
@@ -92,7 +63,7 @@ private slots:
     void inspectOfAnEmptyDirectory()
     {
         TestTree device;
-        const Run run = runCli({QStringLiteral("inspect"), device.path()});
+        const CliRun run = runCli({QStringLiteral("inspect"), device.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out, json::writtenForm(Json::parse(sceneText(
                               "{'summary': {'usedBytes': null, 'totalBytes': 1990656}, 'order': [], 'available': []}")))
@@ -104,7 +75,7 @@ private slots:
         TestTree device;
         TestTree assets;
         writeSmallDevice(device, assets);
-        const Run run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("Hello"), QStringLiteral("--name"),
+        const CliRun run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("Hello"), QStringLiteral("--name"),
                                 QString(), QStringLiteral("--text"), QStringLiteral("--assets | x")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out, json::writtenForm(Json{{"file", device.path(QStringLiteral("animations/hello.json")).toStdString()}})
@@ -113,7 +84,7 @@ private slots:
                  QByteArray("{\n  \"name\": \"Hello\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
                             "        \"--assets | x\"\n      ]\n    ]\n  ]\n}"));
 
-        const Run renamed = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("fire.json"),
+        const CliRun renamed = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("fire.json"),
                                     QStringLiteral("--name= Blaze "), QStringLiteral("--text=unused")});
         QVERIFY2(renamed.exitCode == 0, qPrintable(renamed.err));
         QVERIFY(device.read(QStringLiteral("animations/fire.json")).contains("\"name\": \"Blaze\""));
@@ -125,7 +96,7 @@ private slots:
         TestTree device;
         writeDevice(device, {{QStringLiteral("bom.json"), sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}")},
                              {QStringLiteral("marked.json"), sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}")}});
-        const Run run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("\uFEFFBom"), QStringLiteral("--text"),
+        const CliRun run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("\uFEFFBom"), QStringLiteral("--text"),
                                 QStringLiteral("y")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(device.read(QStringLiteral("animations/marked.json")).contains("\"y\""));
@@ -157,7 +128,7 @@ private slots:
         writeSmallDevice(device, assets);
         const QByteArray before = device.read(QStringLiteral("animations/hello.json"));
         arguments.replaceInStrings(QStringLiteral("DEVICE"), device.path());
-        const Run run = runCli(QStringList{QStringLiteral("edit")} + arguments);
+        const CliRun run = runCli(QStringList{QStringLiteral("edit")} + arguments);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, message.replace(QStringLiteral("DEVICE"), device.path()));
         QVERIFY(run.out.isEmpty());
@@ -168,4 +139,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CliScenesTest)
-#include "tst_cli_scenes.moc"
+#include "tst_scenes.moc"

@@ -1,23 +1,28 @@
 #include "scene_test_support.h"
 
 #include "core/device_scenes.h"
-#include "core/editor_snapshot.h"
+#include "core/row_extras.h"
 #include "core/scene_listing.h"
-#include "core/text_animation.h"
-#include "core/text_content.h"
 
 #include <QTest>
 
 using namespace glimmercube;
 using namespace glimmercube::testing;
 
-Q_DECLARE_METATYPE(glimmercube::OrderRowExtras)
-
 namespace {
 
 // A device and a packaged set whose names and texts cross each other, so that every search and
 // every first-match and skip rule is exercised by some row.
-void writeCrossedFixture(const TestTree &device, const TestTree &packagedTree)
+struct CrossedFixture
+{
+    CrossedFixture();
+
+    TestTree device;
+    TestTree packagedTree;
+    std::shared_ptr<const PackagedScenes> packaged;
+};
+
+CrossedFixture::CrossedFixture()
 {
     writeDevice(device, {
         {QStringLiteral("hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hi from the device']]]}")},
@@ -35,7 +40,7 @@ void writeCrossedFixture(const TestTree &device, const TestTree &packagedTree)
         {QStringLiteral("notes.txt"), QByteArray("Hello")},
     }, sceneText("{'scenes': 'animations', 'order': ['hello', 'ticker', 'clock', 'fire', 'shaped', 'twin', "
                  "'numtext', 'nulltext', 'numname', 'empty', 'broken', 'notes.txt', 'gone', 'hello']}"));
-    packagedSet(packagedTree, {
+    packaged = packagedSet(packagedTree, {
         {QStringLiteral("hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hello world']]]}")},
         {QStringLiteral("ticker.json"), sceneText("{'name': 'Ticker', 'frames': [[['text', 'Tick tock']], [['x']]]}")},
         {QStringLiteral("clock.json"), sceneText("{'name': 'Clock', 'frames': [[['text']]]}")},
@@ -48,52 +53,11 @@ void writeCrossedFixture(const TestTree &device, const TestTree &packagedTree)
 
 } // namespace
 
-class EditorSnapshotTest : public QObject
+class RowExtrasTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void batchAnswersEqualSingleOperations()
-    {
-        TestTree deviceTree;
-        TestTree packagedTree;
-        writeCrossedFixture(deviceTree, packagedTree);
-        const auto packaged = PackagedScenes::fromDirectory(packagedTree.path());
-
-        DeviceScenes scan(deviceTree.path());
-        QStringList names = getOrderedSceneFilesFromDevice(scan);
-        QVERIFY(names.contains(QStringLiteral("Twin")));
-        names << QStringLiteral("Hello world") << QStringLiteral("Tick tock") << QStringLiteral("Hidden")
-              << QStringLiteral("Twin text") << QStringLiteral("Shh") << QStringLiteral("Big Clock")
-              << QStringLiteral("Welcome") << QStringLiteral("Broken") << QStringLiteral("broken")
-              << QStringLiteral("Nobody") << QString();
-        const std::vector<OrderRowExtras> rows = orderRowExtras(names, scan, *packaged);
-        QCOMPARE(qsizetype(rows.size()), names.size());
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            DeviceScenes fresh(deviceTree.path());
-            const OrderRowExtras single{isEditableSceneWithDevice(names[i], fresh, *packaged),
-                                        getTextContentFromDisplayNameDevice(names[i], fresh)};
-            QVERIFY2(rows[size_t(i)] == single, qPrintable(names[i]));
-        }
-
-        QStringList files = loadAvailableScenesFromDevice(scan);
-        files << QStringLiteral("gone.json") << QStringLiteral("welcome.json");
-        const std::vector<AvailableRowExtras> available = availableRowExtras(files, scan, *packaged);
-        QCOMPARE(qsizetype(available.size()), files.size());
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            DeviceScenes fresh(deviceTree.path());
-            AvailableRowExtras single;
-            single.file = files[i];
-            single.sceneName = getSceneNameFromDevice(files[i], fresh);
-            single.textAnimation = isTextAnimation(files[i], *packaged);
-            single.text = single.textAnimation ? getTextContentFromDevice(files[i], fresh) : single.sceneName;
-            single.dropName = getSceneNameFromBundledAsset(files[i], *packaged);
-            single.editText = getTextContentFromFileName(files[i], *packaged);
-            single.dropLabel = getTextContentFromDisplayNameDevice(single.dropName, fresh);
-            QVERIFY2(available[size_t(i)] == single, qPrintable(files[i]));
-        }
-    }
-
     void orderRows_data()
     {
         QTest::addColumn<QString>("name");
@@ -107,6 +71,15 @@ private slots:
         QTest::newRow("identifier only") << "fire" << false << "fire";
         QTest::newRow("untrimmed name") << " Big Clock " << true << "12:00";
         QTest::newRow("empty name") << "" << true << "";
+        QTest::newRow("text of a packaged scene") << "Hello world" << true << "Hello world";
+        QTest::newRow("device text under a non-string name") << "Hidden" << true << "Hidden";
+        QTest::newRow("device text of a named scene") << "Twin text" << true << "Twin text";
+        QTest::newRow("packaged text behind a first non-text twin") << "Shh" << true << "Shh";
+        QTest::newRow("names match untrimmed only") << "Big Clock" << false << "Big Clock";
+        QTest::newRow("packaged name with a null text") << "Welcome" << true << "Welcome";
+        QTest::newRow("unreadable file's name") << "Broken" << false << "Broken";
+        QTest::newRow("identifier of an unreadable file") << "broken" << false << "broken";
+        QTest::newRow("no scene at all") << "Nobody" << false << "Nobody";
     }
 
     void orderRows()
@@ -114,23 +87,53 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, editable);
         QFETCH(QString, label);
-        TestTree deviceTree;
-        TestTree packagedTree;
-        writeCrossedFixture(deviceTree, packagedTree);
-        const auto packaged = PackagedScenes::fromDirectory(packagedTree.path());
-        DeviceScenes scan(deviceTree.path());
-        const std::vector<OrderRowExtras> rows = orderRowExtras({name}, scan, *packaged);
+        const CrossedFixture fixture;
+        DeviceScenes scan(fixture.device.path());
+        const std::vector<OrderRowExtras> rows = orderRowExtras({name}, scan, *fixture.packaged);
         QCOMPARE(rows.front().editable, editable);
         QCOMPARE(rows.front().label, label);
+    }
+
+    void availableRows_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sceneName");
+        QTest::addColumn<bool>("textAnimation");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("dropName");
+        QTest::addColumn<QString>("editText");
+        QTest::addColumn<QString>("dropLabel");
+        QTest::newRow("text animation shows the device's text")
+            << "hello.json" << "Hello" << true << "Hi from the device" << "Hello" << "Hello world" << "Hi from the device";
+        QTest::newRow("two frames: no text animation, still an edit text")
+            << "ticker.json" << "Ticker" << false << "Ticker" << "Ticker" << "Tick tock" << "Ticker";
+        QTest::newRow("nameless on the device, blank name packaged")
+            << "fire.json" << "fire" << false << "fire" << "fire" << "fire.json" << "fire";
+        QTest::newRow("file on neither side") << "gone.json" << "gone" << false << "gone" << "gone" << "gone.json" << "gone";
+        QTest::newRow("packaged only, null text")
+            << "welcome.json" << "welcome" << true << "welcome" << "Welcome" << "welcome.json" << "Welcome";
+    }
+
+    void availableRows()
+    {
+        QFETCH(QString, file);
+        const CrossedFixture fixture;
+        DeviceScenes scan(fixture.device.path());
+        const AvailableRowExtras row = availableRowExtras({file}, scan, *fixture.packaged).front();
+        QCOMPARE(row.file, file);
+        QTEST(row.sceneName, "sceneName");
+        QTEST(row.textAnimation, "textAnimation");
+        QTEST(row.text, "text");
+        QTEST(row.dropName, "dropName");
+        QTEST(row.editText, "editText");
+        QTEST(row.dropLabel, "dropLabel");
     }
 
     void deviceWithoutScenesStillAnswersFromThePackagedSet()
     {
         TestTree empty;
-        TestTree deviceTree;
-        TestTree packagedTree;
-        writeCrossedFixture(deviceTree, packagedTree);
-        const auto packaged = PackagedScenes::fromDirectory(packagedTree.path());
+        const CrossedFixture fixture;
+        const auto &packaged = fixture.packaged;
         DeviceScenes scan(empty.path());
         const std::vector<OrderRowExtras> rows =
             orderRowExtras({QStringLiteral("Hello"), QStringLiteral("Twin")}, scan, *packaged);
@@ -198,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EditorSnapshotTest)
-#include "tst_editor_snapshot.moc"
+QTEST_GUILESS_MAIN(RowExtrasTest)
+#include "tst_row_extras.moc"

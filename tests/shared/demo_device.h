@@ -1,0 +1,32 @@
+#pragma once
+
+// The shipped demo device, copied afresh for each test so that tests which write leave the
+// shipped one alone.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace glimmercube::testing {
+
+/// Copies the demo device, subdirectories included, to `name` (a relative path) inside `dir`;
+/// the copy's root, or an empty string when any part could not be copied.
+inline QString copyDemoDevice(const QTemporaryDir &dir, const QString &name = QStringLiteral("GLIMMERCUBE"))
+{
+    const QString from = QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device");
+    const QString to = dir.filePath(name);
+    if (!QDir().mkpath(to))
+        return {};
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(source, target))
+            return {};
+    }
+    return to;
+}
+
+} // namespace glimmercube::testing
