@@ -31,7 +31,16 @@ void SceneSearch::indexPackaged(const PackagedScenes &packaged)
     }
 }
 
-void SceneSearch::indexDevice(DeviceScenes &device)
+QString SceneSearch::labelOf(const QString &displayName, DeviceScenes &device) noexcept
+{
+    if (isMyScene(displayName))
+        return myScenesTextContent(displayName);
+    SceneSearch search;
+    search.indexDevice(device, &displayName);
+    return search.label(displayName);
+}
+
+void SceneSearch::indexDevice(DeviceScenes &device, const QString *until)
 {
     const QStringList *files = nullptr;
     try {
@@ -61,6 +70,8 @@ void SceneSearch::indexDevice(DeviceScenes &device)
         if (reading != SceneTest::ShapeError && !m_labelByName.contains(name.text)) {
             const bool hasText = reading == SceneTest::Passes && test.item == TextItem::String;
             m_labelByName.insert(name.text, hasText ? test.text : name.text);
+            if (until && name.text == *until)
+                return;
         }
     }
 }

@@ -22,6 +22,10 @@ class SceneSearch
 public:
     SceneSearch(DeviceScenes *device, const PackagedScenes *packaged) noexcept;
 
+    /// `label(displayName)` alone: reads the device's scene files only up to the first that
+    /// decides it, so one question about a large device stays cheap. Never fails.
+    static QString labelOf(const QString &displayName, DeviceScenes &device) noexcept;
+
     /// `isTextAnimation` of the first packaged scene whose "name" is exactly `displayName`;
     /// unreadable files and non-string names are skipped; no match answers false.
     bool packagedNameIsTextAnimation(const QString &displayName) const;
@@ -43,8 +47,10 @@ public:
     QString label(const QString &displayName) const;
 
 private:
+    SceneSearch() = default;
     void indexPackaged(const PackagedScenes &packaged);
-    void indexDevice(DeviceScenes &device);
+    // Stops after the file that decides the label of `until`, when given.
+    void indexDevice(DeviceScenes &device, const QString *until = nullptr);
 
     QHash<QString, bool> m_packagedByName;
     QSet<QString> m_packagedTexts;

@@ -42,7 +42,7 @@ QString getTextContentFromDevice(const QString &fileName, DeviceScenes &device) 
 
 QString getTextContentFromDisplayNameDevice(const QString &displayName, DeviceScenes &device) noexcept
 {
-    return SceneSearch(&device, nullptr).label(displayName);
+    return SceneSearch::labelOf(displayName, device);
 }
 
 } // namespace glimmercube

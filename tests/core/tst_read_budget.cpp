@@ -6,6 +6,9 @@
 
 #include "core/device_scenes.h"
 #include "core/row_extras.h"
+#include "core/scene_json.h"
+#include "core/scene_search.h"
+#include "core/text_content.h"
 #include "core/json_file.h"
 #include "core/packaged_scenes.h"
 #include "core/scene_listing.h"
@@ -77,6 +80,28 @@ private slots:
         QVERIFY2(saveReads <= budget, qPrintable(QStringLiteral("save read %1 files").arg(saveReads)));
         QCOMPARE(written, expected);
         QCOMPARE(lookupShowcard(device.path()).showcard.order, expected);
+    }
+
+    // What the edit dialog starts from is one row's text: the search stops at the file that
+    // decides it instead of reading the whole device.
+    void oneLabelReadsUpToItsFile()
+    {
+        const GeneratedDevice device(1000);
+        QVERIFY(device.isValid());
+        DeviceScenes look(device.path());
+        const QStringList files = look.files();
+        QVERIFY(files.size() > 10);
+        const Json *third = look.scene(files.at(2));
+        QVERIFY(third);
+        const NameMember name = nameMember(*third);
+        QCOMPARE(name.kind, NameMember::String);
+
+        DeviceScenes scan(device.path());
+        const quint64 before = json::filesRead();
+        const QString label = getTextContentFromDisplayNameDevice(name.text, scan);
+        const quint64 reads = json::filesRead() - before;
+        QVERIFY2(reads <= 4, qPrintable(QStringLiteral("one label read %1 files").arg(reads)));
+        QCOMPARE(label, SceneSearch(&look, nullptr).label(name.text));
     }
 };
 
