@@ -6,12 +6,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shared/process_state.h"
+
 #include <xcb/xcb.h>
 
 #include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using glimmercube::testing::processGone;
 
 namespace {
 
@@ -79,15 +82,6 @@ private:
 
     xcb_connection_t *m_connection;
 };
-
-bool processGone(qint64 pid)
-{
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-}
 
 QList<qint64> startedTools(const QString &file)
 {

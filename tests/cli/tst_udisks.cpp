@@ -2,6 +2,7 @@
 // its lifetime with a hung Windows tool.
 #include "cli/cli_runner.h"
 #include "udisks_standin/udisks_standin_fixture.h"
+#include "shared/process_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +24,6 @@ QStringList pathsIn(const QByteArray &json)
     for (const QJsonValue &value : QJsonDocument::fromJson(json).array())
         paths.append(value.toObject().value(u"path"_s).toString());
     return paths;
-}
-
-bool processGone(qint64 pid)
-{
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    // A zombie has ended; only its parent has not collected it yet.
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 const QString block = u"/org/freedesktop/UDisks2/block_devices/"_s;
