@@ -72,8 +72,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(300, Math.max(listView.contentHeight, noMatch.implicitHeight) + 16)
         radius: 8
-        color: "#F1F8E9"
-        border.color: "#A5D6A7"
+        color: Theme.lightGreen50
+        border.color: Theme.green200
         border.width: 1
 
         AvailableRowsFilter {

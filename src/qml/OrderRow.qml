@@ -90,7 +90,7 @@ Item {
         DropSlot {
             objectName: "endSlot"
             visible: item.isLast
-            height: visible ? 8 : 0
+            height: visible ? Theme.slotHeight : 0
             width: parent.width
             lit: !!item.list && item.list.sceneHoverEnd
         }

@@ -115,8 +115,8 @@ Rectangle {
 
     implicitHeight: Math.min(400, listView.contentHeight + 16)
     radius: 8
-    color: "#F3F9FF"
-    border.color: "#90CAF9"
+    color: Theme.orderBoxFill
+    border.color: Theme.blue200
     border.width: 1
 
     ListView {
@@ -141,9 +141,9 @@ Rectangle {
             visible: listView.activeFocus && box.focusRingShown
             // Around the card, not its drop slot above.
             FocusRing {
-                y: listView.currentItem ? listView.currentItem.card.y : 8
+                y: listView.currentItem ? listView.currentItem.card.y : Theme.slotHeight
                 width: parent.width
-                height: listView.currentItem ? listView.currentItem.card.height : 52
+                height: listView.currentItem ? listView.currentItem.card.height : Theme.rowHeight
             }
         }
 

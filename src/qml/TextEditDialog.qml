@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import GlimmerCube
 
 // Edits a text animation's name and text. Save hands back the name and the text as typed, and
 // a field the user left as it opened exactly as it was given, byte for byte: the fields show
@@ -69,7 +70,7 @@ Dialog {
         radius: 4
         color: "transparent"
         border.width: focused ? 2 : 1
-        border.color: focused ? Material.accentColor : "#9E9E9E"
+        border.color: focused ? Material.accentColor : Theme.grey
         Label {
             x: 10
             y: -height / 2
@@ -77,7 +78,7 @@ Dialog {
             rightPadding: 4
             text: outline.label
             font.pixelSize: 12
-            color: outline.focused ? Material.accentColor : "#616161"
+            color: outline.focused ? Material.accentColor : Theme.grey700
             background: Rectangle { color: dialog.Material.dialogColor }
         }
     }
