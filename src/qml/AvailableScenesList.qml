@@ -79,6 +79,9 @@ ColumnLayout {
         list.objectName: "availableList"
         list.spacing: 8
         list.model: shownRows
+        // Not bound components: in Qt 6.4 a ListView cannot create a bound highlight. So the
+        // linter takes this file's ids in the highlight and the delegate for unqualified names.
+        // qmllint disable unqualified
         list.highlight: FocusRing { visible: box.list.activeFocus && area.focusRingShown }
         list.delegate: AvailableSceneRow {
             width: ListView.view.width
@@ -86,6 +89,7 @@ ColumnLayout {
             editPressed: pointer.pressedFile === file && pointer.pressedPart === "edit"
             onEditRequested: area.editor.editAvailableScene(file)
         }
+        // qmllint enable unqualified
 
         AvailableRowsFilter {
             id: shownRows

@@ -11,9 +11,9 @@ Item {
 
     property string devicePath
     // The DeviceDetailController that gathered the summary.
-    property var summary
+    property DeviceDetailController summary
     // The pill shown under the pointer during a scene drag (lives above the scrolling body).
-    property var preview
+    property DragPreview preview
     // False while the device's root is missing: Save waits for it to come back.
     property bool deviceConnected: true
     // The scrolling body the view lies in; a drag near the order box's hidden edge scrolls it.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import GlimmerCube
 
 // The framed, scrolling box that each list of the editor view lies in. The scroll bar has a
 // lane of its own, so it never covers the rows' handles; the box's owner sets the list's model,

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import GlimmerCube
 
 // The order list box: one row per entry of the working order, and every pointer gesture on the
@@ -120,15 +119,21 @@ SceneListBox {
 
     list.objectName: "orderList"
     list.model: box.editor ? box.editor.orderModel : null
+    // Not bound components: in Qt 6.4 a ListView cannot create a bound highlight. So qmllint
+    // takes this file's ids in the highlight and the delegate for unqualified names.
+    // qmllint disable unqualified
     list.highlight: Item {
         z: 20
         visible: box.list.activeFocus && box.focusRingShown
         // Around the card, not its drop slot above.
+        // The current item is an OrderRow, which qmllint cannot know.
+        // qmllint disable type
         FocusRing {
             y: box.list.currentItem ? box.list.currentItem.card.y : Theme.slotHeight
             width: parent.width
             height: box.list.currentItem ? box.list.currentItem.card.height : Theme.rowHeight
         }
+        // qmllint enable type
     }
     // A row let go in its gap is already drawn where the move puts the rows.
     list.move: reorder.placing ? null : moveTransition
@@ -138,6 +143,7 @@ SceneListBox {
         list: box
         editor: box.editor
     }
+    // qmllint enable unqualified
 
     Transition {
         id: moveTransition
@@ -167,7 +173,7 @@ SceneListBox {
 
         property point pressScene
         // The row item the press went down on; it may be destroyed before the drag starts.
-        property var pressedItem: null
+        property OrderRow pressedItem: null
 
         function scenePoint(mouse) {
             return mapToItem(null, mouse.x, mouse.y)

@@ -7,7 +7,7 @@ import GlimmerCube
 RowLayout {
     id: buttons
 
-    property var editor
+    required property SceneOrderEditor editor
 
     spacing: 0
 
