@@ -11,6 +11,7 @@ packages=(
     qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-window
     qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
     qml6-module-qtqml-models qml6-module-qt-labs-platform
+    qml6-module-qtqml
     nlohmann-json3-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks that every source compiles for Windows, and runs every
-# test suite through ctest. The GUI suites need a display with real drawing, so the whole run
-# happens inside Xvfb. Then the core suites, the command line and the fuzz corpora run again in
+# Installs what is missing, builds, checks that every source compiles for Windows, lints the
+# screens, and runs every test suite through ctest. The GUI suites need a display with real
+# drawing, so the whole run happens inside Xvfb. Then the core suites, the command line and the fuzz corpora run again in
 # the AddressSanitizer + UndefinedBehaviorSanitizer build (set GLIMMERCUBE_SKIP_ASAN=1 to leave
 # that stage out).
 set -euo pipefail
@@ -14,6 +14,8 @@ cmake --preset debug -DGLIMMERCUBE_BUILD_BENCH=ON >/dev/null
 scripts/build.sh debug
 # The Windows branches that the Linux build skips, compiled for Windows (syntax only).
 scripts/check_windows.sh build/debug
+# Every screen passes qmllint without a warning.
+scripts/lint_qml.sh build/debug
 
 export QT_QPA_PLATFORM=xcb
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -162,6 +162,30 @@ Theme::Theme(QObject *parent)
     m_grey = QColor::fromRgba(0xFF9E9E9E);
     m_blue = QColor::fromRgba(0xFF2196F3);
     m_lightBlue = QColor::fromRgba(0xFFE3F2FD);
+    m_grey300 = QColor::fromRgba(0xFFE0E0E0);
+    m_grey400 = QColor::fromRgba(0xFFBDBDBD);
+    m_grey600 = QColor::fromRgba(0xFF757575);
+    m_grey700 = QColor::fromRgba(0xFF616161);
+    m_grey900 = QColor::fromRgba(0xFF212121);
+    m_blueGrey100 = QColor::fromRgba(0xFFCFD8DC);
+    m_blueGrey200 = QColor::fromRgba(0xFFB0BEC5);
+    m_blue100 = QColor::fromRgba(0xFFBBDEFB);
+    m_blue200 = QColor::fromRgba(0xFF90CAF9);
+    m_blue300 = QColor::fromRgba(0xFF64B5F6);
+    m_blue600 = QColor::fromRgba(0xFF1E88E5);
+    m_blue800 = QColor::fromRgba(0xFF1565C0);
+    m_orange50 = QColor::fromRgba(0xFFFFF3E0);
+    m_orange200 = QColor::fromRgba(0xFFFFCC80);
+    m_orange300 = QColor::fromRgba(0xFFFFB74D);
+    m_orange800 = QColor::fromRgba(0xFFEF6C00);
+    m_red200 = QColor::fromRgba(0xFFEF9A9A);
+    m_red700 = QColor::fromRgba(0xFFD32F2F);
+    m_red800 = QColor::fromRgba(0xFFC62828);
+    m_purple600 = QColor::fromRgba(0xFF8E24AA);
+    m_lightGreen50 = QColor::fromRgba(0xFFF1F8E9);
+    m_green200 = QColor::fromRgba(0xFFA5D6A7);
+    m_orderBoxFill = QColor::fromRgba(0xFFF3F9FF);
+    m_pressOverlay = QColor::fromRgba(0x33000000);
 }
 
 QColor Theme::tone(const QString &palette, double toneValue) const

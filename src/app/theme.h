@@ -66,7 +66,40 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_COLOR(grey)
     GLIMMERCUBE_THEME_COLOR(blue)
     GLIMMERCUBE_THEME_COLOR(lightBlue)
+    // Shades of the Material palette that the screens use by name (the number is the shade).
+    GLIMMERCUBE_THEME_COLOR(grey300)
+    GLIMMERCUBE_THEME_COLOR(grey400)
+    GLIMMERCUBE_THEME_COLOR(grey600)
+    GLIMMERCUBE_THEME_COLOR(grey700)
+    GLIMMERCUBE_THEME_COLOR(grey900)
+    GLIMMERCUBE_THEME_COLOR(blueGrey100)
+    GLIMMERCUBE_THEME_COLOR(blueGrey200)
+    GLIMMERCUBE_THEME_COLOR(blue100)
+    GLIMMERCUBE_THEME_COLOR(blue200)
+    GLIMMERCUBE_THEME_COLOR(blue300)
+    GLIMMERCUBE_THEME_COLOR(blue600)
+    GLIMMERCUBE_THEME_COLOR(blue800)
+    GLIMMERCUBE_THEME_COLOR(orange50)
+    GLIMMERCUBE_THEME_COLOR(orange200)
+    GLIMMERCUBE_THEME_COLOR(orange300)
+    GLIMMERCUBE_THEME_COLOR(orange800)
+    GLIMMERCUBE_THEME_COLOR(red200)
+    GLIMMERCUBE_THEME_COLOR(red700)
+    GLIMMERCUBE_THEME_COLOR(red800)
+    GLIMMERCUBE_THEME_COLOR(purple600)
+    GLIMMERCUBE_THEME_COLOR(lightGreen50)
+    GLIMMERCUBE_THEME_COLOR(green200)
+    // The order box's fill: a blue lighter than any palette shade.
+    GLIMMERCUBE_THEME_COLOR(orderBoxFill)
+    // Laid over a pressed control (a press ripple): black at 20 % opacity.
+    GLIMMERCUBE_THEME_COLOR(pressOverlay)
 #undef GLIMMERCUBE_THEME_COLOR
+
+    // Metrics of the scene rows, shared by the order list, its drag and the available list:
+    // a card is at least rowHeight tall, and a drop slot of slotHeight lies above each order
+    // card (and below the last one).
+    Q_PROPERTY(int rowHeight MEMBER m_rowHeight CONSTANT)
+    Q_PROPERTY(int slotHeight MEMBER m_slotHeight CONSTANT)
 
 public:
     static constexpr QRgb seedColor = 0xFF673AB7;
@@ -85,7 +118,12 @@ private:
         m_background, m_onBackground, m_surface, m_onSurface, m_surfaceVariant,
         m_onSurfaceVariant, m_surfaceTint, m_inverseSurface, m_onInverseSurface, m_outline,
         m_outlineVariant, m_shadow, m_redAccent, m_red, m_green, m_orange, m_grey, m_blue,
-        m_lightBlue;
+        m_lightBlue, m_grey300, m_grey400, m_grey600, m_grey700, m_grey900, m_blueGrey100,
+        m_blueGrey200, m_blue100, m_blue200, m_blue300, m_blue600, m_blue800, m_orange50,
+        m_orange200, m_orange300, m_orange800, m_red200, m_red700, m_red800, m_purple600,
+        m_lightGreen50, m_green200, m_orderBoxFill, m_pressOverlay;
+    int m_rowHeight = 52;
+    int m_slotHeight = 8;
     HueChroma m_seedHueChroma;
 };
 

@@ -37,10 +37,10 @@ Rectangle {
     }
 
     objectName: "available_" + file
-    implicitHeight: 52
+    implicitHeight: Theme.rowHeight
     radius: 8
     color: "white"
-    border.color: "#CFD8DC"
+    border.color: Theme.blueGrey100
     border.width: 1
     opacity: draggedFile.length > 0 && draggedFile === file ? 0.5 : 1
     clip: true
@@ -61,11 +61,11 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             radius: 6
-            color: row.editPressed || editHover.hovered ? "#BBDEFB" : Theme.lightBlue
+            color: row.editPressed || editHover.hovered ? Theme.blue100 : Theme.lightBlue
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: row.editRequested()
-            Icon { anchors.centerIn: parent; name: "edit"; size: 18; color: "#1E88E5" }
+            Icon { anchors.centerIn: parent; name: "edit"; size: 18; color: Theme.blue600 }
             HoverHandler { id: editHover; cursorShape: Qt.PointingHandCursor }
         }
 
@@ -74,7 +74,7 @@ Rectangle {
             visible: !row.textAnimation
             name: "movie"
             size: 18
-            color: "#8E24AA"
+            color: Theme.purple600
             Layout.preferredWidth: 28
         }
 
@@ -89,7 +89,7 @@ Rectangle {
                 elide: Label.ElideRight
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                color: "#212121"
+                color: Theme.grey900
             }
             Label {
                 objectName: "subtitle"
@@ -99,7 +99,7 @@ Rectangle {
                 maximumLineCount: 1
                 elide: Label.ElideRight
                 font.pixelSize: 12
-                color: "#757575"
+                color: Theme.grey600
             }
         }
 

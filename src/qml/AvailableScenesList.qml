@@ -18,7 +18,7 @@ ColumnLayout {
     property string draggedFile
 
     readonly property alias box: box
-    readonly property alias list: listView
+    readonly property ListView list: box.list
     readonly property alias filterField: filterField
     // The filter is offered once the list is too long to scan by eye.
     readonly property bool filterOffered: !!editor && editor.availableModel.count > 8
@@ -31,11 +31,11 @@ ColumnLayout {
 
     // The card under `scenePoint` and the part of it hit, or null.
     function hitAt(scenePoint) {
-        const inList = listView.mapFromItem(null, scenePoint.x, scenePoint.y)
-        if (inList.x < 0 || inList.y < 0 || inList.x >= listView.width || inList.y >= listView.height)
+        const inList = box.list.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (inList.x < 0 || inList.y < 0 || inList.x >= box.list.width || inList.y >= box.list.height)
             return null
-        const at = listView.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
-        const card = listView.itemAt(at.x, at.y)
+        const at = box.list.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
+        const card = box.list.itemAt(at.x, at.y)
         if (!card)
             return null
         return { card: card, file: card.file, part: card.partAt(at.x - card.x, at.y - card.y) }
@@ -66,57 +66,35 @@ ColumnLayout {
         }
     }
 
-    Rectangle {
+    SceneListBox {
         id: box
         objectName: "availableBox"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(300, Math.max(listView.contentHeight, noMatch.implicitHeight) + 16)
-        radius: 8
-        color: "#F1F8E9"
-        border.color: "#A5D6A7"
-        border.width: 1
+        Layout.preferredHeight: Math.min(300, Math.max(box.list.contentHeight, noMatch.implicitHeight) + 16)
+        color: Theme.lightGreen50
+        border.color: Theme.green200
+        keyTarget: area.keyTarget
+        accessibleName: "Available Scenes:"
+
+        list.objectName: "availableList"
+        list.spacing: 8
+        list.model: shownRows
+        // Not bound components: in Qt 6.4 a ListView cannot create a bound highlight. So the
+        // linter takes this file's ids in the highlight and the delegate for unqualified names.
+        // qmllint disable unqualified
+        list.highlight: FocusRing { visible: box.list.activeFocus && area.focusRingShown }
+        list.delegate: AvailableSceneRow {
+            width: ListView.view.width
+            draggedFile: area.draggedFile
+            editPressed: pointer.pressedFile === file && pointer.pressedPart === "edit"
+            onEditRequested: area.editor.editAvailableScene(file)
+        }
+        // qmllint enable unqualified
 
         AvailableRowsFilter {
             id: shownRows
             rows: area.editor ? area.editor.availableModel : null
             filterText: area.filterOffered ? filterField.text : ""
-        }
-
-        ListView {
-            id: listView
-            objectName: "availableList"
-            anchors.fill: parent
-            anchors.margins: 8
-            // The scroll bar has a lane of its own beside the cards' handles.
-            anchors.rightMargin: scrollBar.width + 4
-            clip: true
-            spacing: 8
-            boundsBehavior: Flickable.StopAtBounds
-            model: shownRows
-            activeFocusOnTab: true
-            Keys.forwardTo: area.keyTarget ? [area.keyTarget] : []
-            Accessible.role: Accessible.List
-            Accessible.name: "Available Scenes:"
-            highlightMoveDuration: 0
-            highlightResizeDuration: 0
-            highlight: FocusRing { visible: listView.activeFocus && area.focusRingShown }
-            ScrollBar.vertical: scrollBar
-            delegate: AvailableSceneRow {
-                width: ListView.view.width
-                draggedFile: area.draggedFile
-                editPressed: pointer.pressedFile === file && pointer.pressedPart === "edit"
-                onEditRequested: area.editor.editAvailableScene(file)
-            }
-        }
-
-        ScrollBar {
-            id: scrollBar
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.right: parent.right
-            anchors.topMargin: 2
-            anchors.bottomMargin: 2
-            anchors.rightMargin: 2
         }
 
         Label {
@@ -133,7 +111,7 @@ ColumnLayout {
         MouseArea {
             id: pointer
             objectName: "availablePointer"
-            anchors.fill: listView
+            anchors.fill: box.list
             preventStealing: true
 
             property point pressScene

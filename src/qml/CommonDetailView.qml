@@ -11,9 +11,9 @@ Item {
 
     property string devicePath
     // The DeviceDetailController that gathered the summary.
-    property var summary
+    property DeviceDetailController summary
     // The pill shown under the pointer during a scene drag (lives above the scrolling body).
-    property var preview
+    property DragPreview preview
     // False while the device's root is missing: Save waits for it to come back.
     property bool deviceConnected: true
     // The scrolling body the view lies in; a drag near the order box's hidden edge scrolls it.
@@ -145,7 +145,7 @@ Item {
             objectName: "rootPath"
             text: view.devicePath
             font.pixelSize: 14
-            color: "#757575"
+            color: Theme.grey600
             Layout.fillWidth: true
             elide: Label.ElideMiddle
         }
@@ -191,14 +191,14 @@ Item {
                     width: unsavedText.implicitWidth + 16
                     height: unsavedText.implicitHeight + 8
                     radius: 12
-                    color: "#FFF3E0"
-                    border.color: "#FF9800"
+                    color: Theme.orange50
+                    border.color: Theme.orange
                     Label {
                         id: unsavedText
                         anchors.centerIn: parent
                         text: "Unsaved changes"
                         font.pixelSize: 12
-                        color: "#EF6C00"
+                        color: Theme.orange800
                     }
                 }
                 Button {
@@ -209,7 +209,7 @@ Item {
                     highlighted: true
                     enabled: view.deviceConnected && !editor.saving
                     Accessible.name: text
-                    Material.accent: "#4CAF50"
+                    Material.accent: Theme.green
                     Material.foreground: "white"
                     onClicked: editor.saveChanges()
                     contentItem: RowLayout {
@@ -227,8 +227,8 @@ Item {
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
                         spacing: 6
-                        Icon { name: "refresh"; size: 18; color: "#757575" }
-                        Label { text: resetButton.text; color: "#757575"; font: resetButton.font }
+                        Icon { name: "refresh"; size: 18; color: Theme.grey600 }
+                        Label { text: resetButton.text; color: Theme.grey600; font: resetButton.font }
                     }
                 }
             }
@@ -255,7 +255,7 @@ Item {
                 width: parent.width
                 visible: editor.orderStatus === SceneOrderEditor.Failed
                 text: "Error loading scenes: " + editor.orderError
-                color: "#D32F2F"
+                color: Theme.red700
                 wrapMode: Label.Wrap
             }
             Label {
@@ -263,7 +263,7 @@ Item {
                 objectName: "noScenes"
                 visible: editor.orderStatus === SceneOrderEditor.Done && editor.loadedOrderEmpty
                 text: "No animation scenes found"
-                color: "#757575"
+                color: Theme.grey600
             }
 
             SceneOrderList {
@@ -306,7 +306,7 @@ Item {
                 width: parent.width
                 visible: editor.availableStatus === SceneOrderEditor.Failed
                 text: "Error loading available scenes: " + editor.availableError
-                color: "#D32F2F"
+                color: Theme.red700
                 wrapMode: Label.Wrap
             }
             Label {
@@ -314,7 +314,7 @@ Item {
                 objectName: "noAvailable"
                 visible: editor.availableStatus === SceneOrderEditor.Done && editor.availableModel.count === 0
                 text: "No bundled scenes found in on_device/mk_I/animations"
-                color: "#757575"
+                color: Theme.grey600
             }
             AvailableScenesList {
                 id: availableScenes

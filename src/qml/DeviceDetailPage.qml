@@ -18,6 +18,10 @@ Page {
     readonly property alias dragPreview: dragPreview
     readonly property alias presence: presence
     readonly property alias leaveGuard: leaveGuard
+    readonly property bool ejecting: {
+        const paths = DeviceEjector.ejecting
+        return paths.indexOf(page.devicePath) >= 0
+    }
 
     // Whether the page may go now; with unsaved edits it asks first and runs `leave` if the
     // user then discards or saves successfully.
@@ -49,7 +53,8 @@ Page {
 
     LeaveGuard {
         id: leaveGuard
-        editor: page.detailView ? page.detailView.editor : null
+        // The loader's item is a CommonDetailView, which qmllint cannot know.
+        editor: page.detailView ? page.detailView.editor : null // qmllint disable type
         saveEnabled: presence.connected
     }
 
@@ -91,7 +96,7 @@ Page {
             ToolButton {
                 objectName: "ejectButton"
                 visible: page.ejectable
-                enabled: DeviceEjector.ejecting.indexOf(page.devicePath) < 0
+                enabled: !page.ejecting
                 contentItem: Icon { name: "eject"; size: 24; color: Theme.onSurface }
                 Accessible.name: "Eject"
                 ToolTip.visible: hovered
@@ -173,12 +178,16 @@ Page {
                 id: detailLoader
                 width: scroller.availableWidth - 16
                 active: controller.status === DeviceDetailController.Shown
+                // Not a bound component: in Qt 6.4 a Loader cannot create one. So qmllint takes
+                // the page's ids here for unqualified names.
+                // qmllint disable unqualified
                 sourceComponent: CommonDetailView {
                     devicePath: page.devicePath
                     summary: controller
                     preview: dragPreview
                     deviceConnected: presence.connected
                 }
+                // qmllint enable unqualified
             }
         }
     }

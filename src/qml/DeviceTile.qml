@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -44,7 +45,7 @@ Item {
         Keys.onReturnPressed: tile.tap()
         Keys.onEnterPressed: tile.tap()
 
-        contentItem: Item {
+        contentItem: Item { // qmllint disable deferred-property-id
             Item {
                 id: shadow
                 x: 0
@@ -56,6 +57,7 @@ Item {
                             { spread: 3, offset: 2, alpha: 0.06 },
                             { spread: 5, offset: 3, alpha: 0.03 }]
                     Rectangle {
+                        required property var modelData
                         x: -modelData.spread
                         y: modelData.offset - modelData.spread
                         width: tile.size + 2 * modelData.spread

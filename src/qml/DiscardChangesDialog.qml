@@ -48,7 +48,7 @@ Dialog {
             objectName: "discardDiscard"
             text: "Discard"
             flat: true
-            Material.foreground: "#D32F2F"
+            Material.foreground: Theme.red700
             Accessible.name: text
             onClicked: {
                 dialog.close()

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import GlimmerCube
 
 // How full the device is: a bar with the used share and the used, free and total sizes.
 Pane {
@@ -19,7 +20,7 @@ Pane {
     background: Rectangle {
         radius: 12
         color: "white"
-        border.color: "#E0E0E0"
+        border.color: Theme.grey300
     }
 
     ColumnLayout {
@@ -28,7 +29,7 @@ Pane {
 
         RowLayout {
             spacing: 8
-            Icon { name: "storage"; size: 20; color: "#616161" }
+            Icon { name: "storage"; size: 20; color: Theme.grey700 }
             Label { text: "Disk Usage"; font.pixelSize: 16; font.weight: Font.DemiBold }
         }
 
@@ -39,7 +40,7 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: 20
             radius: 10
-            color: "#E0E0E0"
+            color: Theme.grey300
 
             Rectangle {
                 objectName: "usageFill"
@@ -49,8 +50,8 @@ Pane {
                 radius: 10
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#64B5F6" }
-                    GradientStop { position: 1; color: "#1565C0" }
+                    GradientStop { position: 0; color: Theme.blue300 }
+                    GradientStop { position: 1; color: Theme.blue800 }
                 }
             }
 
@@ -61,7 +62,7 @@ Pane {
                 font.pixelSize: 12
                 font.bold: panel.capacityKnown
                 font.weight: panel.capacityKnown ? Font.Bold : Font.Medium
-                color: panel.capacityKnown ? "white" : "#757575"
+                color: panel.capacityKnown ? "white" : Theme.grey600
             }
         }
 
@@ -70,9 +71,9 @@ Pane {
         RowLayout {
             visible: panel.capacityKnown
             Layout.fillWidth: true
-            Label { text: panel.usedText; font.pixelSize: 12; color: "#757575" }
+            Label { text: panel.usedText; font.pixelSize: 12; color: Theme.grey600 }
             Item { Layout.fillWidth: true }
-            Label { text: panel.freeText; font.pixelSize: 12; color: "#757575" }
+            Label { text: panel.freeText; font.pixelSize: 12; color: Theme.grey600 }
         }
         Item { visible: panel.capacityKnown; Layout.preferredHeight: 4 }
         Label {
@@ -81,7 +82,7 @@ Pane {
             text: panel.totalText
             font.pixelSize: 11
             font.weight: Font.Medium
-            color: "#757575"
+            color: Theme.grey600
         }
         Label {
             visible: !panel.capacityKnown
@@ -89,7 +90,7 @@ Pane {
             text: panel.usedText
             font.pixelSize: 12
             font.weight: Font.Medium
-            color: "#757575"
+            color: Theme.grey600
         }
     }
 }

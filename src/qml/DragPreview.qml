@@ -32,7 +32,7 @@ Item {
         anchors.fill: parent
         radius: height / 2
         color: "white"
-        border.color: "#B0BEC5"
+        border.color: Theme.blueGrey200
         border.width: 1
     }
 
@@ -44,14 +44,14 @@ Item {
         Icon {
             name: preview.textAnimation ? "edit" : "animation"
             size: 18
-            color: preview.textAnimation ? "#1E88E5" : Theme.orange
+            color: preview.textAnimation ? Theme.blue600 : Theme.orange
         }
         Label {
             objectName: "previewLabel"
             text: preview.label
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: "#212121"
+            color: Theme.grey900
         }
     }
 }

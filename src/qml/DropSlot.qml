@@ -1,15 +1,15 @@
 import QtQuick
 import GlimmerCube
 
-// The 8 px strip between rows that a dragged scene can be dropped into; its top edge shows a
+// The strip between rows that a dragged scene can be dropped into; its top edge shows a
 // green line while it is the target. The order list decides what the pointer is over.
 Item {
     id: slot
 
     property bool lit: false
 
-    implicitHeight: 8
-    height: 8
+    implicitHeight: Theme.slotHeight
+    height: Theme.slotHeight
 
     Rectangle {
         objectName: "slotLine"

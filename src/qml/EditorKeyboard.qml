@@ -1,4 +1,5 @@
 import QtQuick
+import GlimmerCube
 
 // The editor's keyboard: the keys of the order list and of the available cards (their lists
 // forward key presses here), and the editor-wide shortcuts. Every key ends in the same
@@ -6,9 +7,9 @@ import QtQuick
 Item {
     id: keyboard
 
-    property var editor
-    property var orderList
-    property var availableList
+    required property SceneOrderEditor editor
+    required property ListView orderList
+    required property ListView availableList
     // Save waits while the device is away.
     property bool deviceConnected: true
     readonly property alias orderKeys: orderKeys
@@ -102,7 +103,7 @@ Item {
     }
 
     Shortcut {
-        sequences: [StandardKey.Save]
+        sequences: [StandardKey.Save] // qmllint disable unqualified
         enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.hasChanges
                  && keyboard.deviceConnected && !keyboard.editor.saving
         onActivated: keyboard.editor.saveChanges()
@@ -114,7 +115,7 @@ Item {
         onActivated: keyboard.editor.resetChanges()
     }
     Shortcut {
-        sequences: [StandardKey.Undo]
+        sequences: [StandardKey.Undo] // qmllint disable unqualified
         enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.canUndo
                  && !keyboard.editor.saving
         onActivated: keyboard.editor.undo()

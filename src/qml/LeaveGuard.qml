@@ -7,7 +7,7 @@ Item {
     id: guard
 
     // The SceneOrderEditor whose edits would be lost; null while the editor is not shown.
-    property var editor: null
+    property SceneOrderEditor editor: null
     // Whether Save can work now (the device is attached).
     property bool saveEnabled: true
     readonly property alias dialog: dialog
@@ -34,7 +34,7 @@ Item {
         pendingLeave = null
         // Later, not from inside the editor's signal: leaving destroys the editor.
         if (leave)
-            Qt.callLater(leave)
+            Qt.callLater(leave) // qmllint disable type
     }
 
     DiscardChangesDialog {

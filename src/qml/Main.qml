@@ -10,7 +10,7 @@ ApplicationWindow {
     height: 768
     visible: true
     title: "GlimmerCube\u2122\uFE0F"
-    locale: Qt.locale("en_US")
+    locale: Qt.locale("en_US") // qmllint disable type
 
     Material.theme: Material.Light
     Material.primary: Theme.primary

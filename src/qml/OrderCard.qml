@@ -40,10 +40,10 @@ Rectangle {
     }
 
     objectName: "card"
-    implicitHeight: Math.max(52, content.implicitHeight + 24)
+    implicitHeight: Math.max(Theme.rowHeight, content.implicitHeight + 24)
     radius: 8
-    color: changed ? "#FFF3E0" : "white"
-    border.color: sceneHovered ? Theme.green : changed ? "#FFB74D" : "#BBDEFB"
+    color: changed ? Theme.orange50 : "white"
+    border.color: sceneHovered ? Theme.green : changed ? Theme.orange300 : Theme.blue100
     border.width: sceneHovered || changed ? 2 : 1
 
     RowLayout {
@@ -59,7 +59,7 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             radius: 14
-            color: card.armed ? "#EF9A9A" : card.changed ? "#FFCC80" : "#90CAF9"
+            color: card.armed ? Theme.red200 : card.changed ? Theme.orange200 : Theme.blue200
             // The keyboard reaches it through the list (Delete arms and deletes); assistive
             // tools press it directly.
             Accessible.role: Accessible.Button
@@ -74,7 +74,7 @@ Rectangle {
                 pressed: card.badgePressed
                 anchor: badge
                 active: card.badgePressed
-                color: "#33000000"
+                color: Theme.pressOverlay
             }
             Label {
                 anchors.centerIn: parent
@@ -82,14 +82,14 @@ Rectangle {
                 text: card.index + 1
                 font.pixelSize: 12
                 font.bold: true
-                color: card.changed ? "#EF6C00" : "#1565C0"
+                color: card.changed ? Theme.orange800 : Theme.blue800
             }
             Icon {
                 anchors.centerIn: parent
                 visible: card.armed
                 name: "delete_forever"
                 size: 16
-                color: "#C62828"
+                color: Theme.red800
             }
         }
 
@@ -104,7 +104,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: card.pencilActivated()
-            Icon { anchors.centerIn: parent; name: "edit"; size: 20; color: "#1E88E5" }
+            Icon { anchors.centerIn: parent; name: "edit"; size: 20; color: Theme.blue600 }
             HoverHandler { id: pencilHover; cursorShape: Qt.PointingHandCursor }
         }
 
@@ -113,7 +113,7 @@ Rectangle {
             visible: !card.editable
             name: card.kindIcon
             size: 20
-            color: card.kindIcon === "animation" ? Theme.orange : "#8E24AA"
+            color: card.kindIcon === "animation" ? Theme.orange : Theme.purple600
             Layout.preferredWidth: 28
         }
 
@@ -127,7 +127,7 @@ Rectangle {
             elide: Label.ElideRight
             font.pixelSize: 14
             font.weight: Font.Medium
-            color: card.changed ? "#EF6C00" : "#212121"
+            color: card.changed ? Theme.orange800 : Theme.grey900
         }
 
         Icon {

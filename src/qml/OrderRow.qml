@@ -16,9 +16,11 @@ Item {
     required property string kindIcon
     required property string key
 
-    // The SceneOrderList this row belongs to (drag and hover state) and the editor.
-    property var list
-    property SceneOrderEditor editor
+    // The SceneOrderList this row belongs to (drag and hover state) and the editor. The list is
+    // untyped: the list sets itself here, and from inside its own file qmllint takes it for its
+    // base type.
+    required property var list
+    required property SceneOrderEditor editor
     readonly property bool isLast: list ? index === list.count - 1 : false
     readonly property bool sceneHovered: !!list && list.sceneHoverRow === index
     readonly property alias card: card
@@ -90,7 +92,7 @@ Item {
         DropSlot {
             objectName: "endSlot"
             visible: item.isLast
-            height: visible ? 8 : 0
+            height: visible ? Theme.slotHeight : 0
             width: parent.width
             lit: !!item.list && item.list.sceneHoverEnd
         }

@@ -130,7 +130,7 @@ Item {
     // After a model change the rows are laid out anew before the next frame; the drag looks at
     // them once they are.
     function refreshLater() {
-        Qt.callLater(() => {
+        Qt.callLater(() => { // qmllint disable type
             if (!drag.active)
                 return
             drag.list.forceLayout()

@@ -1,25 +1,21 @@
 import QtQuick
-import QtQuick.Controls
 import GlimmerCube
 
 // The order list box: one row per entry of the working order, and every pointer gesture on the
 // rows. The box, not a row, owns a press and the reorder drag it may become, so the drag goes on
 // while rows are scrolled away, created anew or changed by the model. Targets are always taken
 // from the rows as they lie at that moment, whatever the list's scroll position.
-Rectangle {
+SceneListBox {
     id: box
 
     property SceneOrderEditor editor
     // Where the lifted copy of a dragged row is drawn: an item above the whole view, so that
     // neither the list nor the box clips it.
     property Item liftLayer
-    // Key presses of the list go here.
-    property Item keyTarget
     // Whether the list draws its focus ring when it has the focus: only for keyboard users.
     property bool focusRingShown: true
 
-    readonly property alias list: listView
-    readonly property int count: listView.count
+    readonly property int count: list.count
     // While the list scrolls by itself under a drag (rows then step aside at once).
     property bool autoScrolling: false
 
@@ -53,12 +49,12 @@ Rectangle {
     // now: { part, row } with part "slot", "badge", "pencil", "card", "end" or "" (nothing);
     // over a card also `y`, the pointer's height in it, and the card's `height`.
     function hitAt(scenePoint) {
-        const inList = listView.mapFromItem(null, scenePoint.x, scenePoint.y)
-        if (!box.visible || inList.x < 0 || inList.y < 0 || inList.x >= listView.width
-                || inList.y >= listView.height)
+        const inList = box.list.mapFromItem(null, scenePoint.x, scenePoint.y)
+        if (!box.visible || inList.x < 0 || inList.y < 0 || inList.x >= box.list.width
+                || inList.y >= box.list.height)
             return { part: "", row: -1 }
-        const at = listView.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
-        const row = listView.itemAt(at.x, at.y)
+        const at = box.list.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
+        const row = box.list.itemAt(at.x, at.y)
         return row ? row.hitAt(at.x - row.x, at.y - row.y) : { part: "", row: -1 }
     }
 
@@ -113,76 +109,54 @@ Rectangle {
         reorder.refresh()
     }
 
-    implicitHeight: Math.min(400, listView.contentHeight + 16)
-    radius: 8
-    color: "#F3F9FF"
-    border.color: "#90CAF9"
-    border.width: 1
+    implicitHeight: Math.min(400, box.list.contentHeight + 16)
+    color: Theme.orderBoxFill
+    border.color: Theme.blue200
+    // The drop slot above each row keeps the first one off the box's top edge.
+    listTopPadding: 0
+    accessibleName: "Scene Order (Name):"
+    scrollBar.objectName: "orderScrollBar"
 
-    ListView {
-        id: listView
-        objectName: "orderList"
-        anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.bottomMargin: 8
-        // The scroll bar has a lane of its own, so it never covers the rows' handles.
-        anchors.rightMargin: scrollBar.width + 4
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        model: box.editor ? box.editor.orderModel : null
-        activeFocusOnTab: true
-        Keys.forwardTo: box.keyTarget ? [box.keyTarget] : []
-        Accessible.role: Accessible.List
-        Accessible.name: "Scene Order (Name):"
-        highlightMoveDuration: 0
-        highlightResizeDuration: 0
-        highlight: Item {
-            z: 20
-            visible: listView.activeFocus && box.focusRingShown
-            // Around the card, not its drop slot above.
-            FocusRing {
-                y: listView.currentItem ? listView.currentItem.card.y : 8
-                width: parent.width
-                height: listView.currentItem ? listView.currentItem.card.height : 52
-            }
+    list.objectName: "orderList"
+    list.model: box.editor ? box.editor.orderModel : null
+    // Not bound components: in Qt 6.4 a ListView cannot create a bound highlight. So qmllint
+    // takes this file's ids in the highlight and the delegate for unqualified names.
+    // qmllint disable unqualified
+    list.highlight: Item {
+        z: 20
+        visible: box.list.activeFocus && box.focusRingShown
+        // Around the card, not its drop slot above.
+        // The current item is an OrderRow, which qmllint cannot know.
+        // qmllint disable type
+        FocusRing {
+            y: box.list.currentItem ? box.list.currentItem.card.y : Theme.slotHeight
+            width: parent.width
+            height: box.list.currentItem ? box.list.currentItem.card.height : Theme.rowHeight
         }
-
-        ScrollBar.vertical: scrollBar
-
-        // A row let go in its gap is already drawn where the move puts the rows.
-        move: reorder.placing ? null : moveTransition
-        displaced: reorder.placing ? null : displacedTransition
-
-        Transition {
-            id: moveTransition
-            NumberAnimation { properties: "x,y"; duration: 180; easing.type: Easing.OutCubic }
-        }
-        Transition {
-            id: displacedTransition
-            NumberAnimation { properties: "x,y"; duration: 180; easing.type: Easing.OutCubic }
-        }
-
-        delegate: OrderRow {
-            width: listView.width
-            list: box
-            editor: box.editor
-        }
+        // qmllint enable type
     }
+    // A row let go in its gap is already drawn where the move puts the rows.
+    list.move: reorder.placing ? null : moveTransition
+    list.displaced: reorder.placing ? null : displacedTransition
+    list.delegate: OrderRow {
+        width: box.list.width
+        list: box
+        editor: box.editor
+    }
+    // qmllint enable unqualified
 
-    ScrollBar {
-        id: scrollBar
-        objectName: "orderScrollBar"
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.right: parent.right
-        anchors.topMargin: 2
-        anchors.bottomMargin: 2
-        anchors.rightMargin: 2
+    Transition {
+        id: moveTransition
+        NumberAnimation { properties: "x,y"; duration: 180; easing.type: Easing.OutCubic }
+    }
+    Transition {
+        id: displacedTransition
+        NumberAnimation { properties: "x,y"; duration: 180; easing.type: Easing.OutCubic }
     }
 
     ReorderDrag {
         id: reorder
-        list: listView
+        list: box.list
         editor: box.editor
         liftLayer: box.liftLayer
         autoScrolling: box.autoScrolling
@@ -194,12 +168,12 @@ Rectangle {
     MouseArea {
         id: pointer
         objectName: "orderPointer"
-        anchors.fill: listView
+        anchors.fill: box.list
         preventStealing: true
 
         property point pressScene
         // The row item the press went down on; it may be destroyed before the drag starts.
-        property var pressedItem: null
+        property OrderRow pressedItem: null
 
         function scenePoint(mouse) {
             return mapToItem(null, mouse.x, mouse.y)

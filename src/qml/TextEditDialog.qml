@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import GlimmerCube
 
 // Edits a text animation's name and text. Save hands back the name and the text as typed, and
 // a field the user left as it opened exactly as it was given, byte for byte: the fields show
@@ -69,7 +71,7 @@ Dialog {
         radius: 4
         color: "transparent"
         border.width: focused ? 2 : 1
-        border.color: focused ? Material.accentColor : "#9E9E9E"
+        border.color: focused ? Material.accentColor : Theme.grey
         Label {
             x: 10
             y: -height / 2
@@ -77,12 +79,12 @@ Dialog {
             rightPadding: 4
             text: outline.label
             font.pixelSize: 12
-            color: outline.focused ? Material.accentColor : "#616161"
+            color: outline.focused ? Material.accentColor : Theme.grey700
             background: Rectangle { color: dialog.Material.dialogColor }
         }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 16
 
         Item { Layout.preferredHeight: 2 }

@@ -7,7 +7,7 @@ import GlimmerCube
 RowLayout {
     id: buttons
 
-    property var editor
+    required property SceneOrderEditor editor
 
     spacing: 0
 
@@ -20,7 +20,7 @@ RowLayout {
         contentItem: Icon {
             name: button.iconName
             size: 20
-            color: button.enabled ? "#1565C0" : "#BDBDBD"
+            color: button.enabled ? Theme.blue800 : Theme.grey400
         }
         ToolTip.visible: hovered
         ToolTip.delay: 600

@@ -20,56 +20,12 @@ Item {
         id: host
     }
 
-    Component {
-        id: pageComponent
-        DeviceDetailPage {}
-    }
-
-    TestCase {
+    EditorTestCase {
         id: test
+        stack: stack
+        host: host
         name: "DetailEditor"
-        when: windowShown
 
-        property string device
-        property var page
-        property var view
-        property var editor
-
-        readonly property var loadedOrder: ["Hello", "News Ticker", "Campfire", "Countdown",
-                                            "  Desk Clock ", "Party Lights"]
-
-        function init() {
-            tryCompare(stack, "busy", false)
-            stack.clear(StackView.Immediate)
-            device = TestDevices.demoDevice()
-            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
-                              StackView.Immediate)
-            tryVerify(() => page.detailView !== null)
-            view = page.detailView
-            editor = view.editor
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
-            tryCompare(editor, "busy", false)
-            verify(Frames.waitForFrame(view))
-        }
-
-        function cleanup() {
-            while (host.showing) {
-                const shown = host.current
-                host.hideCurrent()
-                tryVerify(() => host.current !== shown)
-            }
-            // Let the snackbar's exit finish before the next test presses anything.
-            tryCompare(host, "shownFraction", 0)
-        }
-
-        function rowItem(i) {
-            // A long order scrolls inside its box; bring the row into view so it exists.
-            if (!view.orderList.itemAtIndex(i)) {
-                view.orderList.positionViewAtIndex(i, ListView.Contain)
-                view.orderList.forceLayout()
-            }
-            return findChild(view.orderList, "wrap_" + editor.workingOrder[i] + "_" + i)
-        }
         function card(i) { return findChild(rowItem(i), "card") }
         // The available card of `file`, once the list has made its delegate.
         function availableCard(file) {
@@ -81,22 +37,8 @@ Item {
             return item.mapToItem(root, item.width * (fx === undefined ? 0.5 : fx),
                                   item.height * (fy === undefined ? 0.5 : fy))
         }
-        function changedRows() {
-            const rows = []
-            for (let i = 0; i < editor.rowCount; ++i) {
-                if (rowItem(i).changed)
-                    rows.push(i)
-            }
-            return rows
-        }
         function showcardOrder() {
             return TestDevices.readJson(device + "/showcard.json").order
-        }
-
-        // Waits until no row is moving into place and the screen shows the result.
-        function settle() {
-            tryCompare(view.orderBox, "settling", false)
-            verify(Frames.waitForFrame(view))
         }
 
         // Presses at `start`, moves in small steps to `target` (points in root) and releases;

@@ -5,21 +5,20 @@ import GlimmerCube
 import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
-// The detail screen in its main states, drawn as a user sees it. With GLIMMERCUBE_SCREENSHOT_DIR
-// set, each state is also saved as detail-<state>.png there.
-Rectangle {
+// The detail screen in its main states, drawn as a user sees it: in the application's own window,
+// with its fonts and colours. With GLIMMERCUBE_SCREENSHOT_DIR set, each state is also saved as
+// detail-<state>.png there.
+Item {
     id: root
-    width: 1000
-    height: 1000
-    color: Theme.surface
+    width: 200
+    height: 100
 
-    StackView {
-        id: stack
-        anchors.fill: parent
-    }
-
-    SnackbarHost {
-        id: host
+    Component {
+        id: windowComponent
+        Main {
+            width: 1000
+            height: 1000
+        }
     }
 
     Component {
@@ -33,6 +32,28 @@ Rectangle {
 
         property var page
         property var view
+        // The application window the screens are shown in, its content, stack and notifications.
+        property ApplicationWindow window
+        property Item screen
+        property StackView stack
+        property SnackbarHost host
+
+        function initTestCase() {
+            window = windowComponent.createObject(null)
+            tryCompare(window, "visible", true)
+            // The window's root item: it holds the page and the popups above it.
+            let top = window.contentItem
+            while (top.parent)
+                top = top.parent
+            screen = top
+            stack = findChild(screen, "stack")
+            host = findChild(screen, "snackbarHost")
+            verify(stack && host)
+        }
+
+        function cleanupTestCase() {
+            window.destroy()
+        }
 
         function open(path) {
             tryCompare(stack, "busy", false)
@@ -56,8 +77,8 @@ Rectangle {
             if (view)
                 tryCompare(view.orderBox, "settling", false)
             tryVerify(() => host.shownFraction === 0 || host.shownFraction === 1)
-            verify(Frames.waitForFrame(root))
-            const image = grabImage(root)
+            verify(Frames.waitForFrame(screen))
+            const image = grabImage(screen)
             verify(image.width > 0)
             const dir = TestDevices.screenshotDir()
             if (dir.length > 0) {
@@ -81,13 +102,13 @@ Rectangle {
             openEditor()
             // Row 1 dragged onto row 2's place: row 2 steps up into the gap it left.
             const card = findChild(rowItem(0), "card")
-            const start = card.mapToItem(root, card.width / 2, card.height / 2)
+            const start = card.mapToItem(screen, card.width / 2, card.height / 2)
             const below = findChild(rowItem(1), "card")
-            const end = below.mapToItem(root, below.width / 2, below.height / 2)
-            mousePress(root, start.x, start.y)
+            const end = below.mapToItem(screen, below.width / 2, below.height / 2)
+            mousePress(screen, start.x, start.y)
             for (let s = 1; s <= 8; ++s)
-                mouseMove(root, start.x, start.y + (end.y - start.y) * s / 8)
-            mouseRelease(root, end.x, end.y)
+                mouseMove(screen, start.x, start.y + (end.y - start.y) * s / 8)
+            mouseRelease(screen, end.x, end.y)
             tryCompare(view.orderBox, "settling", false)
             compare(view.editor.workingOrder[1], "Hello")
             mouseClick(findChild(rowItem(3), "badge"))
@@ -101,17 +122,17 @@ Rectangle {
             tryVerify(() => findChild(view.availableList, "available_clock.json") !== null)
             const source = findChild(view.availableList, "available_clock.json")
             const slot = findChild(rowItem(2), "slot_2")
-            const from = source.mapToItem(root, source.width / 2, source.height / 2)
-            const to = slot.mapToItem(root, slot.width / 3, slot.height / 2)
-            mousePress(root, from.x, from.y)
-            mouseMove(root, from.x + 8, from.y - 8)
-            mouseMove(root, (from.x + to.x) / 2, (from.y + to.y) / 2)
-            mouseMove(root, to.x, to.y)
+            const from = source.mapToItem(screen, source.width / 2, source.height / 2)
+            const to = slot.mapToItem(screen, slot.width / 3, slot.height / 2)
+            mousePress(screen, from.x, from.y)
+            mouseMove(screen, from.x + 8, from.y - 8)
+            mouseMove(screen, (from.x + to.x) / 2, (from.y + to.y) / 2)
+            mouseMove(screen, to.x, to.y)
             compare(view.editor.dropTargetIndex, 2)
             shoot("drag")
             // Released outside every target: nothing changes.
-            mouseMove(root, 5, 5)
-            mouseRelease(root, 5, 5)
+            mouseMove(screen, 5, 5)
+            mouseRelease(screen, 5, 5)
             tryCompare(view.editor, "busy", false)
             verify(!view.editor.hasChanges)
         }

@@ -20,61 +20,21 @@ Item {
         id: host
     }
 
-    Component {
-        id: pageComponent
-        DeviceDetailPage {}
-    }
-
-    TestCase {
+    EditorTestCase {
+        stack: stack
+        host: host
         name: "DeviceDisconnect"
-        when: windowShown
-
-        property string device
-        property var page
-        property var view
-        property var editor
-
         function init() {
-            tryCompare(stack, "busy", false)
-            stack.clear(StackView.Immediate)
-            device = TestDevices.demoDevice()
-            TestEnvironment.setSimulatedDrives([device])
-            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
-                              StackView.Immediate)
-            tryVerify(() => page.detailView !== null)
-            view = page.detailView
-            editor = view.editor
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
-            tryCompare(editor, "busy", false)
+            const path = TestDevices.demoDevice()
+            TestEnvironment.setSimulatedDrives([path])
+            openDevice(path)
         }
 
         function cleanup() {
             if (TestDevices.exists(device + "-away"))
                 TestEnvironment.moveDirectory(device + "-away", device)
             TestEnvironment.clearSimulatedDrives()
-            while (host.showing || host.pendingCount > 0) {
-                host.hideCurrent()
-                wait(300)
-            }
-        }
-
-        // With GLIMMERCUBE_SCREENSHOT_DIR set, saves the window as <name>.png there.
-        function shoot(name) {
-            const dir = TestEnvironment.value("GLIMMERCUBE_SCREENSHOT_DIR")
-            if (dir.length > 0) {
-                verify(Frames.waitForFrame(root))
-                grabImage(root).save(dir + "/" + name + ".png")
-            }
-        }
-
-        function changedRows() {
-            const rows = []
-            for (let i = 0; i < view.orderList.count; ++i) {
-                const item = view.orderList.itemAtIndex(i)
-                if (item && item.changed)
-                    rows.push(i)
-            }
-            return rows
+            clearNotifications()
         }
 
         function test_bannerWhileGoneEditsKept() {
@@ -92,12 +52,12 @@ Item {
             verify(banner.visible)
             compare(findChild(banner, "disconnectText").text, "Device disconnected")
             compare(banner.color, Qt.color("#FF9800"))
-            shoot("device-disconnected")
+            shoot(root, "device-disconnected")
             verify(Frames.waitForFrame(page))
             verify(!save.enabled)
             // Ctrl+S waits for the device as the button does.
+            // Keys are handled as they are sent, so a save it started would show at once.
             keyClick(Qt.Key_S, Qt.ControlModifier)
-            wait(100)
             verify(!editor.saving)
             compare(editor.workingOrder, edited)
             compare(changedRows(), [0, 1])

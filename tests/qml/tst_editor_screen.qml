@@ -21,33 +21,10 @@ Item {
         id: host
     }
 
-    Component {
-        id: pageComponent
-        DeviceDetailPage {}
-    }
-
-    TestCase {
+    EditorTestCase {
+        stack: stack
+        host: host
         name: "EditorScreen"
-        when: windowShown
-
-        property string device
-        property var page
-        property var view
-        property var editor
-
-        function init() {
-            tryCompare(stack, "busy", false)
-            stack.clear(StackView.Immediate)
-            device = TestDevices.demoDevice()
-            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
-                              StackView.Immediate)
-            tryVerify(() => page.detailView !== null)
-            view = page.detailView
-            editor = view.editor
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
-            tryCompare(editor, "busy", false)
-            verify(Frames.waitForFrame(view))
-        }
 
         // Rewrites scene `file` of the device with `change` applied, and reads the lists again.
         function changeScene(file, change) {
@@ -63,10 +40,6 @@ Item {
             tryCompare(editor, "busy", false)
             tryCompare(view.orderBox, "settling", false)
             verify(Frames.waitForFrame(view))
-        }
-
-        function rowItem(i) {
-            return findChild(view.orderList, "wrap_" + editor.workingOrder[i] + "_" + i)
         }
 
         function typeText(text) {

@@ -26,9 +26,9 @@ Item {
         MyHomePage { title: "GLIMMERCUBE\u2122" }
     }
 
-    TestCase {
+    ScreenTestCase {
+        host: host
         name: "Eject"
-        when: windowShown
 
         property string first
         property string second
@@ -57,18 +57,7 @@ Item {
             UdisksService.removeFilesystem("sdb1")
             UdisksService.removeFilesystem("sdc1")
             UdisksService.setFailure("Unmount", "", "")
-            while (host.showing || host.pendingCount > 0) {
-                host.hideCurrent()
-                wait(300)
-            }
-        }
-
-        function shoot(name) {
-            const dir = TestDevices.screenshotDir()
-            if (dir.length > 0) {
-                verify(Frames.waitForFrame(root))
-                grabImage(root).save(dir + "/" + name + ".png")
-            }
+            clearNotifications()
         }
 
         function openHome() {
@@ -109,7 +98,7 @@ Item {
             compare(button.Accessible.name, "Eject")
             verify(ejectButtonOf(home, first).enabled)
             findChild(home, "deviceList").positionViewAtBeginning()
-            shoot("home-udisks-two-cubes")
+            shoot(root, "home-udisks-two-cubes")
             root.width = 1024
             root.height = 768
         }
@@ -126,7 +115,7 @@ Item {
             tryCompare(findChild(home, "deviceList"), "count", 1, 10000)
             compare(home.devices[0].path, second)
             tryCompare(host, "shownFraction", 1)
-            shoot("eject-notification")
+            shoot(root, "eject-notification")
         }
 
         function test_busyDeviceStaysWithTheReason() {
@@ -142,7 +131,7 @@ Item {
             verify(ejectButtonOf(home, first).enabled)
             findChild(home, "deviceList").positionViewAtBeginning()
             tryCompare(host, "shownFraction", 1)
-            shoot("eject-busy")
+            shoot(root, "eject-busy")
         }
 
         function openDeviceScreen(home, path) {

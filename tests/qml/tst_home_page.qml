@@ -36,9 +36,9 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
+        host: host
         name: "HomePage"
-        when: windowShown
 
         function init() {
             ScriptedDrives.install()
@@ -47,10 +47,7 @@ Item {
         function cleanup() {
             stack.clear(StackView.Immediate)
             ScriptedDrives.uninstall()
-            while (host.showing || host.pendingCount > 0) {
-                host.hideCurrent()
-                wait(300)
-            }
+            clearNotifications()
             root.width = 800
             root.height = 700
         }

@@ -20,67 +20,10 @@ Item {
         id: host
     }
 
-    Component {
-        id: pageComponent
-        DeviceDetailPage {}
-    }
-
-    TestCase {
+    EditorTestCase {
+        stack: stack
+        host: host
         name: "KeyboardEditor"
-        when: windowShown
-
-        property string device
-        property var page
-        property var view
-        property var editor
-        property var list
-
-        readonly property var loadedOrder: ["Hello", "News Ticker", "Campfire", "Countdown",
-                                            "  Desk Clock ", "Party Lights"]
-
-        function init() {
-            tryCompare(stack, "busy", false)
-            stack.clear(StackView.Immediate)
-            device = TestDevices.demoDevice()
-            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
-                              StackView.Immediate)
-            tryVerify(() => page.detailView !== null)
-            view = page.detailView
-            editor = view.editor
-            list = view.orderList
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
-            tryCompare(editor, "busy", false)
-            verify(Frames.waitForFrame(view))
-        }
-
-        function cleanup() {
-            while (host.showing) {
-                const shown = host.current
-                host.hideCurrent()
-                tryVerify(() => host.current !== shown)
-            }
-        }
-
-        // With GLIMMERCUBE_SCREENSHOT_DIR set, saves the window as <name>.png there.
-        function shoot(name) {
-            const dir = TestEnvironment.value("GLIMMERCUBE_SCREENSHOT_DIR")
-            if (dir.length > 0) {
-                verify(Frames.waitForFrame(root))
-                grabImage(root).save(dir + "/" + name + ".png")
-            }
-        }
-
-        function changedRows() {
-            // The list lays out model changes once per frame; the rows are read as laid out.
-            list.forceLayout()
-            const rows = []
-            for (let i = 0; i < list.count; ++i) {
-                const item = list.itemAtIndex(i)
-                if (item && item.changed)
-                    rows.push(i)
-            }
-            return rows
-        }
 
         // Tabs from the back control until the order list holds the focus.
         function tabToOrderList() {
@@ -118,7 +61,7 @@ Item {
             // A screen reader hears the row's place and state (changedRows laid the rows out).
             compare(list.itemAtIndex(2).announcement, "3 of 6, changed")
             compare(list.itemAtIndex(3).announcement, "4 of 6")
-            shoot("keyboard-focus")
+            shoot(root, "keyboard-focus")
             keyClick(Qt.Key_Delete)
             list.forceLayout()
             compare(list.itemAtIndex(2).announcement, "3 of 6, changed, armed for deletion")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import GlimmerCube
+import GlimmerCubeTest
 
 // The application shell: notifications queue and the window's fixed strings.
 Item {
@@ -39,16 +40,9 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
+        host: host
         name: "Shell"
-        when: windowShown
-
-        function cleanup() {
-            while (host.showing || host.pendingCount > 0) {
-                host.hideCurrent()
-                wait(300)
-            }
-        }
 
         function test_showsAndQueues() {
             const screen = createTemporaryObject(screenComponent, root)

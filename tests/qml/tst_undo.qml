@@ -20,56 +20,10 @@ Item {
         id: host
     }
 
-    Component {
-        id: pageComponent
-        DeviceDetailPage {}
-    }
-
-    TestCase {
+    EditorTestCase {
+        stack: stack
+        host: host
         name: "Undo"
-        when: windowShown
-
-        property string device
-        property var page
-        property var view
-        property var editor
-
-        readonly property var loadedOrder: ["Hello", "News Ticker", "Campfire", "Countdown",
-                                            "  Desk Clock ", "Party Lights"]
-
-        function init() {
-            tryCompare(stack, "busy", false)
-            stack.clear(StackView.Immediate)
-            device = TestDevices.demoDevice()
-            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
-                              StackView.Immediate)
-            tryVerify(() => page.detailView !== null)
-            view = page.detailView
-            editor = view.editor
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
-            tryCompare(editor, "busy", false)
-            verify(Frames.waitForFrame(view))
-        }
-
-        function cleanup() {
-            while (host.showing) {
-                const shown = host.current
-                host.hideCurrent()
-                tryVerify(() => host.current !== shown)
-            }
-        }
-
-        function changedRows() {
-            // The list lays out model changes once per frame; the rows are read as laid out.
-            view.orderList.forceLayout()
-            const rows = []
-            for (let i = 0; i < view.orderList.count; ++i) {
-                const item = view.orderList.itemAtIndex(i)
-                if (item && item.changed)
-                    rows.push(i)
-            }
-            return rows
-        }
 
         function undoKey() { keyClick(Qt.Key_Z, Qt.ControlModifier) }
         function redoKey() { keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier) }

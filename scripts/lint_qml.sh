@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs qmllint over every screen and fails on any warning. qmllint reads the types of our C++
+# module from a build, so it takes the build directory (default build/debug).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build/debug}
+qmllint=$(command -v qmllint || echo /usr/lib/qt6/bin/qmllint)
+
+status=0
+output=$("$qmllint" -I "$build_dir/qml" src/qml/*.qml 2>&1) || status=$?
+if [ "$status" -ne 0 ] || grep -q '^Warning' <<<"$output"; then
+    echo "$output" >&2
+    echo "lint_qml.sh: qmllint found problems in src/qml" >&2
+    exit 1
+fi

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+
+// The framed, scrolling box that each list of the editor view lies in. The scroll bar has a
+// lane of its own, so it never covers the rows' handles; the box's owner sets the list's model,
+// delegate and the rest through `list`, and lays its pointer handling over the list.
+Rectangle {
+    id: box
+
+    readonly property alias list: listView
+    readonly property alias scrollBar: scrollBar
+    // What a screen reader calls the list.
+    property string accessibleName
+    // Key presses of the list go here.
+    property Item keyTarget
+    // The list's distance from the box's edges (the right one is the scroll bar's lane).
+    property real listPadding: 8
+    property real listTopPadding: listPadding
+
+    radius: 8
+    border.width: 1
+
+    ListView {
+        id: listView
+        anchors.fill: parent
+        anchors.topMargin: box.listTopPadding
+        anchors.leftMargin: box.listPadding
+        anchors.bottomMargin: box.listPadding
+        anchors.rightMargin: scrollBar.width + 4
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        activeFocusOnTab: true
+        Keys.forwardTo: box.keyTarget ? [box.keyTarget] : []
+        Accessible.role: Accessible.List
+        Accessible.name: box.accessibleName
+        highlightMoveDuration: 0
+        highlightResizeDuration: 0
+        ScrollBar.vertical: scrollBar
+    }
+
+    ScrollBar {
+        id: scrollBar
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.topMargin: 2
+        anchors.bottomMargin: 2
+        anchors.rightMargin: 2
+    }
+}
