@@ -7,10 +7,10 @@
 
 #include "core/device_scenes.h"
 #include "core/directory_summary.h"
-#include "core/row_extras.h"
 #include "core/failure.h"
 #include "core/json_file.h"
 #include "core/packaged_scenes.h"
+#include "core/row_extras.h"
 #include "core/scene_listing.h"
 #include "core/showcard.h"
 #include "core/showcard_order.h"

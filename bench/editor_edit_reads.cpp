@@ -27,7 +27,8 @@ namespace {
 
 bool copyTree(const QString &from, const QString &to)
 {
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     if (!QDir().mkpath(to))
         return false;
     while (it.hasNext()) {
@@ -59,7 +60,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     QString keep;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep")); at >= 0 && at + 1 < arguments.size()) {
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
+        at >= 0 && at + 1 < arguments.size()) {
         keep = arguments.at(at + 1);
         arguments.remove(at, 2);
     }
@@ -81,12 +83,15 @@ int main(int argc, char **argv)
 
     SceneOrderEditor editor;
     editor.setDevicePath(device.path());
-    const auto idle = [&] { return editor.orderStatus() != SceneOrderEditor::Pending && !editor.busy(); };
+    const auto idle = [&] {
+        return editor.orderStatus() != SceneOrderEditor::Pending && !editor.busy();
+    };
     if (!waitFor(idle) || editor.rowCount() < 2) {
         std::fprintf(stderr, "the editor did not load the device\n");
         return 2;
     }
-    std::printf("device: %s, %d files, %d rows\n", qPrintable(device.path()), files, editor.rowCount());
+    std::printf("device: %s, %d files, %d rows\n", qPrintable(device.path()), files,
+                editor.rowCount());
 
     quint64 editReads = 0;
     const auto step = [&](const char *name, const std::function<void()> &edit) {

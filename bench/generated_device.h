@@ -30,7 +30,8 @@ inline QString packagedFileName(int index)
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 /// A text animation: one frame that starts with a text element.
@@ -41,7 +42,8 @@ inline Json textAnimation(const std::string &name, const std::string &text)
     style["y"] = 4;
     style["color"] = "#FFD54F";
     style["speed"] = 30;
-    return Json{{"name", name}, {"frames", Json::array({Json::array({Json::array({"text", text, style})})})},
+    return Json{{"name", name},
+                {"frames", Json::array({Json::array({Json::array({"text", text, style})})})},
                 {"loop", true}};
 }
 
@@ -52,8 +54,10 @@ inline Json pictureScene(const std::string &name, int seed, int frames = 3)
     for (int f = 0; f < frames; ++f) {
         Json pixels = Json::array();
         for (int p = 0; p < 4; ++p)
-            pixels.push_back(Json::array({(seed + p) % 16, (f * 3 + p) % 16, p % 2 ? "#FF6F00" : "#FFCA28"}));
-        all.push_back(Json::array({Json::array({"fill", "#1A0500"}), Json::array({"pixels", pixels})}));
+            pixels.push_back(
+                Json::array({(seed + p) % 16, (f * 3 + p) % 16, p % 2 ? "#FF6F00" : "#FFCA28"}));
+        all.push_back(
+            Json::array({Json::array({"fill", "#1A0500"}), Json::array({"pixels", pixels})}));
     }
     return Json{{"name", name}, {"frames", all}, {"loop", seed % 3 != 0}};
 }
@@ -69,9 +73,11 @@ public:
         QDir().mkpath(directory);
         for (int i = 0; i < packagedSceneCount; ++i) {
             const std::string name = "Packaged " + std::to_string(i);
-            const Json scene = i % 2 == 0 ? textAnimation(name, "Packaged text " + std::to_string(i))
-                                          : pictureScene(name, i);
-            writeBytes(directory + QLatin1Char('/') + packagedFileName(i), json::writtenForm(scene));
+            const Json scene = i % 2 == 0
+                ? textAnimation(name, "Packaged text " + std::to_string(i))
+                : pictureScene(name, i);
+            writeBytes(directory + QLatin1Char('/') + packagedFileName(i),
+                       json::writtenForm(scene));
         }
     }
 
@@ -107,8 +113,9 @@ public:
                 file = packagedFileName((i / 10) % packagedSceneCount);
                 if (identifiers.contains(file.chopped(5)))
                     file = QStringLiteral("copy%1.json").arg(i);
-                bytes = json::writtenForm(i % 20 == 0 ? textAnimation("Packaged " + number, "Device text " + number)
-                                                      : pictureScene("Packaged " + number, i));
+                bytes = json::writtenForm(
+                    i % 20 == 0 ? textAnimation("Packaged " + number, "Device text " + number)
+                                : pictureScene("Packaged " + number, i));
                 break;
             case 1:
             case 5:
@@ -117,7 +124,8 @@ public:
             case 17:
             case 19:
                 file = QStringLiteral("text%1.json").arg(i);
-                bytes = json::writtenForm(textAnimation("Message " + number, "Hello number " + number));
+                bytes =
+                    json::writtenForm(textAnimation("Message " + number, "Hello number " + number));
                 break;
             case 3: {
                 file = QStringLiteral("unnamed%1.json").arg(i);

@@ -28,7 +28,8 @@ Answers answersFor(const Json &scene)
 {
     const ElementTest element = elementTest(scene);
     const NameMember name = nameMember(scene);
-    return {strictTest(scene), element.outcome, element.readingOutcome(), element.text, name.kind, name.text};
+    return {strictTest(scene), element.outcome, element.readingOutcome(),
+            element.text,      name.kind,       name.text};
 }
 
 } // namespace
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     Json scene;
     try {
-        scene = json::parse(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+        scene = json::parse(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     } catch (const Failure &) {
         return 0;
     }

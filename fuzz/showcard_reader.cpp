@@ -22,8 +22,9 @@ const QString &scratchDevice()
 {
     static const std::unique_ptr<QTemporaryDir> dir = [] {
         const QString shm = QStringLiteral("/dev/shm");
-        auto made = QDir(shm).exists() ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/fuzz-showcard-XXXXXX"))
-                                       : std::make_unique<QTemporaryDir>();
+        auto made = QDir(shm).exists()
+            ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/fuzz-showcard-XXXXXX"))
+            : std::make_unique<QTemporaryDir>();
         QDir(made->path()).mkdir(QStringLiteral("animations"));
         return made;
     }();

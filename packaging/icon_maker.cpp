@@ -31,8 +31,8 @@ QImage placeholderIcon(int size)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal margin = size / 16.0;
     QPainterPath tile;
-    tile.addRoundedRect(QRectF(margin, margin, size - 2 * margin, size - 2 * margin),
-                        size / 6.0, size / 6.0);
+    tile.addRoundedRect(QRectF(margin, margin, size - 2 * margin, size - 2 * margin), size / 6.0,
+                        size / 6.0);
     painter.fillPath(tile, tileColour);
     // A 3x3 grid of lit cells stands for the device face.
     const qreal cell = size / 6.0;
@@ -40,8 +40,9 @@ QImage placeholderIcon(int size)
     const qreal start = (size - 3 * cell - 2 * gap) / 2.0;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            painter.fillRect(QRectF(start + column * (cell + gap), start + row * (cell + gap), cell, cell),
-                             Qt::white);
+            painter.fillRect(
+                QRectF(start + column * (cell + gap), start + row * (cell + gap), cell, cell),
+                Qt::white);
         }
     }
     return icon;
@@ -75,7 +76,8 @@ QImage pictureIcon(const QImage &picture, int size)
     icon.fill(Qt::transparent);
     // Leave the small margin icon themes expect around the artwork.
     const int inner = size - 2 * (size / 16);
-    const QImage scaled = picture.scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        picture.scaled(inner, inner, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QRectF area((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled.width(),
                       scaled.height());
     // Rounded corners give an opaque, square picture the shape of its neighbours in a launcher;
@@ -106,7 +108,8 @@ int main(int argc, char *argv[])
     if (!picturePath.isEmpty() && picture.load(picturePath))
         picture = trimmed(picture);
     if (picture.isNull() && !picturePath.isEmpty())
-        std::fprintf(stderr, "warning: device picture '%s' unreadable; writing a plain icon\n", argv[1]);
+        std::fprintf(stderr, "warning: device picture '%s' unreadable; writing a plain icon\n",
+                     argv[1]);
 
     for (int i = 4; i < argc; ++i) {
         bool ok = false;

@@ -49,9 +49,8 @@ QVariant AvailableRowsModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> AvailableRowsModel::roleNames() const
 {
     return {
-        {FileRole, "file"},         {SceneNameRole, "sceneName"},
-        {TextAnimationRole, "textAnimation"}, {TextRole, "text"},
-        {DropNameRole, "dropName"}, {PreviewTextRole, "previewText"},
+        {FileRole, "file"}, {SceneNameRole, "sceneName"}, {TextAnimationRole, "textAnimation"},
+        {TextRole, "text"}, {DropNameRole, "dropName"},   {PreviewTextRole, "previewText"},
     };
 }
 

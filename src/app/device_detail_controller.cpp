@@ -62,7 +62,8 @@ void DeviceDetailController::gather()
         m_status = Gathering;
         emit statusChanged();
     }
-    const QFuture<WalkOutcome> walking = QtConcurrent::run([path = m_devicePath] { return walk(path); });
+    const QFuture<WalkOutcome> walking =
+        QtConcurrent::run([path = m_devicePath] { return walk(path); });
     // A page closed during the walk drops its answer.
     whenFinished(walking, this, [this, generation](const QFuture<WalkOutcome> &finished) {
         if (generation != m_generation)

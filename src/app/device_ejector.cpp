@@ -37,25 +37,26 @@ void DeviceEjector::eject(const QString &root)
     const std::shared_ptr<const DriveEjector> ejector = m_ejector;
     // The discovery pool: an eject still waiting on the system when the program ends is
     // abandoned with the lookups.
-    whenFinished(runInPool(discoveryThreadPool(),
-                           [ejector, root] {
-                               try {
-                                   ejector->eject(root);
-                                   return EjectOutcome{true, {}};
-                               } catch (...) {
-                                   return EjectOutcome{false, describeFailure(std::current_exception())};
-                               }
-                           }),
-                 this, [this, root](const QFuture<EjectOutcome> &done) {
-                     const EjectOutcome outcome = done.result();
-                     finish(root);
-                     if (outcome.ejected) {
-                         emit ejected(root);
-                     } else {
-                         logError(QStringLiteral("Eject of %1 failed: %2").arg(root, outcome.reason));
-                         emit ejectFailed(root, outcome.reason);
-                     }
-                 });
+    whenFinished(
+        runInPool(discoveryThreadPool(),
+                  [ejector, root] {
+                      try {
+                          ejector->eject(root);
+                          return EjectOutcome{true, {}};
+                      } catch (...) {
+                          return EjectOutcome{false, describeFailure(std::current_exception())};
+                      }
+                  }),
+        this, [this, root](const QFuture<EjectOutcome> &done) {
+            const EjectOutcome outcome = done.result();
+            finish(root);
+            if (outcome.ejected) {
+                emit ejected(root);
+            } else {
+                logError(QStringLiteral("Eject of %1 failed: %2").arg(root, outcome.reason));
+                emit ejectFailed(root, outcome.reason);
+            }
+        });
 }
 
 void DeviceEjector::finish(const QString &root)

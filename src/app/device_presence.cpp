@@ -46,9 +46,9 @@ void DevicePresence::setDevicePath(const QString &devicePath)
 void DevicePresence::applyDevices(const QList<DeviceInfo> &devices)
 {
     const QString root = comparable(m_devicePath);
-    const bool listed = std::any_of(devices.cbegin(), devices.cend(), [&](const DeviceInfo &device) {
-        return comparable(device.path) == root;
-    });
+    const bool listed =
+        std::any_of(devices.cbegin(), devices.cend(),
+                    [&](const DeviceInfo &device) { return comparable(device.path) == root; });
     if (listed && !m_seen) {
         m_seen = true;
         emit seenChanged();

@@ -1,10 +1,10 @@
 #include "app/editor_jobs.h"
 
 #include "core/device_scenes.h"
-#include "core/row_extras.h"
 #include "core/failure.h"
 #include "core/my_scenes.h"
 #include "core/packaged_scenes.h"
+#include "core/row_extras.h"
 #include "core/scene_listing.h"
 #include "core/scene_rewrite.h"
 #include "core/showcard_order.h"
@@ -49,7 +49,8 @@ RowExtras scanExtras(DeviceScenes &device, const QStringList &displayNames,
         const std::vector<OrderRowExtras> order = orderRowExtras(displayNames, device, packaged);
         for (qsizetype i = 0; i < displayNames.size() && i < qsizetype(order.size()); ++i)
             extras.order.insert(displayNames.at(i), {order[i].editable, order[i].label});
-        const std::vector<AvailableRowExtras> available = availableRowExtras(files, device, packaged);
+        const std::vector<AvailableRowExtras> available =
+            availableRowExtras(files, device, packaged);
         for (const AvailableRowExtras &row : available) {
             AvailableRowsModel::Extras card;
             card.sceneName = row.sceneName;
@@ -113,8 +114,9 @@ EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QStr
     if (fromOrder && isMyScene(scene)) {
         try {
             const QList<MyScene> scenes = MyScenesService::getScenes();
-            const auto found = std::find_if(scenes.cbegin(), scenes.cend(),
-                                            [&](const MyScene &mine) { return mine.name == scene; });
+            const auto found =
+                std::find_if(scenes.cbegin(), scenes.cend(),
+                             [&](const MyScene &mine) { return mine.name == scene; });
             if (found == scenes.cend()) {
                 answer.outcome = EditOutcome::MySceneMissing;
                 return answer;

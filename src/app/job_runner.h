@@ -25,8 +25,7 @@ public:
     /// Runs `work` on a worker and hands its value to `apply` on `receiver`'s thread, unless
     /// `receiver` has gone by then (leaving a page mid-job is ordinary): the answer is dropped.
     /// `work` must not throw. `receiver` must not outlive this runner.
-    template<typename Work, typename Apply>
-    void run(QObject *receiver, Work work, Apply apply)
+    template<typename Work, typename Apply> void run(QObject *receiver, Work work, Apply apply)
     {
         if (m_running++ == 0)
             emit busyChanged();

@@ -14,8 +14,8 @@ bool isSingleMove(const QStringList &before, const QStringList &after, qsizetype
     if (end - first < 2)
         return false;
     for (qsizetype row = first; row < end; ++row) {
-        const qsizetype source = down ? (row == end - 1 ? first : row + 1)
-                                      : (row == first ? end - 1 : row - 1);
+        const qsizetype source =
+            down ? (row == end - 1 ? first : row + 1) : (row == first ? end - 1 : row - 1);
         if (after.at(row) != before.at(source))
             return false;
     }
@@ -64,8 +64,8 @@ QVariant OrderRowsModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> OrderRowsModel::roleNames() const
 {
     return {
-        {NameRole, "name"},         {LabelRole, "label"}, {EditableRole, "editable"},
-        {ChangedRole, "changed"},   {ArmedRole, "armed"}, {KindIconRole, "kindIcon"},
+        {NameRole, "name"},       {LabelRole, "label"}, {EditableRole, "editable"},
+        {ChangedRole, "changed"}, {ArmedRole, "armed"}, {KindIconRole, "kindIcon"},
         {KeyRole, "key"},
     };
 }
@@ -155,7 +155,8 @@ void OrderRowsModel::updateRowsWithNewExtras(const QHash<QString, Extras> &old)
         const auto after = m_extras.constFind(name);
         const bool had = before != old.cend();
         const bool has = after != m_extras.cend();
-        if (had != has || (has && (before->editable != after->editable || before->label != after->label)))
+        if (had != has
+            || (has && (before->editable != after->editable || before->label != after->label)))
             emitRowChanged(row);
     }
 }

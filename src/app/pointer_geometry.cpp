@@ -19,7 +19,8 @@ RowDropAction rowDropAction(std::optional<double> pointerY, double rowHeight)
 
 int rowDropIndex(RowDropAction action, int row)
 {
-    const bool after = action == RowDropAction::InsertAfter && row < std::numeric_limits<int>::max();
+    const bool after =
+        action == RowDropAction::InsertAfter && row < std::numeric_limits<int>::max();
     return after ? row + 1 : row;
 }
 

@@ -28,7 +28,8 @@ void SceneEditFlow::open(const QString &scene, std::optional<int> orderRow)
             if (!m_stillShown(scene, orderRow))
                 return;
             const int requestId = m_nextRequestId++;
-            m_pending.insert(requestId, PendingEdit{scene, start.name, start.text, orderRow.has_value()});
+            m_pending.insert(requestId,
+                             PendingEdit{scene, start.name, start.text, orderRow.has_value()});
             emit dialogRequested(requestId, start.name, start.text);
         });
 }

@@ -25,8 +25,8 @@ public:
     /// none for an available card).
     using StillShown = std::function<bool(const QString &scene, std::optional<int> orderRow)>;
 
-    SceneEditFlow(JobRunner &jobs, std::shared_ptr<const PackagedScenes> packaged, StillShown stillShown,
-                  QObject *parent = nullptr);
+    SceneEditFlow(JobRunner &jobs, std::shared_ptr<const PackagedScenes> packaged,
+                  StillShown stillShown, QObject *parent = nullptr);
 
     void setDevicePath(const QString &devicePath) { m_devicePath = devicePath; }
 

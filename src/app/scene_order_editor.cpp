@@ -24,7 +24,8 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
               [this](const QString &scene, std::optional<int> row) { return isShown(scene, row); })
 {
     connect(&m_jobs, &JobRunner::busyChanged, this, &SceneOrderEditor::busyChanged);
-    connect(&m_edits, &SceneEditFlow::dialogRequested, this, &SceneOrderEditor::editDialogRequested);
+    connect(&m_edits, &SceneEditFlow::dialogRequested, this,
+            &SceneOrderEditor::editDialogRequested);
     connect(&m_edits, &SceneEditFlow::written, this, [this] {
         emit sceneEdited();
         refreshSceneData();
@@ -67,13 +68,17 @@ void SceneOrderEditor::load(bool refresh)
         emit loadStatusChanged();
     }
     m_jobs.run(
-        this, [path = m_devicePath, packaged = m_packaged] { return editorjobs::loadListings(path, *packaged); },
+        this,
+        [path = m_devicePath, packaged = m_packaged] {
+            return editorjobs::loadListings(path, *packaged);
+        },
         [this, generation, refresh](editorjobs::Listings listings) {
             applyListings(std::move(listings), generation, refresh);
         });
 }
 
-void SceneOrderEditor::applyListings(editorjobs::Listings listings, quint64 generation, bool refresh)
+void SceneOrderEditor::applyListings(editorjobs::Listings listings, quint64 generation,
+                                     bool refresh)
 {
     if (generation != m_loadGeneration)
         return;
@@ -150,8 +155,7 @@ void SceneOrderEditor::lookUpMissingExtras()
         });
 }
 
-template<typename Edit>
-bool SceneOrderEditor::recordEdit(Edit edit)
+template<typename Edit> bool SceneOrderEditor::recordEdit(Edit edit)
 {
     const SceneOrderEditorState before = m_state;
     const bool result = edit();
@@ -180,8 +184,8 @@ void SceneOrderEditor::dropAtEnd(const QString &fileName)
 void SceneOrderEditor::dropOntoRow(const QString &fileName, int row, double pointerY,
                                    double rowHeight)
 {
-    const std::optional<double> pointer = rowHeight < 0 ? std::nullopt
-                                                        : std::optional<double>(pointerY);
+    const std::optional<double> pointer =
+        rowHeight < 0 ? std::nullopt : std::optional<double>(pointerY);
     const RowDropAction action = rowDropAction(pointer, rowHeight);
     resolveDrop(fileName, rowDropIndex(action, row), action == RowDropAction::Replace);
 }
@@ -189,21 +193,23 @@ void SceneOrderEditor::dropOntoRow(const QString &fileName, int row, double poin
 void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool replace)
 {
     const quint64 id = m_drops.add(index, replace);
-    m_jobs.run(this, [fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
-               [this, id](QString name) {
-                   const std::vector<DropQueue::Drop> ready = m_drops.resolve(id, std::move(name));
-                   for (const DropQueue::Drop &drop : ready) {
-                       recordEdit([&] {
-                           if (drop.replace)
-                               m_state.replaceWithDroppedName(drop.name, drop.index);
-                           else
-                               m_state.insertDroppedName(drop.name, drop.index);
-                           return true;
-                       });
-                   }
-                   if (!ready.empty())
-                       publish();
-               });
+    m_jobs.run(
+        this,
+        [fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
+        [this, id](QString name) {
+            const std::vector<DropQueue::Drop> ready = m_drops.resolve(id, std::move(name));
+            for (const DropQueue::Drop &drop : ready) {
+                recordEdit([&] {
+                    if (drop.replace)
+                        m_state.replaceWithDroppedName(drop.name, drop.index);
+                    else
+                        m_state.insertDroppedName(drop.name, drop.index);
+                    return true;
+                });
+            }
+            if (!ready.empty())
+                publish();
+        });
 }
 
 void SceneOrderEditor::enterDropSlot(int slot)
@@ -257,23 +263,26 @@ void SceneOrderEditor::saveChanges()
     if (m_saving || !m_state.hasChanges() || !m_state.workingOrder())
         return;
     setSaving(true);
-    m_jobs.run(this, [path = m_devicePath, order = *m_state.workingOrder()] {
-        return editorjobs::saveOrder(path, order);
-    },
-           [this](std::optional<QString> failure) {
-               setSaving(false);
-               if (failure) {
-                   emit notificationRequested(QStringLiteral("Failed to save changes: ") + *failure, Failure, 0);
-                   emit saveFinished(false);
-                   return;
-               }
-               emit notificationRequested(QStringLiteral("Scene order saved successfully!"), Success,
-                                          successDurationMs);
-               m_state.saveSucceeded();
-               m_history.clear();
-               publish();
-               emit saveFinished(true);
-           });
+    m_jobs.run(
+        this,
+        [path = m_devicePath, order = *m_state.workingOrder()] {
+            return editorjobs::saveOrder(path, order);
+        },
+        [this](std::optional<QString> failure) {
+            setSaving(false);
+            if (failure) {
+                emit notificationRequested(QStringLiteral("Failed to save changes: ") + *failure,
+                                           Failure, 0);
+                emit saveFinished(false);
+                return;
+            }
+            emit notificationRequested(QStringLiteral("Scene order saved successfully!"), Success,
+                                       successDurationMs);
+            m_state.saveSucceeded();
+            m_history.clear();
+            publish();
+            emit saveFinished(true);
+        });
 }
 
 void SceneOrderEditor::resetChanges()

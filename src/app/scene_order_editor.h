@@ -59,7 +59,8 @@ public:
     /// An editor that asks the built-in packaged scene set.
     explicit SceneOrderEditor(QObject *parent = nullptr);
     /// An editor that asks `packaged` (tests give their own set).
-    explicit SceneOrderEditor(std::shared_ptr<const PackagedScenes> packaged, QObject *parent = nullptr);
+    explicit SceneOrderEditor(std::shared_ptr<const PackagedScenes> packaged,
+                              QObject *parent = nullptr);
     ~SceneOrderEditor() override;
 
     QString devicePath() const { return m_devicePath; }
@@ -97,7 +98,8 @@ public:
     Q_INVOKABLE void dropAtEnd(const QString &fileName);
     /// A scene dropped onto row `row` at height `pointerY` of a row `rowHeight` high; a negative
     /// height means the row's box is unknown (the drop replaces).
-    Q_INVOKABLE void dropOntoRow(const QString &fileName, int row, double pointerY, double rowHeight);
+    Q_INVOKABLE void dropOntoRow(const QString &fileName, int row, double pointerY,
+                                 double rowHeight);
     Q_INVOKABLE void enterDropSlot(int slot);
     Q_INVOKABLE void leaveDropSlot();
     /// A tap on row `index`'s badge: arms it, or deletes it when it is armed already.
@@ -137,7 +139,8 @@ signals:
     void savingChanged();
     void busyChanged();
     /// A transient notification; `durationMs` 0 means the default display time.
-    void notificationRequested(const QString &text, glimmercube::SceneOrderEditor::NotificationKind kind,
+    void notificationRequested(const QString &text,
+                               glimmercube::SceneOrderEditor::NotificationKind kind,
                                int durationMs);
     /// A save started by saveChanges has ended; `succeeded` is false when nothing was written.
     void saveFinished(bool succeeded);
@@ -155,8 +158,7 @@ private:
     void publish();
     void lookUpMissingExtras();
     /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
-    template<typename Edit>
-    bool recordEdit(Edit edit);
+    template<typename Edit> bool recordEdit(Edit edit);
     void setSaving(bool saving);
     /// Whether the row of an edit flow still shows `scene`.
     bool isShown(const QString &scene, std::optional<int> orderRow) const;

@@ -38,7 +38,8 @@ double labFInverse(double f)
     return cubed > epsilon ? cubed : (116.0 * f - 16.0) / kappa;
 }
 
-struct Rgb {
+struct Rgb
+{
     double r, g, b;
 };
 

@@ -11,7 +11,8 @@ namespace glimmercube {
 QColor toneColor(double hueDegrees, double chroma, double tone);
 
 /// Hue and chroma of a colour in CIE LCh; used to seed the tonal palettes.
-struct HueChroma {
+struct HueChroma
+{
     double hue = 0;
     double chroma = 0;
 };
@@ -26,8 +27,7 @@ class Theme : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-#define GLIMMERCUBE_THEME_COLOR(name) \
-    Q_PROPERTY(QColor name MEMBER m_##name CONSTANT)
+#define GLIMMERCUBE_THEME_COLOR(name) Q_PROPERTY(QColor name MEMBER m_##name CONSTANT)
     GLIMMERCUBE_THEME_COLOR(seed)
     GLIMMERCUBE_THEME_COLOR(primary)
     GLIMMERCUBE_THEME_COLOR(onPrimary)
@@ -112,13 +112,12 @@ public:
 
 private:
     QColor m_seed, m_primary, m_onPrimary, m_primaryContainer, m_onPrimaryContainer,
-        m_inversePrimary, m_secondary, m_onSecondary, m_secondaryContainer,
-        m_onSecondaryContainer, m_tertiary, m_onTertiary, m_tertiaryContainer,
-        m_onTertiaryContainer, m_error, m_onError, m_errorContainer, m_onErrorContainer,
-        m_background, m_onBackground, m_surface, m_onSurface, m_surfaceVariant,
-        m_onSurfaceVariant, m_surfaceTint, m_inverseSurface, m_onInverseSurface, m_outline,
-        m_outlineVariant, m_shadow, m_redAccent, m_red, m_green, m_orange, m_grey, m_blue,
-        m_lightBlue, m_grey300, m_grey400, m_grey600, m_grey700, m_grey900, m_blueGrey100,
+        m_inversePrimary, m_secondary, m_onSecondary, m_secondaryContainer, m_onSecondaryContainer,
+        m_tertiary, m_onTertiary, m_tertiaryContainer, m_onTertiaryContainer, m_error, m_onError,
+        m_errorContainer, m_onErrorContainer, m_background, m_onBackground, m_surface, m_onSurface,
+        m_surfaceVariant, m_onSurfaceVariant, m_surfaceTint, m_inverseSurface, m_onInverseSurface,
+        m_outline, m_outlineVariant, m_shadow, m_redAccent, m_red, m_green, m_orange, m_grey,
+        m_blue, m_lightBlue, m_grey300, m_grey400, m_grey600, m_grey700, m_grey900, m_blueGrey100,
         m_blueGrey200, m_blue100, m_blue200, m_blue300, m_blue600, m_blue800, m_orange50,
         m_orange200, m_orange300, m_orange800, m_red200, m_red700, m_red800, m_purple600,
         m_lightGreen50, m_green200, m_orderBoxFill, m_pressOverlay;

@@ -37,37 +37,42 @@ const QString orderUsage = QStringLiteral("order [--assets DIR] ROOT");
 const QString availableUsage = QStringLiteral("available [--assets DIR] ROOT");
 const QString saveOrderUsage = QStringLiteral("save-order [--assets DIR] ROOT [NAME...]");
 
-const CommandRegistration summaryCommand({QStringLiteral("summary"), summaryUsage, [](const QStringList &arguments) {
-    return withArguments(arguments, 1, false, summaryUsage, [](const CommonArguments &common) {
-        const DirectorySummary summary = gatherDirectorySummary(common.rest.first());
-        Json out = Json::object();
-        out["usedBytes"] = optionalNumber(summary.usedBytes);
-        out["totalBytes"] = optionalNumber(summary.totalBytes);
-        return printJson(out);
-    });
-}});
+const CommandRegistration summaryCommand(
+    {QStringLiteral("summary"), summaryUsage, [](const QStringList &arguments) {
+         return withArguments(arguments, 1, false, summaryUsage, [](const CommonArguments &common) {
+             const DirectorySummary summary = gatherDirectorySummary(common.rest.first());
+             Json out = Json::object();
+             out["usedBytes"] = optionalNumber(summary.usedBytes);
+             out["totalBytes"] = optionalNumber(summary.totalBytes);
+             return printJson(out);
+         });
+     }});
 
-const CommandRegistration orderCommand({QStringLiteral("order"), orderUsage, [](const QStringList &arguments) {
-    return withArguments(arguments, 1, false, orderUsage, [](const CommonArguments &common) {
-        DeviceScenes device(common.rest.first());
-        return printJson(toJson(getOrderedSceneFilesFromDevice(device)));
-    });
-}});
+const CommandRegistration orderCommand(
+    {QStringLiteral("order"), orderUsage, [](const QStringList &arguments) {
+         return withArguments(arguments, 1, false, orderUsage, [](const CommonArguments &common) {
+             DeviceScenes device(common.rest.first());
+             return printJson(toJson(getOrderedSceneFilesFromDevice(device)));
+         });
+     }});
 
-const CommandRegistration availableCommand({QStringLiteral("available"), availableUsage,
-                                            [](const QStringList &arguments) {
-    return withArguments(arguments, 1, false, availableUsage, [](const CommonArguments &common) {
-        DeviceScenes device(common.rest.first());
-        return printJson(toJson(loadAvailableScenesFromDevice(device)));
-    });
-}});
+const CommandRegistration availableCommand(
+    {QStringLiteral("available"), availableUsage, [](const QStringList &arguments) {
+         return withArguments(arguments, 1, false, availableUsage,
+                              [](const CommonArguments &common) {
+                                  DeviceScenes device(common.rest.first());
+                                  return printJson(toJson(loadAvailableScenesFromDevice(device)));
+                              });
+     }});
 
-const CommandRegistration saveOrderCommand({QStringLiteral("save-order"), saveOrderUsage,
-                                            [](const QStringList &arguments) {
-    return withArguments(arguments, 1, true, saveOrderUsage, [](const CommonArguments &common) {
-        return printJson(toJson(updateShowcardOrder(common.rest.first(), common.rest.mid(1))));
-    });
-}});
+const CommandRegistration saveOrderCommand(
+    {QStringLiteral("save-order"), saveOrderUsage, [](const QStringList &arguments) {
+         return withArguments(
+             arguments, 1, true, saveOrderUsage, [](const CommonArguments &common) {
+                 return printJson(
+                     toJson(updateShowcardOrder(common.rest.first(), common.rest.mid(1))));
+             });
+     }});
 
 } // namespace
 } // namespace glimmercube::cli

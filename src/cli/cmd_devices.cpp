@@ -48,7 +48,8 @@ int findDevicesCommand(const QStringList &arguments)
         const QList<DeviceInfo> devices = DeviceManager::instance().findDevices().result();
         return printJson(devicesJson(devices));
     } catch (...) {
-        writeError(QStringLiteral("glimmercube-cli devices: ") + describeFailure(std::current_exception()));
+        writeError(QStringLiteral("glimmercube-cli devices: ")
+                   + describeFailure(std::current_exception()));
     }
     return 1;
 }
@@ -70,11 +71,12 @@ int watchDevicesCommand(const QStringList &arguments)
     QEventLoop loop;
     qint64 emitted = 0;
     const std::unique_ptr<DeviceWatch> watch = DeviceManager::instance().watchDevices();
-    QObject::connect(watch.get(), &DeviceWatch::devicesChanged, &loop, [&](const QList<DeviceInfo> &devices) {
-        writeOut(QByteArray::fromStdString(devicesJson(devices).dump()) + '\n');
-        if (++emitted == count)
-            loop.quit();
-    });
+    QObject::connect(watch.get(), &DeviceWatch::devicesChanged, &loop,
+                     [&](const QList<DeviceInfo> &devices) {
+                         writeOut(QByteArray::fromStdString(devicesJson(devices).dump()) + '\n');
+                         if (++emitted == count)
+                             loop.quit();
+                     });
     QObject::connect(watch.get(), &DeviceWatch::errorOccurred, &loop,
                      [](const QString &errorText) { writeError(errorText); });
     loop.exec();
@@ -90,13 +92,15 @@ int ejectCommand(const QStringList &arguments)
     const QString root = arguments.first();
     const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
     if (!ejector->canEject(root)) {
-        writeError(QStringLiteral("glimmercube-cli eject: %1 is not a device this system can eject").arg(root));
+        writeError(QStringLiteral("glimmercube-cli eject: %1 is not a device this system can eject")
+                       .arg(root));
         return 1;
     }
     try {
         ejector->eject(root);
     } catch (...) {
-        writeError(QStringLiteral("glimmercube-cli eject: ") + describeFailure(std::current_exception()));
+        writeError(QStringLiteral("glimmercube-cli eject: ")
+                   + describeFailure(std::current_exception()));
         return 1;
     }
     Json out = Json::object();
@@ -105,16 +109,19 @@ int ejectCommand(const QStringList &arguments)
     return printJson(out);
 }
 
-const CommandRegistration devicesCommand({QStringLiteral("devices"),
-                                          QStringLiteral("devices                 list the attached devices as JSON"),
-                                          findDevicesCommand});
+const CommandRegistration
+    devicesCommand({QStringLiteral("devices"),
+                    QStringLiteral("devices                 list the attached devices as JSON"),
+                    findDevicesCommand});
 const CommandRegistration watchCommand(
     {QStringLiteral("watch"),
-     QStringLiteral("watch [--count N]       print the device list whenever it changes, N times at most"),
+     QStringLiteral(
+         "watch [--count N]       print the device list whenever it changes, N times at most"),
      watchDevicesCommand});
 const CommandRegistration ejectRegistration(
     {QStringLiteral("eject"),
-     QStringLiteral("eject ROOT              flush, unmount and power off the device at ROOT"), ejectCommand});
+     QStringLiteral("eject ROOT              flush, unmount and power off the device at ROOT"),
+     ejectCommand});
 
 } // namespace
 } // namespace glimmercube::cli

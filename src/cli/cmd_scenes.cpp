@@ -2,8 +2,8 @@
 #include "cli/commands.h"
 #include "core/device_scenes.h"
 #include "core/directory_summary.h"
-#include "core/row_extras.h"
 #include "core/failure.h"
+#include "core/row_extras.h"
 #include "core/scene_listing.h"
 #include "core/scene_rewrite.h"
 
@@ -11,7 +11,8 @@ namespace glimmercube::cli {
 namespace {
 
 const QString inspectUsage = QStringLiteral("inspect [--assets DIR] ROOT");
-const QString editUsage = QStringLiteral("edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT");
+const QString editUsage =
+    QStringLiteral("edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT");
 
 Json optionalNumber(const std::optional<qint64> &value)
 {
@@ -29,7 +30,8 @@ Json summaryOf(const QString &root)
         out["totalBytes"] = optionalNumber(summary.totalBytes);
         return out;
     } catch (...) {
-        fail(QStringLiteral("glimmercube-cli: summary unavailable: ") + describeFailure(std::current_exception()));
+        fail(QStringLiteral("glimmercube-cli: summary unavailable: ")
+             + describeFailure(std::current_exception()));
         return nullptr;
     }
 }
@@ -85,7 +87,7 @@ int edit(const QStringList &arguments)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         std::optional<QString> *target = argument == QLatin1String("--name") ? &name
-            : argument == QLatin1String("--text")                           ? &text
+            : argument == QLatin1String("--text")                            ? &text
                                                                              : nullptr;
         if (target) {
             if (i + 1 >= arguments.size())
@@ -106,8 +108,8 @@ int edit(const QStringList &arguments)
         return fail(QStringLiteral("usage: glimmercube-cli ") + editUsage);
 
     try {
-        const QString path = rewriteTextAnimationFile(common->rest.at(1), {name.value_or(QString()), *text},
-                                                      common->rest.at(0));
+        const QString path = rewriteTextAnimationFile(
+            common->rest.at(1), {name.value_or(QString()), *text}, common->rest.at(0));
         Json out = Json::object();
         out["file"] = toJson(path);
         return printJson(out);

@@ -16,7 +16,8 @@ int main(int argc, char *argv[])
     // QCoreApplication::arguments() drops a leading U+FEFF, which may begin a scene's name.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QStringDecoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom)(argv[i]);
+        arguments << QStringDecoder(QStringConverter::System,
+                                    QStringConverter::Flag::ConvertInitialBom)(argv[i]);
 #endif
     return glimmercube::cli::run(arguments);
 }

@@ -44,7 +44,8 @@ bool waitUnlessCancelled(const std::function<bool()> &done, int timeoutMs)
     // Short naps rather than one long wait: the cancellation has no wake-up of its own, and a
     // lookup normally ends within the first nap or two.
     constexpr int napMs = 20;
-    const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    const QDeadlineTimer deadline =
+        timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
     while (!done()) {
         if (discoveryCancelled() || deadline.hasExpired())
             return false;

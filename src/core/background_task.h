@@ -58,8 +58,9 @@ void whenFinished(const QFuture<T> &future, QObject *context, Handler handler)
     // Not a child of `context`: the handler may delete `context`, and the watcher must outlive it.
     auto *watcher = new QFutureWatcher<T>;
     watcher->moveToThread(context->thread());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, handler = std::move(handler)]() mutable { handler(watcher->future()); });
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, context,
+        [watcher, handler = std::move(handler)]() mutable { handler(watcher->future()); });
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
     watcher->setFuture(future);
 }

@@ -19,8 +19,8 @@ bool isBelow(const QString &canonicalRoot, const QString &canonicalPath)
 {
     if (canonicalPath == canonicalRoot)
         return true;
-    const QString prefix = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot
-                                                                   : canonicalRoot + QLatin1Char('/');
+    const QString prefix =
+        canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
     return canonicalPath.startsWith(prefix);
 }
 
@@ -28,7 +28,8 @@ bool isBelow(const QString &canonicalRoot, const QString &canonicalPath)
 
 bool isSafeRelativePath(const QString &path)
 {
-    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || hasDriveLetter(path))
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))
+        || hasDriveLetter(path))
         return false;
     if (path.contains(QChar(0)))
         return false;
@@ -40,7 +41,8 @@ bool isSafeRelativePath(const QString &path)
 bool isSafeFileName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0));
 }
 
 bool staysInsideRoot(const QString &root, const QString &path)
@@ -66,7 +68,8 @@ bool staysInsideRoot(const QString &root, const QString &path)
 QString writeTargetInsideRoot(const QString &root, const QString &path)
 {
     if (!staysInsideRoot(root, path))
-        throw Failure::fromSystem(QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
+        throw Failure::fromSystem(
+            QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
     // A file not there yet is resolved through its directory, which the check above found.
     const QFileInfo info(path);
     QString resolved = info.canonicalFilePath();

@@ -49,7 +49,8 @@ DeviceManager &DeviceManager::instance()
 QFuture<QList<DeviceInfo>> DeviceManager::findDevices()
 {
     const std::shared_ptr<const DriveFinder> finder = m_finder;
-    return runInPool(discoveryThreadPool(), [finder] { return devicesFromPaths(finder->findDrives()); });
+    return runInPool(discoveryThreadPool(),
+                     [finder] { return devicesFromPaths(finder->findDrives()); });
 }
 
 std::unique_ptr<DeviceWatch> DeviceManager::watchDevices()

@@ -20,7 +20,8 @@ QString comparablePath(const QString &path)
 }
 
 /// The device file system mounted at `root` among `filesystems`.
-std::optional<UdisksFilesystem> deviceMountedAt(const QList<UdisksFilesystem> &filesystems, const QString &root)
+std::optional<UdisksFilesystem> deviceMountedAt(const QList<UdisksFilesystem> &filesystems,
+                                                const QString &root)
 {
     const QString wanted = comparablePath(root);
     for (const UdisksFilesystem &filesystem : filesystems) {
@@ -101,10 +102,12 @@ bool DiskutilDriveEjector::canEject(const QString &root) const
 void DiskutilDriveEjector::eject(const QString &root) const
 {
     // Unmounting flushes the cache first, which takes long on slow media.
-    const ProcessOutcome outcome = runProcess(QStringLiteral("diskutil"), {QStringLiteral("eject"), root}, 120000);
+    const ProcessOutcome outcome =
+        runProcess(QStringLiteral("diskutil"), {QStringLiteral("eject"), root}, 120000);
     if (outcome.exitCode == 0)
         return;
-    QString reason = QString::fromLocal8Bit(outcome.standardError + outcome.standardOutput).trimmed();
+    QString reason =
+        QString::fromLocal8Bit(outcome.standardError + outcome.standardOutput).trimmed();
     if (reason.isEmpty())
         reason = QStringLiteral("diskutil could not eject %1").arg(root);
     throw Failure::fromSystem(reason);
@@ -112,7 +115,8 @@ void DiskutilDriveEjector::eject(const QString &root) const
 
 std::shared_ptr<const DriveEjector> platformDriveEjector()
 {
-    static const std::shared_ptr<const DriveEjector> ejector = std::make_shared<PlatformDriveEjector>();
+    static const std::shared_ptr<const DriveEjector> ejector =
+        std::make_shared<PlatformDriveEjector>();
     return ejector;
 }
 

@@ -41,7 +41,8 @@ QStringList CompositeDriveFinder::findDrives() const
     return withoutDuplicates(drives);
 }
 
-std::unique_ptr<QObject> CompositeDriveFinder::subscribeToChanges(std::function<void()> onChange) const
+std::unique_ptr<QObject>
+CompositeDriveFinder::subscribeToChanges(std::function<void()> onChange) const
 {
     auto holder = std::make_unique<QObject>();
     for (const auto &finder : m_finders) {
@@ -118,9 +119,9 @@ bool platformFinderUsesUdisks()
 
 std::shared_ptr<const DriveFinder> platformDriveFinder()
 {
-    static const std::shared_ptr<const DriveFinder> finder = std::make_shared<CompositeDriveFinder>(
-        std::vector<std::shared_ptr<const DriveFinder>>{std::make_shared<PlatformVolumeFinder>(),
-                                                        std::make_shared<SimulatedDriveFinder>()});
+    static const std::shared_ptr<const DriveFinder> finder =
+        std::make_shared<CompositeDriveFinder>(std::vector<std::shared_ptr<const DriveFinder>>{
+            std::make_shared<PlatformVolumeFinder>(), std::make_shared<SimulatedDriveFinder>()});
     return finder;
 }
 

@@ -13,14 +13,16 @@ namespace glimmercube {
 QStringList sortedByCodeUnits(QStringList list)
 {
     std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
-        return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+        return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
+                                            b.utf16() + b.size());
     });
     return list;
 }
 
 QFuture<QStringList> findGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder)
 {
-    return runInPool(discoveryThreadPool(), [finder = std::move(finder)] { return finder->findDrives(); });
+    return runInPool(discoveryThreadPool(),
+                     [finder = std::move(finder)] { return finder->findDrives(); });
 }
 
 std::unique_ptr<DriveWatcher> watchGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder)
@@ -87,28 +89,27 @@ void DriveWatcher::pollNow()
     }
     // Polls are not serialised: a slow lookup does not hold back the next tick.
     ++m_inFlight;
-    whenFinished(findGlimmerCubeDrives(m_finder), this,
-                 [this](const QFuture<QStringList> &done) {
-                     // A listener may delete the watcher from its slot.
-                     const QPointer<DriveWatcher> alive(this);
-                     --m_inFlight;
-                     QStringList drives;
-                     QString errorText;
-                     try {
-                         drives = done.result();
-                     } catch (...) {
-                         errorText = describeFailure(std::current_exception());
-                     }
-                     if (errorText.isNull())
-                         handleResult(drives);
-                     else
-                         handleError(errorText);
-                     if (!alive)
-                         return;
-                     emit pollCompleted();
-                     if (alive)
-                         lookupDone();
-                 });
+    whenFinished(findGlimmerCubeDrives(m_finder), this, [this](const QFuture<QStringList> &done) {
+        // A listener may delete the watcher from its slot.
+        const QPointer<DriveWatcher> alive(this);
+        --m_inFlight;
+        QStringList drives;
+        QString errorText;
+        try {
+            drives = done.result();
+        } catch (...) {
+            errorText = describeFailure(std::current_exception());
+        }
+        if (errorText.isNull())
+            handleResult(drives);
+        else
+            handleError(errorText);
+        if (!alive)
+            return;
+        emit pollCompleted();
+        if (alive)
+            lookupDone();
+    });
 }
 
 void DriveWatcher::lookupDone()

@@ -85,11 +85,13 @@ private:
 
 /// The drive roots `finder` reports, in discovery order, looked up on a worker thread. A failure
 /// of the finder becomes the future's exception.
-QFuture<QStringList> findGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder = platformDriveFinder());
+QFuture<QStringList>
+findGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder = platformDriveFinder());
 
 /// A new watcher over `finder`, with its own state and no listener yet: it polls nothing until
 /// its first listener arrives.
-std::unique_ptr<DriveWatcher> watchGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder = platformDriveFinder());
+std::unique_ptr<DriveWatcher>
+watchGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder = platformDriveFinder());
 
 /// The list sorted in ascending order of UTF-16 code units.
 QStringList sortedByCodeUnits(QStringList list);

@@ -9,9 +9,9 @@ namespace glimmercube {
 
 QString FormatUtils::formatBytes(qint64 bytes)
 {
-    static const std::array<QString, 5> units = {
-        QStringLiteral("B"), QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB"),
-        QStringLiteral("TB")};
+    static const std::array<QString, 5> units = {QStringLiteral("B"), QStringLiteral("KB"),
+                                                 QStringLiteral("MB"), QStringLiteral("GB"),
+                                                 QStringLiteral("TB")};
     double size = double(bytes);
     size_t unit = 0;
     while (size >= 1024 && unit < units.size() - 1) {

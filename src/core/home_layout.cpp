@@ -20,8 +20,8 @@ double homeTileSize(double width, double height, double measuredNameWidth)
 {
     const double usableWidth = finiteOrZero(width) - margins;
     const double side = std::min(usableWidth, finiteOrZero(height) - margins);
-    const double minimum =
-        std::min(std::ceil(std::max(0.0, finiteOrZero(measuredNameWidth)) + namePadding), usableWidth);
+    const double minimum = std::min(
+        std::ceil(std::max(0.0, finiteOrZero(measuredNameWidth)) + namePadding), usableWidth);
     return std::max(0.0, std::max(std::min(side, largestTile), minimum));
 }
 

@@ -49,12 +49,14 @@ QByteArray readBounded(const QString &path, Counting counting)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw openFailure(path, qt_error_string(errno));
-    struct Closer {
+    struct Closer
+    {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
 
-    struct stat status {};
+    struct stat status
+    {};
     if (::fstat(fd, &status) != 0)
         throw openFailure(path, qt_error_string(errno));
     if (S_ISDIR(status.st_mode))
@@ -139,7 +141,8 @@ Json readObject(const QString &path)
 {
     Json value = readFile(path);
     if (!value.is_object())
-        throw Failure::fromSystem(QStringLiteral("FormatException: '%1' does not hold a JSON object").arg(path));
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: '%1' does not hold a JSON object").arg(path));
     return value;
 }
 

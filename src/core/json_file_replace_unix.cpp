@@ -22,15 +22,15 @@ namespace {
 // stop a write.
 bool refusesMetadata(int error)
 {
-    return error == EPERM || error == EACCES || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP
-        || error == EINVAL;
+    return error == EPERM || error == EACCES || error == ENOSYS || error == ENOTSUP
+        || error == EOPNOTSUPP || error == EINVAL;
 }
 
 // File systems that cannot sync a directory say so with one of these; the file itself is synced.
 bool cannotSyncDirectory(int error)
 {
-    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EBADF
-        || error == EACCES || error == EROFS;
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS
+        || error == EBADF || error == EACCES || error == EROFS;
 }
 
 // Some FAT drivers answer a full volume with EPERM or EIO (the FUSE one does); when the file
@@ -39,7 +39,8 @@ int causeOf(int error, const QByteArray &directory, qsizetype stillNeeded)
 {
     if (error != EPERM && error != EIO)
         return error;
-    struct statvfs space {};
+    struct statvfs space
+    {};
     if (::statvfs(directory.constData(), &space) != 0)
         return error;
     const auto available = quint64(space.f_bavail) * quint64(space.f_frsize);
@@ -57,9 +58,11 @@ public:
     {
         // Random names: a second writer (another instance, a second edit) never shares one.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_name = encodedTarget + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            m_name = encodedTarget + '.'
+                + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
             do {
-                m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+                m_fd = ::open(m_name.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
             } while (m_fd < 0 && errno == EINTR);
             if (m_fd >= 0 || errno != EEXIST)
                 break;
@@ -86,14 +89,15 @@ public:
 
     void takeOver(const struct stat &old) const
     {
-        struct stat mine {};
+        struct stat mine
+        {};
         if (::fstat(m_fd, &mine) != 0)
             return;
-        if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && ::fchown(m_fd, old.st_uid, old.st_gid) != 0
-            && !refusesMetadata(errno))
+        if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)
+            && ::fchown(m_fd, old.st_uid, old.st_gid) != 0 && !refusesMetadata(errno))
             fail(errno);
-        if ((mine.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(m_fd, old.st_mode & 07777) != 0
-            && !refusesMetadata(errno))
+        if ((mine.st_mode & 07777) != (old.st_mode & 07777)
+            && ::fchmod(m_fd, old.st_mode & 07777) != 0 && !refusesMetadata(errno))
             fail(errno);
     }
 
@@ -102,7 +106,8 @@ public:
         qsizetype done = 0;
         while (done < data.size()) {
             m_stillNeeded = data.size() - done;
-            const ssize_t wrote = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
+            const ssize_t wrote =
+                ::write(m_fd, data.constData() + done, size_t(data.size() - done));
             if (wrote < 0 && errno == EINTR)
                 continue;
             if (wrote < 0)
@@ -148,7 +153,8 @@ public:
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             throw writeFailure(m_target, qt_error_string(errno));
-        struct Closer {
+        struct Closer
+        {
             int fd;
             ~Closer() { ::close(fd); }
         } closer{fd};
@@ -169,7 +175,8 @@ public:
         }
         back.truncate(filled);
         if (back != data)
-            throw writeFailure(m_target, QStringLiteral("The file reads back different from what was written"));
+            throw writeFailure(
+                m_target, QStringLiteral("The file reads back different from what was written"));
     }
 
     void renameOver(const QByteArray &encodedTarget)
@@ -208,7 +215,8 @@ void syncDirectory(const QString &target)
 void replaceFile(const QString &path, const QByteArray &data)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct stat old {};
+    struct stat old
+    {};
     const bool exists = ::stat(encoded.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
         throw writeFailure(path, qt_error_string(errno));

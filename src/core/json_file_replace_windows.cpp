@@ -19,9 +19,9 @@ namespace {
 QString systemWords(DWORD error)
 {
     wchar_t *buffer = nullptr;
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                              | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     QString words = length > 0 ? QString::fromWCharArray(buffer, int(length)).trimmed()
                                : QStringLiteral("System error %1").arg(error);
     if (buffer)
@@ -37,7 +37,8 @@ std::wstring nativePath(const QString &path)
 // An indexer or virus scanner that holds the old file open makes the rename fail for a moment.
 bool mayClearUp(DWORD error)
 {
-    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
+        || error == ERROR_LOCK_VIOLATION;
 }
 
 constexpr int kRenameAttempts = 5;
@@ -46,11 +47,13 @@ constexpr int kRenameAttempts = 5;
 class TemporaryFile
 {
 public:
-    TemporaryFile(const QString &target) : m_target(target)
+    TemporaryFile(const QString &target)
+        : m_target(target)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = nativePath(target + QLatin1Char('.')
-                                + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
+                                + QString::number(QRandomGenerator::global()->generate(), 36)
+                                + QStringLiteral(".tmp"));
             m_handle = ::CreateFileW(m_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
             if (m_handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -106,11 +109,12 @@ public:
     // system kept, not what the writing handle remembers.
     void verify(const QByteArray &data) const
     {
-        const HANDLE handle = ::CreateFileW(m_name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = ::CreateFileW(m_name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             fail(::GetLastError());
-        struct Closer {
+        struct Closer
+        {
             HANDLE handle;
             ~Closer() { ::CloseHandle(handle); }
         } closer{handle};
@@ -118,8 +122,8 @@ public:
         qsizetype filled = 0;
         while (filled < back.size()) {
             DWORD got = 0;
-            if (!::ReadFile(handle, back.data() + filled, DWORD(qMin<qsizetype>(back.size() - filled, 1 << 20)), &got,
-                            nullptr))
+            if (!::ReadFile(handle, back.data() + filled,
+                            DWORD(qMin<qsizetype>(back.size() - filled, 1 << 20)), &got, nullptr))
                 fail(::GetLastError());
             if (got == 0)
                 break;
@@ -127,7 +131,8 @@ public:
         }
         back.truncate(filled);
         if (back != data)
-            throw writeFailure(m_target, QStringLiteral("The file reads back different from what was written"));
+            throw writeFailure(
+                m_target, QStringLiteral("The file reads back different from what was written"));
     }
 
     // The rename itself goes to the medium before the call returns.
@@ -135,7 +140,8 @@ public:
     {
         const std::wstring native = nativePath(target);
         for (int attempt = 1;; ++attempt) {
-            if (::MoveFileExW(m_name.c_str(), native.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            if (::MoveFileExW(m_name.c_str(), native.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 m_renamed = true;
                 return;
             }

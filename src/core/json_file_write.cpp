@@ -18,7 +18,8 @@ namespace {
 void refuseUnsafeTarget(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat status {};
+    struct stat status
+    {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return; // a missing target is created; any other problem surfaces when writing
     if (S_ISLNK(status.st_mode))
@@ -64,7 +65,8 @@ void writeFile(const QString &path, const Json &value)
     // Files are small: reading back through the path once more catches a rename the file system
     // acknowledged but did not carry out.
     if (detail::readBounded(path, detail::Counting::Uncounted) != data)
-        throw detail::writeFailure(path, QStringLiteral("The file reads back different from what was written"));
+        throw detail::writeFailure(
+            path, QStringLiteral("The file reads back different from what was written"));
 }
 
 } // namespace glimmercube::json

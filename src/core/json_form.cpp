@@ -66,7 +66,8 @@ namespace detail {
 
 Json bigInteger(std::string_view digits)
 {
-    return Json::binary(Json::binary_t::container_type(digits.begin(), digits.end()), kBigIntegerSubtype);
+    return Json::binary(Json::binary_t::container_type(digits.begin(), digits.end()),
+                        kBigIntegerSubtype);
 }
 
 } // namespace detail

@@ -77,8 +77,9 @@ QByteArray maskLongIntegers(const QByteArray &text, std::vector<MaskedInteger> &
         }
         // One number token, as far as the characters a number can hold reach.
         const qsizetype start = at++;
-        while (at < size && (isDigit(text.at(at)) || text.at(at) == '.' || text.at(at) == 'e' || text.at(at) == 'E'
-                             || text.at(at) == '+' || text.at(at) == '-'))
+        while (at < size
+               && (isDigit(text.at(at)) || text.at(at) == '.' || text.at(at) == 'e'
+                   || text.at(at) == 'E' || text.at(at) == '+' || text.at(at) == '-'))
             ++at;
         const std::string_view token(text.constData() + start, std::size_t(at - start));
         if (token.size() >= std::size_t(kLongerThan64Bits) && isIntegerSpelling(token)) {
@@ -98,7 +99,11 @@ QByteArray maskLongIntegers(const QByteArray &text, std::vector<MaskedInteger> &
 class BoundedBuilder
 {
 public:
-    BoundedBuilder(Json &root, const std::vector<MaskedInteger> &masked) : m_root(root), m_masked(masked) {}
+    BoundedBuilder(Json &root, const std::vector<MaskedInteger> &masked)
+        : m_root(root)
+        , m_masked(masked)
+    {
+    }
 
     bool null() { return place(Json(nullptr)); }
     bool boolean(bool value) { return place(Json(value)); }
@@ -107,7 +112,8 @@ public:
     // An integer beyond 64 bits arrives here as a double; its digits are kept instead.
     bool number_float(Json::number_float_t value, const std::string &spelling)
     {
-        return placeNumber(isIntegerSpelling(spelling) ? detail::bigInteger(spelling) : Json(value));
+        return placeNumber(isIntegerSpelling(spelling) ? detail::bigInteger(spelling)
+                                                       : Json(value));
     }
     bool string(std::string &value) { return place(Json(std::move(value))); }
     bool binary(Json::binary_t &value) { return place(Json(std::move(value))); }
@@ -121,9 +127,11 @@ public:
     {
         Frame &frame = m_stack.back();
         if (++frame.members > maxMembersPerObject)
-            throw formatFailure(QStringLiteral("an object with more than %1 members").arg(maxMembersPerObject));
+            throw formatFailure(
+                QStringLiteral("an object with more than %1 members").arg(maxMembersPerObject));
         if (++m_totalMembers > maxMembersPerFile)
-            throw formatFailure(QStringLiteral("more than %1 object members").arg(maxMembersPerFile));
+            throw formatFailure(
+                QStringLiteral("more than %1 object members").arg(maxMembersPerFile));
 
         // A repeated key keeps its first place and takes the last value, as the ordered object does.
         auto &members = frame.value->get_ref<Json::object_t &>();
@@ -156,7 +164,8 @@ private:
         {
             if (!index.empty()) {
                 const auto found = index.find(name);
-                return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+                return found == index.end() ? std::nullopt
+                                            : std::optional<std::size_t>(found->second);
             }
             const auto &members = value->get_ref<const Json::object_t &>();
             for (std::size_t at = 0; at < members.size(); ++at) {

@@ -15,7 +15,8 @@ QStringList MountDriveFinder::findDrives() const
 {
     QStringList drives;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && isDeviceVolume(volume.name(), volume.rootPath()))
+        if (volume.isValid() && volume.isReady()
+            && isDeviceVolume(volume.name(), volume.rootPath()))
             drives.append(volume.rootPath());
     }
     return withoutDuplicates(drives);

@@ -9,7 +9,7 @@ namespace glimmercube {
 /// animation.
 struct MyScene
 {
-    QString name;        ///< compared with display names exactly
+    QString name; ///< compared with display names exactly
     QString textContent; ///< the text the scene shows
 };
 

@@ -53,14 +53,16 @@ PackagedScenes::PackagedScenes(std::shared_ptr<const AssetSource> source)
 
 std::shared_ptr<const PackagedScenes> PackagedScenes::builtIn()
 {
-    static const std::shared_ptr<const PackagedScenes> scenes = std::make_shared<const PackagedScenes>(
-        std::make_shared<const DirectoryAssetSource>(QStringLiteral(":/")));
+    static const std::shared_ptr<const PackagedScenes> scenes =
+        std::make_shared<const PackagedScenes>(
+            std::make_shared<const DirectoryAssetSource>(QStringLiteral(":/")));
     return scenes;
 }
 
 std::shared_ptr<const PackagedScenes> PackagedScenes::fromDirectory(const QString &root)
 {
-    return std::make_shared<const PackagedScenes>(std::make_shared<const DirectoryAssetSource>(root));
+    return std::make_shared<const PackagedScenes>(
+        std::make_shared<const DirectoryAssetSource>(root));
 }
 
 const Json *PackagedScenes::scene(const QString &fileName) const

@@ -11,11 +11,13 @@ namespace glimmercube {
 ProcessOutcome runProcess(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     if (discoveryCancelled())
-        throw Failure::fromSystem(QStringLiteral("Cannot run '%1': the application is ending").arg(program));
+        throw Failure::fromSystem(
+            QStringLiteral("Cannot run '%1': the application is ending").arg(program));
     QProcess process;
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
-        throw Failure::fromSystem(QStringLiteral("Cannot run '%1': %2").arg(program, process.errorString()));
+        throw Failure::fromSystem(
+            QStringLiteral("Cannot run '%1': %2").arg(program, process.errorString()));
 
     // Waited for in slices, so a program that is ending is not held open by a hung tool.
     const QDeadlineTimer deadline(timeoutMs);
@@ -27,9 +29,11 @@ ProcessOutcome runProcess(const QString &program, const QStringList &arguments, 
         process.kill();
         process.waitForFinished(-1);
         if (cancelled)
-            throw Failure::fromSystem(QStringLiteral("'%1' was stopped: the application is ending").arg(program));
-        throw Failure::fromSystem(
-            QStringLiteral("Timeout: '%1' did not finish within %2 ms").arg(program).arg(timeoutMs));
+            throw Failure::fromSystem(
+                QStringLiteral("'%1' was stopped: the application is ending").arg(program));
+        throw Failure::fromSystem(QStringLiteral("Timeout: '%1' did not finish within %2 ms")
+                                      .arg(program)
+                                      .arg(timeoutMs));
     }
     ProcessOutcome outcome;
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -14,7 +14,7 @@ class PackagedScenes;
 struct OrderRowExtras
 {
     bool editable = false; ///< SceneSearch::editable
-    QString label;         ///< SceneSearch::label
+    QString label; ///< SceneSearch::label
 
     bool operator==(const OrderRowExtras &other) const = default;
 };
@@ -23,12 +23,12 @@ struct OrderRowExtras
 struct AvailableRowExtras
 {
     QString file;
-    QString sceneName;          ///< getSceneNameFromDevice
+    QString sceneName; ///< getSceneNameFromDevice
     bool textAnimation = false; ///< isTextAnimation of the packaged file of that name
-    QString text;               ///< getTextContentFromDevice when a text animation, else sceneName
-    QString dropName;           ///< getSceneNameFromBundledAsset: the entry a drop inserts
-    QString editText;           ///< getTextContentFromFileName: the edit dialog's starting text
-    QString dropLabel;          ///< SceneSearch::label of dropName: the drag preview's label
+    QString text; ///< getTextContentFromDevice when a text animation, else sceneName
+    QString dropName; ///< getSceneNameFromBundledAsset: the entry a drop inserts
+    QString editText; ///< getTextContentFromFileName: the edit dialog's starting text
+    QString dropLabel; ///< SceneSearch::label of dropName: the drag preview's label
 
     bool operator==(const AvailableRowExtras &other) const = default;
 };

@@ -26,7 +26,8 @@ struct ElementTest
     /// string nor null turns a pass into a shape error.
     SceneTest readingOutcome() const
     {
-        return outcome == SceneTest::Passes && item == TextItem::Other ? SceneTest::ShapeError : outcome;
+        return outcome == SceneTest::Passes && item == TextItem::Other ? SceneTest::ShapeError
+                                                                       : outcome;
     }
     /// True when the test passes and item 1 is the string `wanted` (exact, case-sensitive).
     bool hasText(const QString &wanted) const

@@ -32,7 +32,9 @@ QStringList getOrderedSceneFilesFromDevice(DeviceScenes &device)
             QList<qsizetype> matches = byIdentifier.value(entry);
             const auto whole = byFileName.constFind(entry);
             if (whole != byFileName.cend() && !matches.contains(*whole))
-                matches.insert(std::lower_bound(matches.begin(), matches.end(), *whole) - matches.begin(), *whole);
+                matches.insert(std::lower_bound(matches.begin(), matches.end(), *whole)
+                                   - matches.begin(),
+                               *whole);
             for (const qsizetype i : matches)
                 names.append(displayName(device.scene(files.at(i)), files.at(i)));
         }

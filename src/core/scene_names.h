@@ -33,6 +33,7 @@ std::optional<QString> answeredDisplayName(const Json *scene, const QString &fil
 
 /// Whether the scene file `fileName` answers to `displayName` (see `answeredDisplayName`).
 /// Never fails.
-bool sceneMatchesDisplayName(const Json *scene, const QString &fileName, const QString &displayName);
+bool sceneMatchesDisplayName(const Json *scene, const QString &fileName,
+                             const QString &displayName);
 
 } // namespace glimmercube

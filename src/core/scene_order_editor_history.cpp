@@ -2,7 +2,8 @@
 
 namespace glimmercube {
 
-void SceneOrderEditorHistory::record(const SceneOrderEditorState &before, const SceneOrderEditorState &after)
+void SceneOrderEditorHistory::record(const SceneOrderEditorState &before,
+                                     const SceneOrderEditorState &after)
 {
     if (before.workingOrder() == after.workingOrder())
         return;

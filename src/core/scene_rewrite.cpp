@@ -23,7 +23,8 @@ QString fileForDisplayName(const QString &scene, DeviceScenes &device)
         if (sceneMatchesDisplayName(device.scene(fileName), fileName, scene))
             return fileName;
     }
-    throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ") + scene);
+    throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ")
+                          + scene);
 }
 
 // Puts `text` into item 1 of the first frame's text element. A scene whose first element is no
@@ -34,12 +35,14 @@ void replaceText(Json &object, const QString &text, const QString &path)
     if (frames == object.end() || frames->is_null())
         return;
     if (!frames->is_array())
-        throw Failure::fromSystem(QStringLiteral("FormatException: '%1': \"frames\" is not an array").arg(path));
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: '%1': \"frames\" is not an array").arg(path));
     if (frames->empty())
         return;
     Json &first = frames->front();
     if (!first.is_array())
-        throw Failure::fromSystem(QStringLiteral("FormatException: '%1': the first frame is not an array").arg(path));
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: '%1': the first frame is not an array").arg(path));
     if (first.empty())
         return;
     Json &element = first.front();
@@ -49,7 +52,8 @@ void replaceText(Json &object, const QString &text, const QString &path)
 
 } // namespace
 
-QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath)
+QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
+                                 const QString &devicePath)
 {
     DeviceScenes device(devicePath);
     if (!device.hasShowcardFile())
@@ -63,7 +67,8 @@ QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, c
     // listed fails the rewrite either way.
     device.files();
 
-    const QString fileName = scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
+    const QString fileName =
+        scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
     const QString path = found.scenesDirectory + QLatin1Char('/') + fileName;
     // A name given by the caller must stay one file of the scenes directory.
     if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
@@ -79,7 +84,8 @@ QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, c
     return path;
 }
 
-bool updateTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath) noexcept
+bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
+                             const QString &devicePath) noexcept
 {
     QString reason;
     try {

@@ -19,10 +19,12 @@ struct EditResult
 /// when missing) and item 1 of the first frame's text element; every other member and item is
 /// kept as read. Returns the scene file's path on the device. Throws Failure with the reason; a
 /// failure leaves the file as it was, and nothing is ever written outside the device root.
-QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath);
+QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
+                                 const QString &devicePath);
 
 /// `rewriteTextAnimationFile`, answering true when the file was rewritten. Never fails: a
 /// failure is logged at error level after "Error updating text animation file: " and answers false.
-bool updateTextAnimationFile(const QString &scene, const EditResult &edit, const QString &devicePath) noexcept;
+bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
+                             const QString &devicePath) noexcept;
 
 } // namespace glimmercube

@@ -98,13 +98,15 @@ bool SceneSearch::deviceNameIsTextAnimation(const QString &displayName) const
 
 bool SceneSearch::editable(const QString &displayName) const
 {
-    return packagedNameIsTextAnimation(displayName) || packagedHasText(displayName) || deviceHasText(displayName)
-        || deviceNameIsTextAnimation(displayName) || isMyScene(displayName);
+    return packagedNameIsTextAnimation(displayName) || packagedHasText(displayName)
+        || deviceHasText(displayName) || deviceNameIsTextAnimation(displayName)
+        || isMyScene(displayName);
 }
 
 QString SceneSearch::label(const QString &displayName) const
 {
-    return isMyScene(displayName) ? myScenesTextContent(displayName) : m_labelByName.value(displayName, displayName);
+    return isMyScene(displayName) ? myScenesTextContent(displayName)
+                                  : m_labelByName.value(displayName, displayName);
 }
 
 } // namespace glimmercube

@@ -30,7 +30,8 @@ Failure listingFailure(const QString &directory, const std::error_code &error)
 Showcard Showcard::fromJson(const Json &object)
 {
     if (!object.is_object())
-        throw Failure::fromSystem(QStringLiteral("FormatException: the show card is not a JSON object"));
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: the show card is not a JSON object"));
 
     Showcard card;
     for (const auto &[key, value] : object.items()) {
@@ -82,7 +83,8 @@ bool showcardFileExists(const QString &devicePath)
     // Whatever stands there but a directory is a show card, to be read or found unreadable; a
     // FIFO or device node must fail like any other unreadable show card, not pass for a missing one.
     const QFileInfo info(showcardPath(devicePath));
-    return info.exists() && !info.isDir() && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
+    return info.exists() && !info.isDir()
+        && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
 }
 
 ShowcardLookup lookupShowcard(const QString &devicePath)
@@ -137,7 +139,8 @@ void writeShowcard(const QString &devicePath, const Showcard &showcard)
 {
     const QString path = showcardPath(devicePath);
     // A missing drive is left to the write itself, which reports it in the OS's words.
-    json::writeFile(QFileInfo::exists(devicePath) ? writeTargetInsideRoot(devicePath, path) : path, showcard.toJson());
+    json::writeFile(QFileInfo::exists(devicePath) ? writeTargetInsideRoot(devicePath, path) : path,
+                    showcard.toJson());
 }
 
 } // namespace glimmercube

@@ -55,7 +55,8 @@ ShowcardLookup lookupShowcard(const QString &devicePath);
 /// The names of the regular files (after links) directly in `scenesDirectory`, in the order the
 /// file system lists them; with a `deviceRoot`, links that lead off it are left out.
 /// Throws Failure with the OS's words when the directory cannot be listed.
-QStringList listScenesDirectory(const QString &scenesDirectory, const QString &deviceRoot = QString());
+QStringList listScenesDirectory(const QString &scenesDirectory,
+                                const QString &deviceRoot = QString());
 
 /// Replaces the device's show card with the written form of `showcard`. A show card that is a
 /// link staying on the drive is written at the link's target and the link stays; a link that

@@ -16,7 +16,8 @@ bool isTextAnimation(const QString &fileName, const PackagedScenes &packaged) no
     return scene && strictTest(*scene) == SceneTest::Passes;
 }
 
-bool isTextAnimationByDisplayName(const QString &displayName, const PackagedScenes &packaged) noexcept
+bool isTextAnimationByDisplayName(const QString &displayName,
+                                  const PackagedScenes &packaged) noexcept
 {
     return SceneSearch(nullptr, &packaged).packagedNameIsTextAnimation(displayName);
 }

@@ -14,7 +14,8 @@ bool isTextAnimation(const QString &fileName, const PackagedScenes &packaged) no
 /// `isTextAnimation` of the first packaged scene, in manifest order, whose "name" is exactly
 /// `displayName`; the first match decides. Unreadable files and non-string names are skipped.
 /// Never fails: no match answers false.
-bool isTextAnimationByDisplayName(const QString &displayName, const PackagedScenes &packaged) noexcept;
+bool isTextAnimationByDisplayName(const QString &displayName,
+                                  const PackagedScenes &packaged) noexcept;
 
 /// True when some packaged scene passes the element test with the text exactly `text`.
 /// Never fails.
@@ -27,7 +28,8 @@ bool isTextAnimationByTextContentFromDevice(const QString &text, DeviceScenes &d
 /// The element test of the first device scene, in listing order, whose "name" is exactly
 /// `displayName`. Unreadable files, non-string names and files whose frames have the wrong
 /// shape are skipped even when their name matches. Never fails: no decision answers false.
-bool isTextAnimationBySceneNameFromDevice(const QString &displayName, DeviceScenes &device) noexcept;
+bool isTextAnimationBySceneNameFromDevice(const QString &displayName,
+                                          DeviceScenes &device) noexcept;
 
 /// Whether an entry of the scene order may be edited: true when any of the four searches
 /// above answers true for `displayName`, or it is one of the user's own scenes. Never fails.

@@ -16,7 +16,8 @@ QString textOr(const Json *scene, const QString &fallback)
     if (!scene)
         return fallback;
     const ElementTest test = elementTest(*scene);
-    return test.readingOutcome() == SceneTest::Passes && test.item == TextItem::String ? test.text : fallback;
+    return test.readingOutcome() == SceneTest::Passes && test.item == TextItem::String ? test.text
+                                                                                       : fallback;
 }
 
 } // namespace
@@ -40,7 +41,8 @@ QString getTextContentFromDevice(const QString &fileName, DeviceScenes &device) 
     return textOr(device.scene(fileName), fileName);
 }
 
-QString getTextContentFromDisplayNameDevice(const QString &displayName, DeviceScenes &device) noexcept
+QString getTextContentFromDisplayNameDevice(const QString &displayName,
+                                            DeviceScenes &device) noexcept
 {
     return SceneSearch::labelOf(displayName, device);
 }

@@ -50,11 +50,14 @@ QDBusMessage call(const QDBusMessage &message, int timeoutMs)
 {
     QDBusConnection bus = busConnection();
     if (!bus.isConnected())
-        return message.createErrorReply(QDBusError::Disconnected, QStringLiteral("No system bus: ") + bus.lastError().message());
+        return message.createErrorReply(QDBusError::Disconnected,
+                                        QStringLiteral("No system bus: ")
+                                            + bus.lastError().message());
     // D-Bus enforces the timeout; waiting here only adds the way out when the program ends.
     const QDBusPendingCall pending = bus.asyncCall(message, timeoutMs);
     if (!waitUnlessCancelled([&pending] { return pending.isFinished(); }, -1))
-        return message.createErrorReply(QDBusError::Failed, QStringLiteral("The application is ending"));
+        return message.createErrorReply(QDBusError::Failed,
+                                        QStringLiteral("The application is ending"));
     return pending.reply();
 }
 
@@ -114,7 +117,8 @@ bool UdisksClient::connect()
 std::optional<QList<UdisksFilesystem>> UdisksClient::filesystems()
 {
     const QDBusMessage reply =
-        call(QDBusMessage::createMethodCall(service, managerPath, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+        call(QDBusMessage::createMethodCall(service, managerPath,
+                                            QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                             QStringLiteral("GetManagedObjects")),
              lookupTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
@@ -147,7 +151,8 @@ std::optional<QList<UdisksFilesystem>> UdisksClient::filesystems()
         UdisksFilesystem filesystem;
         filesystem.objectPath = object.key();
         filesystem.label = block.value(QStringLiteral("IdLabel")).toString();
-        filesystem.mountPoints = mountPointsOf(interfaces.value(filesystemInterface).value(QStringLiteral("MountPoints")));
+        filesystem.mountPoints = mountPointsOf(
+            interfaces.value(filesystemInterface).value(QStringLiteral("MountPoints")));
         filesystem.drivePath = objectPathOf(block.value(QStringLiteral("Drive")));
         const QVariantMap drive = objects.value(filesystem.drivePath).value(driveInterface);
         filesystem.canPowerOff = drive.value(QStringLiteral("CanPowerOff"), false).toBool();
@@ -159,8 +164,8 @@ std::optional<QList<UdisksFilesystem>> UdisksClient::filesystems()
 
 void UdisksClient::unmountAndPowerOff(const UdisksFilesystem &filesystem)
 {
-    QDBusMessage unmount = QDBusMessage::createMethodCall(service, filesystem.objectPath, filesystemInterface,
-                                                          QStringLiteral("Unmount"));
+    QDBusMessage unmount = QDBusMessage::createMethodCall(
+        service, filesystem.objectPath, filesystemInterface, QStringLiteral("Unmount"));
     unmount << QVariantMap{};
     const QDBusMessage unmounted = call(unmount, ejectTimeoutMs);
     if (unmounted.type() != QDBusMessage::ReplyMessage)
@@ -168,8 +173,8 @@ void UdisksClient::unmountAndPowerOff(const UdisksFilesystem &filesystem)
 
     if (filesystem.drivePath == QLatin1String("/") || !filesystem.canPowerOff)
         return;
-    QDBusMessage powerOff = QDBusMessage::createMethodCall(service, filesystem.drivePath, driveInterface,
-                                                           QStringLiteral("PowerOff"));
+    QDBusMessage powerOff = QDBusMessage::createMethodCall(
+        service, filesystem.drivePath, driveInterface, QStringLiteral("PowerOff"));
     powerOff << QVariantMap{};
     const QDBusMessage poweredOff = call(powerOff, ejectTimeoutMs);
     if (poweredOff.type() != QDBusMessage::ReplyMessage)

@@ -12,7 +12,7 @@ namespace glimmercube {
 struct UdisksFilesystem
 {
     QString objectPath; ///< the block device's object, which also carries the file system
-    QString label;      ///< the file system label (Block.IdLabel), possibly empty
+    QString label; ///< the file system label (Block.IdLabel), possibly empty
     QStringList mountPoints;
     QString drivePath; ///< the drive the block device sits on; "/" when it has none
     bool canPowerOff = false; ///< whether that drive can be powered off

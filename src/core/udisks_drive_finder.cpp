@@ -24,8 +24,10 @@ public:
         const QString service = QStringLiteral("org.freedesktop.UDisks2");
         const QString manager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
         const QString root = QStringLiteral("/org/freedesktop/UDisks2");
-        bus.connect(service, root, manager, QStringLiteral("InterfacesAdded"), this, SLOT(changed()));
-        bus.connect(service, root, manager, QStringLiteral("InterfacesRemoved"), this, SLOT(changed()));
+        bus.connect(service, root, manager, QStringLiteral("InterfacesAdded"), this,
+                    SLOT(changed()));
+        bus.connect(service, root, manager, QStringLiteral("InterfacesRemoved"), this,
+                    SLOT(changed()));
         // Mounts and unmounts change the file system objects' properties; any object counts.
         bus.connect(service, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
                     QStringLiteral("PropertiesChanged"), this, SLOT(changed()));

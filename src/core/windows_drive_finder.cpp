@@ -16,12 +16,13 @@ QStringList WindowsDriveFinder::findDrives() const
 
     QStringList found;
     try {
-        const QString listed = m_runner
-                                   ->run(QStringLiteral("powershell"),
-                                         {QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-                                          QStringLiteral("Get-Volume | Where-Object { $_.FileSystemLabel -ieq "
-                                                         "'GLIMMERCUBE' } | ForEach-Object { $_.DriveLetter + ':' }")})
-                                   .trimmed();
+        const QString listed =
+            m_runner
+                ->run(QStringLiteral("powershell"),
+                      {QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
+                       QStringLiteral("Get-Volume | Where-Object { $_.FileSystemLabel -ieq "
+                                      "'GLIMMERCUBE' } | ForEach-Object { $_.DriveLetter + ':' }")})
+                .trimmed();
         if (!listed.isEmpty()) {
             // Each line is taken as printed: a volume without a letter shows up as a lone ":".
             for (const QString &piece : listed.split(lineBreaks)) {

@@ -12,7 +12,8 @@ namespace glimmercube {
 class WindowsDriveFinder final : public DriveFinder
 {
 public:
-    explicit WindowsDriveFinder(std::shared_ptr<const ProcessRunner> runner = std::make_shared<SystemProcessRunner>());
+    explicit WindowsDriveFinder(
+        std::shared_ptr<const ProcessRunner> runner = std::make_shared<SystemProcessRunner>());
 
     /// Drive roots such as "E:", in the order the tools print them, without duplicates. A tool
     /// that fails ends the lookup with what was gathered so far; when PowerShell cannot start,

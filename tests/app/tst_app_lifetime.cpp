@@ -36,19 +36,22 @@ public:
         const xcb_atom_t name = atom("_NET_WM_NAME");
         const xcb_atom_t utf8 = atom("UTF8_STRING");
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &std::free);
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr),
+            &std::free);
         if (!tree)
             return 0;
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
             std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-                xcb_get_property_reply(m_connection,
-                                       xcb_get_property(m_connection, 0, children[i], name, utf8, 0, 256), nullptr),
+                xcb_get_property_reply(
+                    m_connection,
+                    xcb_get_property(m_connection, 0, children[i], name, utf8, 0, 256), nullptr),
                 &std::free);
             if (!property)
                 continue;
-            const QByteArray value(static_cast<const char *>(xcb_get_property_value(property.get())),
-                                   xcb_get_property_value_length(property.get()));
+            const QByteArray value(
+                static_cast<const char *>(xcb_get_property_value(property.get())),
+                xcb_get_property_value_length(property.get()));
             if (value == title)
                 return children[i];
         }
@@ -66,7 +69,8 @@ public:
         event.type = atom("WM_PROTOCOLS");
         event.data.data32[0] = atom("WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
         xcb_flush(m_connection);
     }
 
@@ -74,8 +78,9 @@ private:
     xcb_atom_t atom(const char *name)
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name),
-                                  nullptr),
+            xcb_intern_atom_reply(
+                m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name),
+                nullptr),
             &std::free);
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
@@ -115,7 +120,8 @@ private slots:
         const QString pidFile = tools.filePath(u"pids"_s);
         QFile script(tools.filePath(u"powershell"_s));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho $$ >> '" + QFile::encodeName(pidFile) + "'\nexec /bin/sleep 600\n");
+        script.write("#!/bin/sh\necho $$ >> '" + QFile::encodeName(pidFile)
+                     + "'\nexec /bin/sleep 600\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
 

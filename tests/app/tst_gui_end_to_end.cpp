@@ -18,7 +18,8 @@ QString applicationPath()
     return QStringLiteral(GLIMMERCUBE_GUI_PATH);
 }
 
-struct Run {
+struct Run
+{
     int exitCode = -1;
     QStringList tiles;
     QImage screenshot;

@@ -22,17 +22,21 @@ private slots:
 
         const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("top edge") << true << 0.0 << 40.0 << RowDropAction::InsertBefore << 3;
-        QTest::newRow("just above a quarter") << true << 9.99 << 40.0 << RowDropAction::InsertBefore << 3;
+        QTest::newRow("just above a quarter")
+            << true << 9.99 << 40.0 << RowDropAction::InsertBefore << 3;
         QTest::newRow("exactly a quarter") << true << 10.0 << 40.0 << RowDropAction::Replace << 3;
         QTest::newRow("middle") << true << 20.0 << 40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("exactly three quarters") << true << 30.0 << 40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("just below three quarters") << true << 30.01 << 40.0 << RowDropAction::InsertAfter << 4;
+        QTest::newRow("exactly three quarters")
+            << true << 30.0 << 40.0 << RowDropAction::Replace << 3;
+        QTest::newRow("just below three quarters")
+            << true << 30.01 << 40.0 << RowDropAction::InsertAfter << 4;
         QTest::newRow("bottom edge") << true << 40.0 << 40.0 << RowDropAction::InsertAfter << 4;
         QTest::newRow("above the row") << true << -5.0 << 40.0 << RowDropAction::InsertBefore << 3;
         QTest::newRow("height 0") << true << 0.0 << 0.0 << RowDropAction::Replace << 3;
         QTest::newRow("negative height") << true << 35.0 << -40.0 << RowDropAction::Replace << 3;
         QTest::newRow("no row box") << false << 0.0 << 40.0 << RowDropAction::Replace << 3;
-        QTest::newRow("position not a number") << true << nan << 40.0 << RowDropAction::Replace << 3;
+        QTest::newRow("position not a number")
+            << true << nan << 40.0 << RowDropAction::Replace << 3;
     }
 
     void rowDropPosition()
@@ -42,7 +46,8 @@ private slots:
         QFETCH(double, height);
         QFETCH(RowDropAction, action);
         QFETCH(int, index);
-        const RowDropAction actual = rowDropAction(hasBox ? std::optional<double>(y) : std::nullopt, height);
+        const RowDropAction actual =
+            rowDropAction(hasBox ? std::optional<double>(y) : std::nullopt, height);
         QCOMPARE(actual, action);
         QCOMPARE(rowDropIndex(actual, 3), index);
     }

@@ -27,7 +27,8 @@ QByteArray fileBytes(const QString &path)
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // A loaded editor on a copy of the demo device, idle.
@@ -41,7 +42,8 @@ struct LoadedEditor
     {
         editor.setDevicePath(device);
         return QTest::qWaitFor(
-            [this] { return editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(); }, 10000);
+            [this] { return editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(); },
+            10000);
     }
 };
 
@@ -84,24 +86,25 @@ void TestSceneOrderEditor::orderModelReportsSmallestChange_data()
 
     const QStringList abc{u"a"_s, u"b"_s, u"c"_s};
     const QStringList abcd{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
-    QTest::newRow("insert middle") << abc << QStringList{u"a"_s, u"x"_s, u"b"_s, u"c"_s} << 1 << 0 << 0 << 0
-                                   << QList<int>{2, 3};
-    QTest::newRow("append duplicate") << abc << QStringList{u"a"_s, u"b"_s, u"c"_s, u"c"_s} << 1 << 0 << 0 << 0
-                                      << QList<int>{};
+    QTest::newRow("insert middle") << abc << QStringList{u"a"_s, u"x"_s, u"b"_s, u"c"_s} << 1 << 0
+                                   << 0 << 0 << QList<int>{2, 3};
+    QTest::newRow("append duplicate")
+        << abc << QStringList{u"a"_s, u"b"_s, u"c"_s, u"c"_s} << 1 << 0 << 0 << 0 << QList<int>{};
     QTest::newRow("remove first") << abc << QStringList{u"b"_s, u"c"_s} << 0 << 1 << 0 << 0
                                   << QList<int>{0, 1};
     // A reorder reaches the view as one move; the rows between shift and are redrawn.
-    QTest::newRow("swap") << abc << QStringList{u"b"_s, u"a"_s, u"c"_s} << 0 << 0 << 1 << 0 << QList<int>{0, 1};
-    QTest::newRow("first to last") << abcd << QStringList{u"b"_s, u"c"_s, u"d"_s, u"a"_s} << 0 << 0 << 1 << 0
-                                   << QList<int>{0, 1, 2, 3};
-    QTest::newRow("last up to second") << abcd << QStringList{u"a"_s, u"d"_s, u"b"_s, u"c"_s} << 0 << 0 << 1 << 0
-                                       << QList<int>{1, 2, 3};
-    QTest::newRow("move among equal names") << QStringList{u"a"_s, u"b"_s, u"a"_s}
-                                            << QStringList{u"b"_s, u"a"_s, u"a"_s} << 0 << 0 << 1 << 0
-                                            << QList<int>{0, 1};
+    QTest::newRow("swap") << abc << QStringList{u"b"_s, u"a"_s, u"c"_s} << 0 << 0 << 1 << 0
+                          << QList<int>{0, 1};
+    QTest::newRow("first to last") << abcd << QStringList{u"b"_s, u"c"_s, u"d"_s, u"a"_s} << 0 << 0
+                                   << 1 << 0 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("last up to second") << abcd << QStringList{u"a"_s, u"d"_s, u"b"_s, u"c"_s} << 0
+                                       << 0 << 1 << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("move among equal names")
+        << QStringList{u"a"_s, u"b"_s, u"a"_s} << QStringList{u"b"_s, u"a"_s, u"a"_s} << 0 << 0 << 1
+        << 0 << QList<int>{0, 1};
     // Two moves at once are no single move: the rows change in place.
-    QTest::newRow("two swaps") << abcd << QStringList{u"b"_s, u"a"_s, u"d"_s, u"c"_s} << 0 << 0 << 0 << 0
-                               << QList<int>{0, 1, 2, 3};
+    QTest::newRow("two swaps") << abcd << QStringList{u"b"_s, u"a"_s, u"d"_s, u"c"_s} << 0 << 0 << 0
+                               << 0 << QList<int>{0, 1, 2, 3};
     QTest::newRow("shape change") << abc << QStringList{u"z"_s} << 0 << 0 << 0 << 1 << QList<int>{};
 }
 
@@ -199,7 +202,8 @@ void TestSceneOrderEditor::editorLoadsDropsAndSaves()
     QVERIFY(!editor.saving());
     QCOMPARE(notes.count(), 1);
     QCOMPARE(notes.at(0).at(0).toString(), QStringLiteral("Scene order saved successfully!"));
-    QCOMPARE(notes.at(0).at(1).value<SceneOrderEditor::NotificationKind>(), SceneOrderEditor::Success);
+    QCOMPARE(notes.at(0).at(1).value<SceneOrderEditor::NotificationKind>(),
+             SceneOrderEditor::Success);
     QCOMPARE(notes.at(0).at(2).toInt(), 4000);
     const Json written = json::readObject(device + QStringLiteral("/showcard.json"));
     QCOMPARE(written["order"].front().get<std::string>(), "nothing-packaged");
@@ -223,7 +227,8 @@ void TestSceneOrderEditor::editorGoneBeforeAnswersArrive()
     // The workers finish against a deleted editor; their answers must be dropped.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(json::readObject(device + QStringLiteral("/showcard.json"))["order"].size(), size_t(6));
+    QCOMPARE(json::readObject(device + QStringLiteral("/showcard.json"))["order"].size(),
+             size_t(6));
 }
 
 void TestSceneOrderEditor::orderEditsReadNoSceneFile()
@@ -313,8 +318,8 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone_data()
     QTest::addColumn<bool>("written");
 
     QTest::newRow("untouched") << false << QString() << false << QString() << false;
-    QTest::newRow("retyped as it was") << true << u"  Spaced  "_s << true << u"a\u00a0b\tc\r\nd\u2028f"_s
-                                       << false;
+    QTest::newRow("retyped as it was")
+        << true << u"  Spaced  "_s << true << u"a\u00a0b\tc\r\nd\u2028f"_s << false;
     QTest::newRow("text only") << false << QString() << true << u"Plain"_s << true;
     QTest::newRow("name only") << true << u"Renamed"_s << false << QString() << true;
 }
@@ -333,7 +338,9 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone()
     const QString storedText = QStringLiteral("a\u00a0b\tc\r\nd\u2028f");
     LoadedEditor loaded;
     const QString scene = loaded.device + u"/animations/spaced.json"_s;
-    QVERIFY(writeBytes(scene, R"({"name": "  Spaced  ", "frames": [[["text", "a\u00a0b\tc\r\nd\u2028f", {"x": 0}]]], "loop": true})"));
+    QVERIFY(writeBytes(
+        scene,
+        R"({"name": "  Spaced  ", "frames": [[["text", "a\u00a0b\tc\r\nd\u2028f", {"x": 0}]]], "loop": true})"));
     Json card = json::readObject(loaded.device + u"/showcard.json"_s);
     card["order"].push_back("spaced");
     json::writeFile(loaded.device + u"/showcard.json"_s, card);
@@ -359,7 +366,8 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone()
         return;
     }
     const Json after = json::readObject(scene);
-    QCOMPARE(QString::fromStdString(after["name"].get<std::string>()), nameEdited ? name : storedName);
+    QCOMPARE(QString::fromStdString(after["name"].get<std::string>()),
+             nameEdited ? name : storedName);
     QCOMPARE(QString::fromStdString(after["frames"][0][0][1].get<std::string>()),
              textEdited ? text : storedText);
 }

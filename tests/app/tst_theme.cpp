@@ -43,7 +43,9 @@ private slots:
     void schemeIsLightAndReadable()
     {
         Theme theme;
-        const auto property = [&theme](const char *name) { return theme.property(name).value<QColor>(); };
+        const auto property = [&theme](const char *name) {
+            return theme.property(name).value<QColor>();
+        };
         QCOMPARE(property("seed").rgba(), Theme::seedColor);
         QVERIFY(property("surface").lightnessF() > 0.95);
         QVERIFY(property("onSurface").lightnessF() < 0.15);

@@ -21,7 +21,8 @@ struct CliRun
 
 /// Runs glimmercube-cli with `arguments`, in `environment` when given (else in this process's),
 /// and waits up to `timeoutMs`; a run that takes longer is killed and reports "did not finish".
-inline CliRun runCli(const QStringList &arguments, const std::optional<QProcessEnvironment> &environment = {},
+inline CliRun runCli(const QStringList &arguments,
+                     const std::optional<QProcessEnvironment> &environment = {},
                      int timeoutMs = 60000)
 {
     QProcess process;

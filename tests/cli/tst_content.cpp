@@ -55,13 +55,19 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("order") << words("order") << QByteArray(
-            R"(["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"])");
-        QTest::newRow("available, assets given after the root") << words("available|ROOT|--assets|ASSETS") << QByteArray(
-            R"(["birthday.json", "clock.json", "countdown.json", "fire.json", "hello.json", "notes.txt",
+        QTest::newRow("order")
+            << words("order")
+            << QByteArray(
+                   R"(["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"])");
+        QTest::newRow("available, assets given after the root")
+            << words("available|ROOT|--assets|ASSETS")
+            << QByteArray(
+                   R"(["birthday.json", "clock.json", "countdown.json", "fire.json", "hello.json", "notes.txt",
                 "party.json", "ticker.json"])");
-        QTest::newRow("order, assets given first") << words("order|--assets=ASSETS") << QByteArray(
-            R"(["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"])");
+        QTest::newRow("order, assets given first")
+            << words("order|--assets=ASSETS")
+            << QByteArray(
+                   R"(["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"])");
         QTest::newRow("save-order maps and writes")
             << words("save-order|ROOT|Campfire|  Desk Clock |Happy Birthday|clock.json|Clock Face")
             << QByteArray(R"(["fire", "clock", "birthday", "clock", "Clock Face"])");
@@ -77,7 +83,8 @@ private slots:
         if (!arguments.contains(QStringLiteral("ROOT")))
             arguments.insert(1, QStringLiteral("ROOT"));
         arguments.replaceInStrings(QStringLiteral("ROOT"), root);
-        arguments.replaceInStrings(QStringLiteral("ASSETS"), QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets"));
+        arguments.replaceInStrings(QStringLiteral("ASSETS"),
+                                   QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets"));
 
         const CliRun run = runCli(arguments);
         QCOMPARE(run.err, QString());
@@ -85,8 +92,10 @@ private slots:
         QCOMPARE(parsedOutput(run), compact(json::parse(expected)));
         if (arguments.first() == QLatin1String("save-order")) {
             const Json card = json::readObject(root + QStringLiteral("/showcard.json"));
-            QCOMPARE(compact(card), compact(Json({{"scenes", "animations"}, {"order", json::parse(expected)},
-                                                  {"brightness", 80}})));
+            QCOMPARE(compact(card),
+                     compact(Json({{"scenes", "animations"},
+                                   {"order", json::parse(expected)},
+                                   {"brightness", 80}})));
         }
     }
 
@@ -96,7 +105,8 @@ private slots:
         const QString root = copyDemoDevice(dir);
         CliRun run = runCli({QStringLiteral("summary"), root});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(parsedOutput(run), compact(Json({{"usedBytes", bytesBelow(root)}, {"totalBytes", 1990656}})));
+        QCOMPARE(parsedOutput(run),
+                 compact(Json({{"usedBytes", bytesBelow(root)}, {"totalBytes", 1990656}})));
 
         run = runCli({QStringLiteral("summary"), dir.filePath(QStringLiteral("unplugged"))});
         QCOMPARE(run.exitCode, 0);
@@ -107,13 +117,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("save without a show card") << words("save-order|NOCARD|Hello")
-                                                  << "Exception: showcard.json not found";
+        QTest::newRow("save without a show card")
+            << words("save-order|NOCARD|Hello") << "Exception: showcard.json not found";
         QTest::newRow("missing root argument") << words("order") << "usage: glimmercube-cli order";
-        QTest::newRow("extra argument") << words("available|ROOT|more") << "usage: glimmercube-cli available";
-        QTest::newRow("assets without a directory") << words("summary|ROOT|--assets") << "--assets needs a directory";
-        QTest::newRow("assets directory missing") << words("order|ROOT|--assets|NOWHERE")
-                                                  << "assets directory 'NOWHERE' not found";
+        QTest::newRow("extra argument")
+            << words("available|ROOT|more") << "usage: glimmercube-cli available";
+        QTest::newRow("assets without a directory")
+            << words("summary|ROOT|--assets") << "--assets needs a directory";
+        QTest::newRow("assets directory missing")
+            << words("order|ROOT|--assets|NOWHERE") << "assets directory 'NOWHERE' not found";
     }
 
     void failuresGoToStandardError()

@@ -27,10 +27,14 @@ bool writeTool(const QDir &dir, const QString &name, const QByteArray &output)
     if (!script.open(QIODevice::WriteOnly))
         return false;
     script.write("#!/bin/sh\nPATH=/usr/bin:/bin\n"
-                 "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" + base + ".args'\n"
-                 "cat '" + base + ".out'\n");
+                 "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '"
+                 + base
+                 + ".args'\n"
+                   "cat '"
+                 + base + ".out'\n");
     script.close();
-    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner
+                                 | QFileDevice::ExeUser);
 }
 
 QStringList recordedArguments(const QDir &dir, const QString &tool)
@@ -86,7 +90,8 @@ private slots:
         const QStringList f{u"F:"_s, u"F: GLIMMERCUBE"_s};
         const QStringList g{u"G:"_s, u"G: GLIMMERCUBE"_s};
 
-        QTest::newRow("powershell lines") << QByteArray("E:\r\nF:\r\n") << table << QList<QStringList>{e, f} << false;
+        QTest::newRow("powershell lines")
+            << QByteArray("E:\r\nF:\r\n") << table << QList<QStringList>{e, f} << false;
         QTest::newRow("discovery order, duplicates removed")
             << QByteArray("F:\nE:\nF:\n") << table << QList<QStringList>{f, e} << false;
         QTest::newRow("blank powershell output falls back to wmic")
@@ -113,13 +118,14 @@ private slots:
         QCOMPARE(devicesIn(run.out), devices);
         if (!powershell.isNull()) {
             QCOMPARE(recordedArguments(tools, u"powershell"_s),
-                     (QStringList{u"-NoProfile"_s, u"-Command"_s,
-                                  u"Get-Volume | Where-Object { $_.FileSystemLabel -ieq 'GLIMMERCUBE' } | "
-                                  "ForEach-Object { $_.DriveLetter + ':' }"_s}));
+                     (QStringList{
+                         u"-NoProfile"_s, u"-Command"_s,
+                         u"Get-Volume | Where-Object { $_.FileSystemLabel -ieq 'GLIMMERCUBE' } | "
+                         "ForEach-Object { $_.DriveLetter + ':' }"_s}));
         }
         const QStringList wmicArguments = wmicRun
-                                              ? QStringList{u"logicaldisk"_s, u"get"_s, u"DeviceID,VolumeName"_s}
-                                              : QStringList{u"<not run>"_s};
+            ? QStringList{u"logicaldisk"_s, u"get"_s, u"DeviceID,VolumeName"_s}
+            : QStringList{u"<not run>"_s};
         QCOMPARE(recordedArguments(tools, u"wmic"_s), wmicArguments);
     }
 
@@ -129,7 +135,9 @@ private slots:
         QVERIFY(writeTool(QDir(dir.path()), u"powershell"_s, "E:\r\n"));
         CliRun run = runCli({u"devices"_s}, windowsLookupEnvironment(dir.path()));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QByteArray("[\n  {\n    \"path\": \"E:\",\n    \"name\": \"E: GLIMMERCUBE\"\n  }\n]\n"));
+        QCOMPARE(run.out,
+                 QByteArray(
+                     "[\n  {\n    \"path\": \"E:\",\n    \"name\": \"E: GLIMMERCUBE\"\n  }\n]\n"));
 
         QVERIFY(writeTool(QDir(dir.path()), u"powershell"_s, ""));
         QVERIFY(writeTool(QDir(dir.path()), u"wmic"_s, ""));
@@ -145,13 +153,15 @@ private slots:
         QVERIFY(root.mkpath(u"b/cube"_s) && root.mkpath(u"a/GLIMMERCUBE"_s));
         QProcessEnvironment environment = windowsLookupEnvironment(dir.filePath(u"no-tools"_s));
         environment.insert(u"GLIMMERCUBE_SIMULATED_DRIVES"_s,
-                           dir.filePath(u"b/cube"_s) + QDir::listSeparator() + dir.filePath(u"a/GLIMMERCUBE"_s));
+                           dir.filePath(u"b/cube"_s) + QDir::listSeparator()
+                               + dir.filePath(u"a/GLIMMERCUBE"_s));
 
         const CliRun run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const QByteArray expected = "[{\"path\":\"" + QFile::encodeName(dir.filePath(u"a/GLIMMERCUBE"_s))
-                                    + "\",\"name\":\"GLIMMERCUBE\"},{\"path\":\""
-                                    + QFile::encodeName(dir.filePath(u"b/cube"_s)) + "\",\"name\":\"cube\"}]\n";
+        const QByteArray expected = "[{\"path\":\""
+            + QFile::encodeName(dir.filePath(u"a/GLIMMERCUBE"_s))
+            + "\",\"name\":\"GLIMMERCUBE\"},{\"path\":\""
+            + QFile::encodeName(dir.filePath(u"b/cube"_s)) + "\",\"name\":\"cube\"}]\n";
         QCOMPARE(run.out, expected);
     }
 

@@ -16,15 +16,22 @@ QStringList words(const char *text)
 
 void writeSmallDevice(const TestTree &device, const TestTree &assets)
 {
-    writeDevice(device, {
-        {QStringLiteral("hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hi | there']]]}")},
-        {QStringLiteral("fire.json"), sceneText("{'name': ' Campfire ', 'frames': [[['fill', '#f00']]]}")},
-        {QStringLiteral("notes.txt"), QByteArray("1234")},
-    }, sceneText("{'scenes': 'animations', 'order': ['hello', 'fire', 'gone']}"));
-    packagedSet(assets, {
-        {QStringLiteral("hello.json"), sceneText("{'name': 'Hello ', 'frames': [[['text', 'Hello world']]]}")},
-        {QStringLiteral("fire.json"), sceneText("{'name': 'Fire', 'frames': [[['fill']]]}")},
-    });
+    writeDevice(device,
+                {
+                    {QStringLiteral("hello.json"),
+                     sceneText("{'name': 'Hello', 'frames': [[['text', 'Hi | there']]]}")},
+                    {QStringLiteral("fire.json"),
+                     sceneText("{'name': ' Campfire ', 'frames': [[['fill', '#f00']]]}")},
+                    {QStringLiteral("notes.txt"), QByteArray("1234")},
+                },
+                sceneText("{'scenes': 'animations', 'order': ['hello', 'fire', 'gone']}"));
+    packagedSet(
+        assets,
+        {
+            {QStringLiteral("hello.json"),
+             sceneText("{'name': 'Hello ', 'frames': [[['text', 'Hello world']]]}")},
+            {QStringLiteral("fire.json"), sceneText("{'name': 'Fire', 'frames': [[['fill']]]}")},
+        });
 }
 
 } // namespace
@@ -39,24 +46,29 @@ private slots:
         TestTree device;
         TestTree assets;
         writeSmallDevice(device, assets);
-        const CliRun run = runCli({QStringLiteral("inspect"), QStringLiteral("--assets"), assets.path(), device.path()});
+        const CliRun run = runCli(
+            {QStringLiteral("inspect"), QStringLiteral("--assets"), assets.path(), device.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
         const qint64 used = device.read(QStringLiteral("showcard.json")).size()
             + device.read(QStringLiteral("animations/hello.json")).size()
             + device.read(QStringLiteral("animations/fire.json")).size() + 4;
-        const Json expected = Json::parse(sceneText(
-            "{'summary': {'usedBytes': USED, 'totalBytes': 1990656},"
-            " 'order': ["
-            "  {'name': 'Hello', 'editable': true, 'label': 'Hi | there'},"
-            "  {'name': ' Campfire ', 'editable': false, 'label': ' Campfire '}],"
-            " 'available': ["
-            "  {'file': 'fire.json', 'sceneName': 'Campfire', 'textAnimation': false, 'text': 'Campfire',"
-            "   'dropName': 'Fire', 'editText': 'fire.json'},"
-            "  {'file': 'hello.json', 'sceneName': 'Hello', 'textAnimation': true, 'text': 'Hi | there',"
-            "   'dropName': 'Hello', 'editText': 'Hello world'},"
-            "  {'file': 'notes.txt', 'sceneName': 'notes.txt', 'textAnimation': false, 'text': 'notes.txt',"
-            "   'dropName': 'notes.txt', 'editText': 'notes.txt'}]}").replace("USED", QByteArray::number(used)));
+        const Json expected = Json::parse(
+            sceneText("{'summary': {'usedBytes': USED, 'totalBytes': 1990656},"
+                      " 'order': ["
+                      "  {'name': 'Hello', 'editable': true, 'label': 'Hi | there'},"
+                      "  {'name': ' Campfire ', 'editable': false, 'label': ' Campfire '}],"
+                      " 'available': ["
+                      "  {'file': 'fire.json', 'sceneName': 'Campfire', 'textAnimation': false, "
+                      "'text': 'Campfire',"
+                      "   'dropName': 'Fire', 'editText': 'fire.json'},"
+                      "  {'file': 'hello.json', 'sceneName': 'Hello', 'textAnimation': true, "
+                      "'text': 'Hi | there',"
+                      "   'dropName': 'Hello', 'editText': 'Hello world'},"
+                      "  {'file': 'notes.txt', 'sceneName': 'notes.txt', 'textAnimation': false, "
+                      "'text': 'notes.txt',"
+                      "   'dropName': 'notes.txt', 'editText': 'notes.txt'}]}")
+                .replace("USED", QByteArray::number(used)));
         QCOMPARE(run.out, json::writtenForm(expected) + '\n');
     }
 
@@ -65,9 +77,11 @@ private slots:
         TestTree device;
         const CliRun run = runCli({QStringLiteral("inspect"), device.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(run.out, json::writtenForm(Json::parse(sceneText(
-                              "{'summary': {'usedBytes': null, 'totalBytes': 1990656}, 'order': [], 'available': []}")))
-                     + '\n');
+        QCOMPARE(
+            run.out,
+            json::writtenForm(Json::parse(sceneText("{'summary': {'usedBytes': null, 'totalBytes': "
+                                                    "1990656}, 'order': [], 'available': []}")))
+                + '\n');
     }
 
     void editRewritesTheScene()
@@ -75,48 +89,63 @@ private slots:
         TestTree device;
         TestTree assets;
         writeSmallDevice(device, assets);
-        const CliRun run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("Hello"), QStringLiteral("--name"),
-                                QString(), QStringLiteral("--text"), QStringLiteral("--assets | x")});
+        const CliRun run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("Hello"),
+                                   QStringLiteral("--name"), QString(), QStringLiteral("--text"),
+                                   QStringLiteral("--assets | x")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(run.out, json::writtenForm(Json{{"file", device.path(QStringLiteral("animations/hello.json")).toStdString()}})
-                              + '\n');
-        QCOMPARE(device.read(QStringLiteral("animations/hello.json")),
-                 QByteArray("{\n  \"name\": \"Hello\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
-                            "        \"--assets | x\"\n      ]\n    ]\n  ]\n}"));
+        QCOMPARE(run.out,
+                 json::writtenForm(Json{
+                     {"file", device.path(QStringLiteral("animations/hello.json")).toStdString()}})
+                     + '\n');
+        QCOMPARE(
+            device.read(QStringLiteral("animations/hello.json")),
+            QByteArray(
+                "{\n  \"name\": \"Hello\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                "        \"--assets | x\"\n      ]\n    ]\n  ]\n}"));
 
-        const CliRun renamed = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("fire.json"),
-                                    QStringLiteral("--name= Blaze "), QStringLiteral("--text=unused")});
+        const CliRun renamed =
+            runCli({QStringLiteral("edit"), device.path(), QStringLiteral("fire.json"),
+                    QStringLiteral("--name= Blaze "), QStringLiteral("--text=unused")});
         QVERIFY2(renamed.exitCode == 0, qPrintable(renamed.err));
-        QVERIFY(device.read(QStringLiteral("animations/fire.json")).contains("\"name\": \"Blaze\""));
+        QVERIFY(
+            device.read(QStringLiteral("animations/fire.json")).contains("\"name\": \"Blaze\""));
     }
 
     // Names pass through the command line as they are stored, a leading byte-order mark included.
     void editFindsANameThatBeginsWithAByteOrderMark()
     {
         TestTree device;
-        writeDevice(device, {{QStringLiteral("bom.json"), sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}")},
-                             {QStringLiteral("marked.json"), sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}")}});
-        const CliRun run = runCli({QStringLiteral("edit"), device.path(), QStringLiteral("\uFEFFBom"), QStringLiteral("--text"),
-                                QStringLiteral("y")});
+        writeDevice(device,
+                    {{QStringLiteral("bom.json"),
+                      sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}")},
+                     {QStringLiteral("marked.json"),
+                      sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}")}});
+        const CliRun run =
+            runCli({QStringLiteral("edit"), device.path(), QStringLiteral("\uFEFFBom"),
+                    QStringLiteral("--text"), QStringLiteral("y")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(device.read(QStringLiteral("animations/marked.json")).contains("\"y\""));
-        QCOMPARE(device.read(QStringLiteral("animations/bom.json")), sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}"));
+        QCOMPARE(device.read(QStringLiteral("animations/bom.json")),
+                 sceneText("{'name': 'Bom', 'frames': [[['text', 'x']]]}"));
     }
 
     void editFailures_data()
     {
         QTest::addColumn<QStringList>("arguments"); // "DEVICE" stands for the device root
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown display name") << words("DEVICE|Nobody|--text|x")
-                                              << "Could not find actual filename for display name: Nobody\n";
+        QTest::newRow("unknown display name")
+            << words("DEVICE|Nobody|--text|x")
+            << "Could not find actual filename for display name: Nobody\n";
         QTest::newRow("missing file") << words("DEVICE|gone.json|--text|x")
                                       << "Animation file not found: DEVICE/animations/gone.json\n";
-        QTest::newRow("climbing file name") << words("DEVICE|../showcard.json|--text|x")
-                                            << "Animation file not found: DEVICE/animations/../showcard.json\n";
-        QTest::newRow("no text") << words("DEVICE|Hello|--name|x")
-                                 << "usage: glimmercube-cli edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT\n";
-        QTest::newRow("option without value") << words("DEVICE|Hello|--text")
-                                              << "glimmercube-cli: --text needs a value\n";
+        QTest::newRow("climbing file name")
+            << words("DEVICE|../showcard.json|--text|x")
+            << "Animation file not found: DEVICE/animations/../showcard.json\n";
+        QTest::newRow("no text")
+            << words("DEVICE|Hello|--name|x")
+            << "usage: glimmercube-cli edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT\n";
+        QTest::newRow("option without value")
+            << words("DEVICE|Hello|--text") << "glimmercube-cli: --text needs a value\n";
     }
 
     void editFailures()

@@ -1,8 +1,8 @@
 // The command line's device commands on Linux against a udisks2 stand-in on a private bus, and
 // its lifetime with a hung Windows tool.
 #include "cli/cli_runner.h"
-#include "udisks_standin/udisks_standin_fixture.h"
 #include "shared/process_state.h"
+#include "udisks_standin/udisks_standin_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,8 @@ private:
         return environment;
     }
 
-    bool add(const QString &name, const QString &label, const QStringList &mounts, const QString &driveName)
+    bool add(const QString &name, const QString &label, const QStringList &mounts,
+             const QString &driveName)
     {
         m_added.append(name);
         return m_standIn.addFilesystem(name, label, mounts, driveName);
@@ -72,8 +73,11 @@ private slots:
         QVERIFY(add(u"sde1"_s, u"PHOTOS"_s, {u"/media/u/PHOTOS"_s}, u"stick"_s));
         const CliRun run = runCli({u"devices"_s}, udisksEnvironment());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(run.out, QByteArray("[\n  {\n    \"path\": \"/media/u/GLIMMERCUBE\",\n    \"name\": \"GLIMMERCUBE\"\n  },\n"
-                                     "  {\n    \"path\": \"/media/u/GLIMMERCUBE1\",\n    \"name\": \"GLIMMERCUBE1\"\n  }\n]\n"));
+        QCOMPARE(run.out,
+                 QByteArray("[\n  {\n    \"path\": \"/media/u/GLIMMERCUBE\",\n    \"name\": "
+                            "\"GLIMMERCUBE\"\n  },\n"
+                            "  {\n    \"path\": \"/media/u/GLIMMERCUBE1\",\n    \"name\": "
+                            "\"GLIMMERCUBE1\"\n  }\n]\n"));
     }
 
     void watchFollowsTheServiceSignals()
@@ -87,7 +91,9 @@ private slots:
 
         QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s));
         QTRY_VERIFY_WITH_TIMEOUT(watch.canReadLine(), 20000);
-        QCOMPARE(watch.readLine(), QByteArray(R"([{"path":"/media/u/GLIMMERCUBE","name":"GLIMMERCUBE"}])" "\n"));
+        QCOMPARE(watch.readLine(),
+                 QByteArray(R"([{"path":"/media/u/GLIMMERCUBE","name":"GLIMMERCUBE"}])"
+                            "\n"));
 
         QVERIFY(m_standIn.removeFilesystem(u"sdb1"_s));
         QVERIFY(watch.waitForFinished(20000));
@@ -104,10 +110,12 @@ private slots:
 
         const QString mount = u"/media/u/GLIMMERCUBE"_s;
         QTest::newRow("ejected") << QString() << 0
-                                 << QStringList{u"Unmount "_s + block + u"sdb1"_s, u"PowerOff "_s + drive + u"cube_a"_s}
+                                 << QStringList{u"Unmount "_s + block + u"sdb1"_s,
+                                                u"PowerOff "_s + drive + u"cube_a"_s}
                                  << QStringList{};
         QTest::newRow("busy") << u"Error unmounting /dev/sdb1: target is busy"_s << 1
-                              << QStringList{u"Unmount "_s + block + u"sdb1"_s} << QStringList{mount};
+                              << QStringList{u"Unmount "_s + block + u"sdb1"_s}
+                              << QStringList{mount};
     }
 
     void ejectReportsTheOutcome()
@@ -119,14 +127,16 @@ private slots:
         const QString mount = u"/media/u/GLIMMERCUBE"_s;
         QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {mount}, u"cube_a"_s));
         if (!busy.isEmpty())
-            QVERIFY(m_standIn.setFailure(u"Unmount"_s, u"org.freedesktop.UDisks2.Error.DeviceBusy"_s, busy));
+            QVERIFY(m_standIn.setFailure(u"Unmount"_s,
+                                         u"org.freedesktop.UDisks2.Error.DeviceBusy"_s, busy));
         const qsizetype before = m_standIn.calls().size();
 
         const CliRun run = runCli({u"eject"_s, mount}, udisksEnvironment());
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
-            QCOMPARE(run.out, QByteArray("{\n  \"ejected\": \"/media/u/GLIMMERCUBE\",\n"
-                                         "  \"message\": \"GLIMMERCUBE can be removed safely\"\n}\n"));
+            QCOMPARE(run.out,
+                     QByteArray("{\n  \"ejected\": \"/media/u/GLIMMERCUBE\",\n"
+                                "  \"message\": \"GLIMMERCUBE can be removed safely\"\n}\n"));
         } else {
             QCOMPARE(run.out, QByteArray());
             QCOMPARE(run.err, u"glimmercube-cli eject: "_s + busy + u'\n');
@@ -159,7 +169,9 @@ private slots:
         if (!withService)
             QVERIFY2(m_standIn.startService(), qPrintable(m_standIn.error()));
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, u"glimmercube-cli eject: "_s + root + u" is not a device this system can eject\n"_s);
+        QCOMPARE(run.err,
+                 u"glimmercube-cli eject: "_s + root
+                     + u" is not a device this system can eject\n"_s);
         QCOMPARE(m_standIn.calls().size(), before);
     }
 
@@ -171,9 +183,13 @@ private slots:
         QFile script(tools.filePath(u"powershell"_s));
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nPATH=/usr/bin:/bin\n"
-                     "echo $$ >> '" + QFile::encodeName(tools.filePath(u"pids"_s)) + "'\n"
-                     "if [ \"$(wc -l < '" + QFile::encodeName(tools.filePath(u"pids"_s)) + "')\" -eq 1 ]; then exec sleep 600; fi\n"
-                     "printf 'E:\\r\\n'\n");
+                     "echo $$ >> '"
+                     + QFile::encodeName(tools.filePath(u"pids"_s))
+                     + "'\n"
+                       "if [ \"$(wc -l < '"
+                     + QFile::encodeName(tools.filePath(u"pids"_s))
+                     + "')\" -eq 1 ]; then exec sleep 600; fi\n"
+                       "printf 'E:\\r\\n'\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
         QProcessEnvironment environment;
@@ -183,7 +199,9 @@ private slots:
         // Far below the 30 s a hung tool is given, and the 600 s it would hang.
         const CliRun run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment, 15000);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QByteArray(R"([{"path":"E:","name":"E: GLIMMERCUBE"}])" "\n"));
+        QCOMPARE(run.out,
+                 QByteArray(R"([{"path":"E:","name":"E: GLIMMERCUBE"}])"
+                            "\n"));
         QFile pids(tools.filePath(u"pids"_s));
         QVERIFY(pids.open(QIODevice::ReadOnly));
         const QList<QByteArray> started = pids.readAll().trimmed().split('\n');

@@ -31,9 +31,18 @@ struct Step
     std::shared_ptr<Gate> gate;
 };
 
-inline Step drives(const QStringList &roots) { return {roots, std::nullopt, nullptr}; }
-inline Step failing(const QString &text) { return {{}, text, nullptr}; }
-inline Step held(const QStringList &roots, std::shared_ptr<Gate> gate) { return {roots, std::nullopt, std::move(gate)}; }
+inline Step drives(const QStringList &roots)
+{
+    return {roots, std::nullopt, nullptr};
+}
+inline Step failing(const QString &text)
+{
+    return {{}, text, nullptr};
+}
+inline Step held(const QStringList &roots, std::shared_ptr<Gate> gate)
+{
+    return {roots, std::nullopt, std::move(gate)};
+}
 
 /// Answers its steps in turn, one per lookup; the last step repeats once the script runs out.
 class ScriptedDriveFinder final : public DriveFinder

@@ -52,8 +52,9 @@ private:
 };
 
 /// A device below `tree` with the usual show card and the given scene files in "animations".
-inline void writeDevice(const TestTree &tree, const QList<QPair<QString, QByteArray>> &scenes,
-                        const QByteArray &showcard = sceneText("{'scenes': 'animations', 'order': []}"))
+inline void
+writeDevice(const TestTree &tree, const QList<QPair<QString, QByteArray>> &scenes,
+            const QByteArray &showcard = sceneText("{'scenes': 'animations', 'order': []}"))
 {
     tree.write(QStringLiteral("showcard.json"), showcard);
     QDir().mkpath(tree.path(QStringLiteral("animations")));
@@ -63,7 +64,8 @@ inline void writeDevice(const TestTree &tree, const QList<QPair<QString, QByteAr
 
 /// Creates the (empty) files `names` in `directory` and answers them in the order the directory
 /// lists them, which the file system decides; tests of "the first file decides" fill them after.
-inline QStringList listingOrderOf(const TestTree &tree, const QString &directory, const QStringList &names)
+inline QStringList listingOrderOf(const TestTree &tree, const QString &directory,
+                                  const QStringList &names)
 {
     for (const QString &name : names)
         tree.write(directory + QLatin1Char('/') + name, QByteArray());
@@ -76,8 +78,8 @@ inline QStringList listingOrderOf(const TestTree &tree, const QString &directory
 }
 
 /// A packaged set read from `tree`, holding the given scene files (and anything else written there).
-inline std::shared_ptr<const PackagedScenes> packagedSet(const TestTree &tree,
-                                                         const QList<QPair<QString, QByteArray>> &scenes)
+inline std::shared_ptr<const PackagedScenes>
+packagedSet(const TestTree &tree, const QList<QPair<QString, QByteArray>> &scenes)
 {
     for (const auto &[name, content] : scenes)
         tree.write(QStringLiteral("on_device/mk_I/animations/") + name, content);

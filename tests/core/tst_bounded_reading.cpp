@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 #include <sys/stat.h>
 
 using namespace glimmercube;
@@ -33,7 +32,6 @@ QByteArray deeplyNested(int levels)
     return QByteArray(levels, '[') + QByteArray(levels, ']');
 }
 
-
 } // namespace
 
 class BoundedReadingTest : public QObject
@@ -47,9 +45,11 @@ private slots:
         QTest::addColumn<QString>("refusal"); // empty: accepted
 
         QTest::newRow("deepest accepted") << deeplyNested(json::maxDepth) << QString();
-        QTest::newRow("one level too deep") << deeplyNested(json::maxDepth + 1) << QStringLiteral("nesting deeper");
+        QTest::newRow("one level too deep")
+            << deeplyNested(json::maxDepth + 1) << QStringLiteral("nesting deeper");
         QTest::newRow("100,000 levels") << deeplyNested(100000) << QStringLiteral("nesting deeper");
-        QTest::newRow("100,000 open brackets") << QByteArray(100000, '[') << QStringLiteral("nesting deeper");
+        QTest::newRow("100,000 open brackets")
+            << QByteArray(100000, '[') << QStringLiteral("nesting deeper");
         QByteArray widest = "{";
         for (int i = 0; i < json::maxMembersPerObject; ++i)
             widest += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":" + QByteArray::number(i);
@@ -64,11 +64,14 @@ private slots:
         }
         QTest::newRow("too many members in all") << many + "]" << QStringLiteral("object members");
         QTest::newRow("1e400") << QByteArray("[1e400]") << QStringLiteral("number overflow");
-        QTest::newRow("an integer of 100,000 digits") << "[" + QByteArray(100000, '7') + "]" << QString();
-        QTest::newRow("a long integer, then 1e400") << "[" + QByteArray(400, '7') + ", 1e400]"
-                                                    << QStringLiteral("number overflow");
-        QTest::newRow("lone surrogate") << QByteArray("[\"\\ud800\"]") << QStringLiteral("FormatException");
-        QTest::newRow("raw NUL byte") << QByteArray("[\"a\0b\"]", 7) << QStringLiteral("FormatException");
+        QTest::newRow("an integer of 100,000 digits")
+            << "[" + QByteArray(100000, '7') + "]" << QString();
+        QTest::newRow("a long integer, then 1e400")
+            << "[" + QByteArray(400, '7') + ", 1e400]" << QStringLiteral("number overflow");
+        QTest::newRow("lone surrogate")
+            << QByteArray("[\"\\ud800\"]") << QStringLiteral("FormatException");
+        QTest::newRow("raw NUL byte")
+            << QByteArray("[\"a\0b\"]", 7) << QStringLiteral("FormatException");
     }
 
     void readerLimits()
@@ -120,9 +123,12 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("Not a regular file");
-        QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("Is a directory");
-        QTest::newRow("device node") << QStringLiteral("/dev/zero") << QStringLiteral("Not a regular file");
-        QTest::newRow("oversized") << QStringLiteral("oversized") << QStringLiteral("File too large");
+        QTest::newRow("directory")
+            << QStringLiteral("directory") << QStringLiteral("Is a directory");
+        QTest::newRow("device node")
+            << QStringLiteral("/dev/zero") << QStringLiteral("Not a regular file");
+        QTest::newRow("oversized")
+            << QStringLiteral("oversized") << QStringLiteral("File too large");
     }
 
     void specialFilesAreRefusedWithoutBlocking()

@@ -63,10 +63,12 @@ private slots:
     void textForm()
     {
         DeviceInfo device = DeviceInfo::fromPath(u"E:"_s);
-        QCOMPARE(device.toString(), u"DeviceInfo(path: E:, name: E: GLIMMERCUBE, files: 0, dirs: 0)"_s);
+        QCOMPARE(device.toString(),
+                 u"DeviceInfo(path: E:, name: E: GLIMMERCUBE, files: 0, dirs: 0)"_s);
         device.files = -12;
         device.dirs = 9000000000;
-        QCOMPARE(device.toString(), u"DeviceInfo(path: E:, name: E: GLIMMERCUBE, files: -12, dirs: 9000000000)"_s);
+        QCOMPARE(device.toString(),
+                 u"DeviceInfo(path: E:, name: E: GLIMMERCUBE, files: -12, dirs: 9000000000)"_s);
     }
 };
 

@@ -43,7 +43,8 @@ private slots:
     void findDevicesKeepsDiscoveryOrder()
     {
         QFETCH(QStringList, roots);
-        DeviceManager::instance().setDriveFinder(std::make_shared<ScriptedDriveFinder>(QList<Step>{drives(roots)}));
+        DeviceManager::instance().setDriveFinder(
+            std::make_shared<ScriptedDriveFinder>(QList<Step>{drives(roots)}));
         QFuture<QList<DeviceInfo>> future = DeviceManager::instance().findDevices();
         const QList<DeviceInfo> devices = future.result();
         QCOMPARE(paths(devices), roots);
@@ -67,13 +68,15 @@ private slots:
 
     void watchConvertsListsAndPassesErrorsOn()
     {
-        auto finder = std::make_shared<ScriptedDriveFinder>(QList<Step>{drives({u"F:"_s, u"E:"_s})});
+        auto finder =
+            std::make_shared<ScriptedDriveFinder>(QList<Step>{drives({u"F:"_s, u"E:"_s})});
         DeviceManager::instance().setDriveFinder(finder);
         const std::unique_ptr<DeviceWatch> watch = DeviceManager::instance().watchDevices();
         QSignalSpy changes(watch.get(), &DeviceWatch::devicesChanged);
         QVERIFY(changes.wait(5000)); // polled at once
         const auto devices = changes.at(0).at(0).value<QList<DeviceInfo>>();
-        QCOMPARE(devices, (QList<DeviceInfo>{DeviceInfo::fromPath(u"E:"_s), DeviceInfo::fromPath(u"F:"_s)}));
+        QCOMPARE(devices,
+                 (QList<DeviceInfo>{DeviceInfo::fromPath(u"E:"_s), DeviceInfo::fromPath(u"F:"_s)}));
         QCOMPARE(devices.at(0).name, u"E: GLIMMERCUBE"_s);
 
         DeviceManager::instance().setDriveFinder(
@@ -102,7 +105,8 @@ private slots:
         auto second = DeviceManager::instance().watchDevices();
         QSignalSpy secondChanges(second.get(), &DeviceWatch::devicesChanged);
         QVERIFY(secondChanges.wait(5000));
-        QCOMPARE(secondChanges.at(0).at(0).value<QList<DeviceInfo>>(), QList<DeviceInfo>{DeviceInfo::fromPath(u"E:"_s)});
+        QCOMPARE(secondChanges.at(0).at(0).value<QList<DeviceInfo>>(),
+                 QList<DeviceInfo>{DeviceInfo::fromPath(u"E:"_s)});
         QCOMPARE(DeviceManager::instance().sharedWatcher(), shared);
         QCOMPARE(shared->listenerCount(), 2);
         QCOMPARE(finder->lookups(), 1);

@@ -46,7 +46,8 @@ bool walkFailsWithoutRights(const QString &root)
         ::_exit(dropped && walkFailure(root).contains(QLatin1String("Permission denied")) ? 0 : 1);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -65,7 +66,8 @@ private slots:
         QTest::newRow("empty directories only") << "dirs" << qint64(0) << false;
         QTest::newRow("one empty file counts as zero") << "empty-file" << qint64(0) << true;
         QTest::newRow("500 bytes in a subdirectory") << "500" << qint64(500) << true;
-        QTest::newRow("files at every level, scenes or not") << "mixed" << qint64(100 + 20 + 3 + 4000) << true;
+        QTest::newRow("files at every level, scenes or not")
+            << "mixed" << qint64(100 + 20 + 3 + 4000) << true;
         QTest::newRow("links are not followed") << "links" << qint64(10) << true;
         QTest::newRow("more than the capacity is not capped") << "large" << qint64(2000000) << true;
     }
@@ -92,8 +94,10 @@ private slots:
         } else if (layout == QLatin1String("links")) {
             writeBytes(root + QStringLiteral("/own.bin"), 10);
             writeBytes(parent.filePath(QStringLiteral("elsewhere/big.bin")), 70000);
-            QVERIFY(QFile::link(parent.filePath(QStringLiteral("elsewhere")), root + QStringLiteral("/dirlink")));
-            QVERIFY(QFile::link(parent.filePath(QStringLiteral("elsewhere/big.bin")), root + QStringLiteral("/filelink")));
+            QVERIFY(QFile::link(parent.filePath(QStringLiteral("elsewhere")),
+                                root + QStringLiteral("/dirlink")));
+            QVERIFY(QFile::link(parent.filePath(QStringLiteral("elsewhere/big.bin")),
+                                root + QStringLiteral("/filelink")));
             QVERIFY(QFile::link(root, root + QStringLiteral("/loop")));
         } else if (layout == QLatin1String("large")) {
             writeBytes(root + QStringLiteral("/huge.bin"), 2000000);
@@ -109,12 +113,14 @@ private slots:
     void missingDriveHasNoFigures()
     {
         QTemporaryDir parent;
-        const DirectorySummary summary = gatherDirectorySummary(parent.filePath(QStringLiteral("gone")));
+        const DirectorySummary summary =
+            gatherDirectorySummary(parent.filePath(QStringLiteral("gone")));
         QCOMPARE(summary, DirectorySummary());
 
         // A file where the drive root should be is no drive either.
         writeBytes(parent.filePath(QStringLiteral("file")), 5);
-        QCOMPARE(gatherDirectorySummary(parent.filePath(QStringLiteral("file"))), DirectorySummary());
+        QCOMPARE(gatherDirectorySummary(parent.filePath(QStringLiteral("file"))),
+                 DirectorySummary());
     }
 
     void directoryThatCannotBeListedFailsTheWalk()

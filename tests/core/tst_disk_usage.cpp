@@ -31,17 +31,22 @@ void TestDiskUsage::knownCapacity_data()
     QTest::addColumn<QString>("freeText");
     QTest::addColumn<qint64>("freeBytes");
 
-    QTest::newRow("half") << OptionalBytes(995'328) << 0.5 << "50.0%" << "Used: 972.0 KB"
+    QTest::newRow("half") << OptionalBytes(995'328) << 0.5 << "50.0%"
+                          << "Used: 972.0 KB"
                           << "Free: 972.0 KB" << qint64(995'328);
     QTest::newRow("third") << OptionalBytes(648 * 1024) << 1.0 / 3.0 << "33.3%"
-                           << "Used: 648.0 KB" << "Free: 1.3 MB" << capacity - 648 * 1024;
+                           << "Used: 648.0 KB"
+                           << "Free: 1.3 MB" << capacity - 648 * 1024;
     QTest::newRow("sliver") << OptionalBytes(500) << 500.0 / capacity << "0.0%"
-                            << "Used: 500.0 B" << "Free: 1.9 MB" << capacity - 500;
-    QTest::newRow("used absent") << OptionalBytes() << 0.0 << "0.0%" << "Used: 0.0 B"
+                            << "Used: 500.0 B"
+                            << "Free: 1.9 MB" << capacity - 500;
+    QTest::newRow("used absent") << OptionalBytes() << 0.0 << "0.0%"
+                                 << "Used: 0.0 B"
                                  << "Free: 1.9 MB" << capacity;
     // The fill stops at the bar's end, but the free size shows the overrun as it is.
     QTest::newRow("over capacity") << OptionalBytes(capacity + 100) << 1.0 << "100.0%"
-                                   << "Used: 1.9 MB" << "Free: -100.0 B" << qint64(-100);
+                                   << "Used: 1.9 MB"
+                                   << "Free: -100.0 B" << qint64(-100);
 }
 
 void TestDiskUsage::knownCapacity()

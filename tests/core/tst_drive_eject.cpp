@@ -36,11 +36,13 @@ private slots:
     void diskutilEject_data()
     {
         QTest::addColumn<QByteArray>("script"); // the stand-in's body after the shebang
-        QTest::addColumn<QString>("failure");   // empty: the eject succeeds
+        QTest::addColumn<QString>("failure"); // empty: the eject succeeds
         QTest::newRow("ejected") << QByteArray("echo \"Disk $2 ejected\"\n") << QString();
-        QTest::newRow("busy") << QByteArray("echo 'Volume GLIMMERCUBE on disk4s1 failed to eject' >&2\nexit 1\n")
+        QTest::newRow("busy") << QByteArray(
+            "echo 'Volume GLIMMERCUBE on disk4s1 failed to eject' >&2\nexit 1\n")
                               << u"Volume GLIMMERCUBE on disk4s1 failed to eject"_s;
-        QTest::newRow("silent failure") << QByteArray("exit 1\n") << u"diskutil could not eject /Volumes/GLIMMERCUBE"_s;
+        QTest::newRow("silent failure")
+            << QByteArray("exit 1\n") << u"diskutil could not eject /Volumes/GLIMMERCUBE"_s;
     }
 
     void diskutilEject()
@@ -50,7 +52,8 @@ private slots:
         QTemporaryDir tools;
         QFile tool(tools.filePath(u"diskutil"_s));
         QVERIFY(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(tools.filePath(u"args"_s)) + "'\n" + script);
+        tool.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
+                   + QFile::encodeName(tools.filePath(u"args"_s)) + "'\n" + script);
         tool.close();
         QVERIFY(tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner));
         const QByteArray path = qgetenv("PATH");

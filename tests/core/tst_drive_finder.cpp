@@ -29,7 +29,8 @@ public:
         }
         const auto found = outputs.find(program);
         if (found == outputs.end())
-            throw Failure::fromSystem(QStringLiteral("Cannot run '%1': No such file or directory").arg(program));
+            throw Failure::fromSystem(
+                QStringLiteral("Cannot run '%1': No such file or directory").arg(program));
         return found->second;
     }
 
@@ -46,8 +47,9 @@ private:
 
 const QString notStarted; // a null output: the program cannot be started
 
-const QString powershellScript = QStringLiteral(
-    "Get-Volume | Where-Object { $_.FileSystemLabel -ieq 'GLIMMERCUBE' } | ForEach-Object { $_.DriveLetter + ':' }");
+const QString powershellScript =
+    QStringLiteral("Get-Volume | Where-Object { $_.FileSystemLabel -ieq 'GLIMMERCUBE' } | "
+                   "ForEach-Object { $_.DriveLetter + ':' }");
 
 } // namespace
 
@@ -72,13 +74,16 @@ private slots:
                                                  "\r\n");
 
         QTest::newRow("CRLF lines, wmic not run")
-            << QStringLiteral("E:\r\nF:\r\n") << wmicTable << QStringList{u"E:"_s, u"F:"_s} << powershellOnly;
+            << QStringLiteral("E:\r\nF:\r\n") << wmicTable << QStringList{u"E:"_s, u"F:"_s}
+            << powershellOnly;
         QTest::newRow("duplicates keep first appearance")
-            << QStringLiteral("F:\nE:\nF:\n") << notStarted << QStringList{u"F:"_s, u"E:"_s} << powershellOnly;
+            << QStringLiteral("F:\nE:\nF:\n") << notStarted << QStringList{u"F:"_s, u"E:"_s}
+            << powershellOnly;
         QTest::newRow("blank lines and padding trimmed")
-            << QStringLiteral("\r\n  E:  \r\n\r\n\n\tF:\r\n") << notStarted << QStringList{u"E:"_s, u"F:"_s} << powershellOnly;
-        QTest::newRow("pieces taken unchanged")
-            << QStringLiteral("e:\r\n:\r\n") << notStarted << QStringList{u"e:"_s, u":"_s} << powershellOnly;
+            << QStringLiteral("\r\n  E:  \r\n\r\n\n\tF:\r\n") << notStarted
+            << QStringList{u"E:"_s, u"F:"_s} << powershellOnly;
+        QTest::newRow("pieces taken unchanged") << QStringLiteral("e:\r\n:\r\n") << notStarted
+                                                << QStringList{u"e:"_s, u":"_s} << powershellOnly;
         QTest::newRow("whitespace-only output falls back to wmic")
             << QStringLiteral(" \r\n\t \r\n") << wmicTable << QStringList{u"E:"_s, u"G:"_s} << both;
         QTest::newRow("empty output falls back to wmic")
@@ -126,7 +131,8 @@ private slots:
         runner->outputs[QStringLiteral("wmic")] = u""_s;
         WindowsDriveFinder(runner).findDrives();
         const QList<QStringList> expected{
-            {QStringLiteral("powershell"), QStringLiteral("-NoProfile"), QStringLiteral("-Command"), powershellScript},
+            {QStringLiteral("powershell"), QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
+             powershellScript},
             {QStringLiteral("wmic"), QStringLiteral("logicaldisk"), QStringLiteral("get"),
              QStringLiteral("DeviceID,VolumeName")}};
         QCOMPARE(runner->calls(), expected);
@@ -139,7 +145,8 @@ private slots:
 #else
         SystemProcessRunner runner(5000);
         // Only standard output counts; the exit code and standard error do not.
-        QCOMPARE(runner.run(u"sh"_s, {u"-c"_s, u"printf 'E:\\r\\n'; echo noise >&2; exit 3"_s}), u"E:\r\n"_s);
+        QCOMPARE(runner.run(u"sh"_s, {u"-c"_s, u"printf 'E:\\r\\n'; echo noise >&2; exit 3"_s}),
+                 u"E:\r\n"_s);
         // Arguments reach the program as given, with no shell in between.
         QCOMPARE(runner.run(u"printf"_s, {u"%s|"_s, u"$_ 'x'"_s, u"a b"_s}), u"$_ 'x'|a b|"_s);
         QVERIFY_THROWS_EXCEPTION(Failure, runner.run(u"no-such-tool-glimmercube"_s, {}));
@@ -149,7 +156,8 @@ private slots:
             impatient.run(u"sleep"_s, {u"10"_s});
             QFAIL("a hung program was waited for");
         } catch (const Failure &failure) {
-            QVERIFY2(failure.description().startsWith(u"Timeout: "_s), qPrintable(failure.description()));
+            QVERIFY2(failure.description().startsWith(u"Timeout: "_s),
+                     qPrintable(failure.description()));
         }
 #endif
     }
@@ -170,7 +178,8 @@ private slots:
 
         // Entries are kept as written (trailing separator included); missing ones and empty
         // entries are skipped; the variable is read at every lookup.
-        qputenv("GLIMMERCUBE_SIMULATED_DRIVES", (sep + one + sep + missing + sep + two + sep + one + sep).toLocal8Bit());
+        qputenv("GLIMMERCUBE_SIMULATED_DRIVES",
+                (sep + one + sep + missing + sep + two + sep + one + sep).toLocal8Bit());
         QCOMPARE(finder.findDrives(), (QStringList{one, two}));
 
         qputenv("GLIMMERCUBE_SIMULATED_DRIVES", two.toLocal8Bit());

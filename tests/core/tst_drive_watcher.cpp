@@ -25,7 +25,10 @@ struct Harness
         watcher.setPollInterval(24 * 3600 * 1000);
     }
 
-    bool waitForPolls(int count) { return QTest::qWaitFor([&] { return completed.count() >= count; }, 5000); }
+    bool waitForPolls(int count)
+    {
+        return QTest::qWaitFor([&] { return completed.count() >= count; }, 5000);
+    }
 
     QList<QStringList> emitted() const
     {
@@ -58,7 +61,9 @@ private slots:
             << QList<QStringList>{{}, {}, {u"E:"_s}, {u"E:"_s}, {}}
             << QList<QStringList>{{}, {u"E:"_s}, {}};
         QTest::newRow("discovery order does not count as a change")
-            << QList<QStringList>{{u"F:"_s, u"E:"_s}, {u"E:"_s, u"F:"_s}, {u"F:"_s, u"E:"_s, u"G:"_s}}
+            << QList<QStringList>{{u"F:"_s, u"E:"_s},
+                                  {u"E:"_s, u"F:"_s},
+                                  {u"F:"_s, u"E:"_s, u"G:"_s}}
             << QList<QStringList>{{u"E:"_s, u"F:"_s}, {u"E:"_s, u"F:"_s, u"G:"_s}};
         // Sorted by UTF-16 code units: upper case before lower case, U+FF21 before U+1F600.
         QTest::newRow("code unit order")
@@ -88,7 +93,8 @@ private slots:
 
     void errorIsReportedAndPollingGoesOn()
     {
-        Harness h({drives({u"E:"_s}), failing(u"Permission denied"_s), drives({u"E:"_s}), drives({})});
+        Harness h(
+            {drives({u"E:"_s}), failing(u"Permission denied"_s), drives({u"E:"_s}), drives({})});
         h.watcher.addListener();
         for (int i = 1; i <= 4; ++i) {
             if (i > 1)

@@ -37,11 +37,15 @@ const FatType kFatTypes[] = {{12, 2048}, {16, 8192}, {32, 34000}};
 
 enum class Operation { Save, Edit };
 
-const QByteArray kShowcard = "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"greeting\"\n  ]\n}";
-const QByteArray kGreeting = "{\"name\": \"Greeting\", \"speed\": 2, \"frames\": [[[\"text\", \"Good morning\"]]]}";
+const QByteArray kShowcard =
+    "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"greeting\"\n  ]\n}";
+const QByteArray kGreeting =
+    "{\"name\": \"Greeting\", \"speed\": 2, \"frames\": [[[\"text\", \"Good morning\"]]]}";
 const QByteArray kFire = "{\"name\": \"Fire\", \"frames\": [[[\"fill\", \"#f00\"]]]}";
-const QStringList kSceneFiles{QStringLiteral("::/animations/fire.json"), QStringLiteral("::/animations/greeting.json")};
-const QStringList kRootEntries{QStringLiteral("::/animations/"), QStringLiteral("::/showcard.json")};
+const QStringList kSceneFiles{QStringLiteral("::/animations/fire.json"),
+                              QStringLiteral("::/animations/greeting.json")};
+const QStringList kRootEntries{QStringLiteral("::/animations/"),
+                               QStringLiteral("::/showcard.json")};
 
 struct ToolRun
 {
@@ -76,9 +80,9 @@ ToolRun runTool(const QString &program, const QStringList &arguments)
 
 QString findTool(const QString &name)
 {
-    return QStandardPaths::findExecutable(name).isEmpty()
-        ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-        : QStandardPaths::findExecutable(name);
+    return QStandardPaths::findExecutable(name).isEmpty() ? QStandardPaths::findExecutable(
+               name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                                                          : QStandardPaths::findExecutable(name);
 }
 
 // Why the bed cannot run here, or nothing.
@@ -91,9 +95,11 @@ QString missingPrerequisite()
         return QStringLiteral("mounting FAT images through FUSE needs root");
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         return QStringLiteral("/dev/fuse is not available");
-    for (const char *tool : {"mkfs.vfat", "fsck.vfat", "fusefat", "fusermount", "mtype", "mdir", "mcopy", "mmd", "mlabel"}) {
+    for (const char *tool : {"mkfs.vfat", "fsck.vfat", "fusefat", "fusermount", "mtype", "mdir",
+                             "mcopy", "mmd", "mlabel"}) {
         if (findTool(QString::fromLatin1(tool)).isEmpty())
-            return QStringLiteral("%1 is not installed (packages dosfstools, mtools, fusefat; scripts/bootstrap.sh)")
+            return QStringLiteral("%1 is not installed (packages dosfstools, mtools, fusefat; "
+                                  "scripts/bootstrap.sh)")
                 .arg(QString::fromLatin1(tool));
     }
     return {};
@@ -155,17 +161,19 @@ public:
     ToolRun format()
     {
         QDir().mkpath(m_root);
-        ToolRun run = runTool(findTool(QStringLiteral("mkfs.vfat")),
-                              {QStringLiteral("-F"), QString::number(m_type.bits), QStringLiteral("-s"), QStringLiteral("1"),
-                               QStringLiteral("-S"), QStringLiteral("512"), QStringLiteral("-n"),
-                               QStringLiteral("GLIMMERCUBE"), QStringLiteral("-C"), m_image,
-                               QString::number(m_type.kibibytes)});
+        ToolRun run =
+            runTool(findTool(QStringLiteral("mkfs.vfat")),
+                    {QStringLiteral("-F"), QString::number(m_type.bits), QStringLiteral("-s"),
+                     QStringLiteral("1"), QStringLiteral("-S"), QStringLiteral("512"),
+                     QStringLiteral("-n"), QStringLiteral("GLIMMERCUBE"), QStringLiteral("-C"),
+                     m_image, QString::number(m_type.kibibytes)});
         if (!run.ok())
             return run;
         run = mtools(QStringLiteral("mmd"), {QStringLiteral("::/animations")});
-        for (const auto &[name, content] : {std::pair{QStringLiteral("showcard.json"), kShowcard},
-                                            std::pair{QStringLiteral("animations/greeting.json"), kGreeting},
-                                            std::pair{QStringLiteral("animations/fire.json"), kFire}}) {
+        for (const auto &[name, content] :
+             {std::pair{QStringLiteral("showcard.json"), kShowcard},
+              std::pair{QStringLiteral("animations/greeting.json"), kGreeting},
+              std::pair{QStringLiteral("animations/fire.json"), kFire}}) {
             if (run.ok())
                 run = copyIn(content, QStringLiteral("::/") + name);
         }
@@ -180,7 +188,9 @@ public:
         const QString lastLine = QString::fromUtf8(lines.last());
         if (!listing.ok() || !lastLine.contains(QLatin1String("bytes free")))
             return listing;
-        const qint64 free = lastLine.left(lastLine.indexOf(QLatin1String("bytes"))).remove(QLatin1Char(' ')).toLongLong();
+        const qint64 free = lastLine.left(lastLine.indexOf(QLatin1String("bytes")))
+                                .remove(QLatin1Char(' '))
+                                .toLongLong();
         const QString filler = m_dir.filePath(QStringLiteral("filler"));
         QFile file(filler);
         if (!file.open(QIODevice::WriteOnly) || !file.resize(free))
@@ -198,18 +208,26 @@ public:
         m_fuse.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
         m_fuse.start(findTool(QStringLiteral("fusefat")),
-                     {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,auto_unmount"), m_image, m_root});
+                     {QStringLiteral("-f"), QStringLiteral("-o"),
+                      QStringLiteral("rw+,auto_unmount"), m_image, m_root});
     }
 
-    bool fuseRunning() const { return m_fuse.state() != QProcess::NotRunning; }
-    QString fuseOutput() { return QString::fromUtf8(m_fuse.readAll()); }
+    bool fuseRunning() const
+    {
+        return m_fuse.state() != QProcess::NotRunning;
+    }
+    QString fuseOutput()
+    {
+        return QString::fromUtf8(m_fuse.readAll());
+    }
 
     /// Unmounts and waits until the file-system process has written everything and ended.
     bool unmount()
     {
         if (!runTool(findTool(QStringLiteral("fusermount")), {QStringLiteral("-u"), m_root}).ok())
             return false;
-        return m_fuse.waitForFinished(30000) && m_fuse.exitStatus() == QProcess::NormalExit && !isMountPoint(m_root);
+        return m_fuse.waitForFinished(30000) && m_fuse.exitStatus() == QProcess::NormalExit
+            && !isMountPoint(m_root);
     }
 
     ToolRun mtools(const QString &tool, const QStringList &arguments) const
@@ -227,8 +245,9 @@ public:
     /// Every file below a directory of the image, sorted.
     QStringList filesInImage(const QString &directory) const
     {
-        QStringList files = QString::fromUtf8(mtools(QStringLiteral("mdir"), {QStringLiteral("-b"), directory}).out)
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList files =
+            QString::fromUtf8(mtools(QStringLiteral("mdir"), {QStringLiteral("-b"), directory}).out)
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         files.sort();
         return files;
     }
@@ -243,7 +262,8 @@ private:
     {
         const QString source = m_dir.filePath(QStringLiteral("copy-source"));
         QFile file(source);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(content) != content.size())
             return {};
         file.close();
         return mtools(QStringLiteral("mcopy"), {source, target});
@@ -262,7 +282,8 @@ std::optional<QString> attempt(Operation operation, const QString &root, const Q
         if (operation == Operation::Save)
             updateShowcardOrder(root, {QStringLiteral("Fire"), QStringLiteral("Greeting")});
         else
-            rewriteTextAnimationFile(QStringLiteral("Greeting"), {QStringLiteral("Grüße"), text}, root);
+            rewriteTextAnimationFile(QStringLiteral("Greeting"), {QStringLiteral("Grüße"), text},
+                                     root);
     } catch (const Failure &failure) {
         return failure.description();
     }
@@ -321,23 +342,29 @@ private slots:
 
         const std::optional<QString> saved = attempt(Operation::Save, volume.root(), QString());
         QVERIFY2(!saved, qPrintable(saved.value_or(QString())));
-        const std::optional<QString> edited = attempt(Operation::Edit, volume.root(), QStringLiteral("Gute Nacht\n☃"));
+        const std::optional<QString> edited =
+            attempt(Operation::Edit, volume.root(), QStringLiteral("Gute Nacht\n☃"));
         QVERIFY2(!edited, qPrintable(edited.value_or(QString())));
         QVERIFY(volume.unmount());
 
         QCOMPARE(volume.readFromImage(QStringLiteral("::/showcard.json")),
-                 QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"greeting\"\n  ]\n}"));
+                 QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    "
+                            "\"greeting\"\n  ]\n}"));
         QCOMPARE(volume.readFromImage(QStringLiteral("::/animations/greeting.json")),
-                 QByteArray("{\n  \"name\": \"Grüße\",\n  \"speed\": 2,\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                 QByteArray("{\n  \"name\": \"Grüße\",\n  \"speed\": 2,\n  \"frames\": [\n    [\n  "
+                            "    [\n        \"text\",\n"
                             "        \"Gute Nacht\\n☃\"\n      ]\n    ]\n  ]\n}"));
         QCOMPARE(volume.readFromImage(QStringLiteral("::/animations/fire.json")), kFire);
         // No temporary file is left on the volume.
         QCOMPARE(volume.filesInImage(QStringLiteral("::/")), kRootEntries);
         QCOMPARE(volume.filesInImage(QStringLiteral("::/animations")), kSceneFiles);
-        QVERIFY(volume.mtools(QStringLiteral("mlabel"), {QStringLiteral("-s"), QStringLiteral("::")}).out.contains("GLIMMERCUBE"));
+        QVERIFY(
+            volume.mtools(QStringLiteral("mlabel"), {QStringLiteral("-s"), QStringLiteral("::")})
+                .out.contains("GLIMMERCUBE"));
         const ToolRun fsck = volume.check();
         QVERIFY2(fsck.ok(), qPrintable(fsck.report()));
-        qInfo("FAT%d: save ok, edit ok; fsck.vfat -n: %s", type.bits, qPrintable(fsckSummary(fsck)));
+        qInfo("FAT%d: save ok, edit ok; fsck.vfat -n: %s", type.bits,
+              qPrintable(fsckSummary(fsck)));
     }
 
     void fullVolumeKeepsOldFile_data()
@@ -360,26 +387,30 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 #ifdef Q_OS_LINUX
-        struct statvfs space {};
+        struct statvfs space
+        {};
         QCOMPARE(::statvfs(QFile::encodeName(volume.root()).constData(), &space), 0);
         QCOMPARE(quint64(space.f_bavail), quint64(0));
 #endif
 
         // Longer than the scene, so the rewrite needs a cluster the volume no longer has.
-        const std::optional<QString> failure = attempt(operation, volume.root(), QString(600, QLatin1Char('x')));
+        const std::optional<QString> failure =
+            attempt(operation, volume.root(), QString(600, QLatin1Char('x')));
         QVERIFY2(failure.has_value(), "the write was reported as a success");
         QVERIFY2(failure->contains(QLatin1String("No space left on device")), qPrintable(*failure));
         QVERIFY(volume.unmount());
 
         QCOMPARE(volume.readFromImage(QStringLiteral("::/showcard.json")), kShowcard);
         QCOMPARE(volume.readFromImage(QStringLiteral("::/animations/greeting.json")), kGreeting);
-        QCOMPARE(volume.filesInImage(QStringLiteral("::/")),
-                 (QStringList{kRootEntries.first(), QStringLiteral("::/filler"), kRootEntries.last()}));
+        QCOMPARE(
+            volume.filesInImage(QStringLiteral("::/")),
+            (QStringList{kRootEntries.first(), QStringLiteral("::/filler"), kRootEntries.last()}));
         QCOMPARE(volume.filesInImage(QStringLiteral("::/animations")), kSceneFiles);
         const ToolRun fsck = volume.check();
         QVERIFY2(fsck.ok(), qPrintable(fsck.report()));
         qInfo("FAT%d full: %s refused with \"%s\"; fsck.vfat -n: %s", type.bits,
-              operation == Operation::Save ? "save" : "edit", qPrintable(*failure), qPrintable(fsckSummary(fsck)));
+              operation == Operation::Save ? "save" : "edit", qPrintable(*failure),
+              qPrintable(fsckSummary(fsck)));
     }
 };
 

@@ -26,8 +26,8 @@ private slots:
         QTest::newRow("wide name beats the cap") << 2000.0 << 2000.0 << 600.5 << 665.0;
         QTest::newRow("fractional measure rounds up") << 800.0 << 100.0 << 120.2 << 185.0;
         QTest::newRow("area smaller than margins") << 10.0 << 10.0 << 120.0 << 0.0;
-        QTest::newRow("unmeasurable name") << 800.0 << 150.0
-                                           << std::numeric_limits<double>::quiet_NaN() << 118.0;
+        QTest::newRow("unmeasurable name")
+            << 800.0 << 150.0 << std::numeric_limits<double>::quiet_NaN() << 118.0;
     }
 
     void tileSize()

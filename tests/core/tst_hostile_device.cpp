@@ -2,15 +2,15 @@
 // with a clear message, and never touch anything outside the device.
 #include "core/device_scenes.h"
 #include "core/directory_summary.h"
-#include "core/row_extras.h"
 #include "core/failure.h"
 #include "core/json_file.h"
+#include "core/row_extras.h"
 
-#include "small_stack.h"
 #include "core/packaged_scenes.h"
 #include "core/scene_listing.h"
 #include "core/scene_rewrite.h"
 #include "core/showcard_order.h"
+#include "small_stack.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
 
 #include <sys/stat.h>
 
@@ -71,7 +70,8 @@ void put(const QString &path, const QByteArray &content)
 
 QByteArray textScene(const char *name, const char *shown)
 {
-    return QByteArray("{\"name\": \"") + name + "\", \"frames\": [[[\"text\", \"" + shown + "\"]]]}";
+    return QByteArray("{\"name\": \"") + name + "\", \"frames\": [[[\"text\", \"" + shown
+        + "\"]]]}";
 }
 
 QByteArray deeplyNested(int levels)
@@ -97,7 +97,8 @@ QMap<QString, QByteArray> snapshot(const QString &root)
         else if (info.isFile()) {
             QFile file(info.filePath());
             if (file.open(QIODevice::ReadOnly))
-                files.insert(info.filePath(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+                files.insert(info.filePath(),
+                             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
         } else
             files.insert(info.filePath(), "dir");
     }
@@ -121,7 +122,8 @@ struct Outcome
 Outcome runOperations(const QString &device, const QString &editScene)
 {
     Outcome outcome;
-    const auto packaged = std::make_shared<PackagedScenes>(std::make_shared<DirectoryAssetSource>(device));
+    const auto packaged =
+        std::make_shared<PackagedScenes>(std::make_shared<DirectoryAssetSource>(device));
     {
         DeviceScenes scan(device);
         outcome.ordered = getOrderedSceneFilesFromDevice(scan);
@@ -135,17 +137,18 @@ Outcome runOperations(const QString &device, const QString &editScene)
         outcome.summaryFailed = true;
     }
     try {
-        updateShowcardOrder(device, outcome.ordered.isEmpty() ? QStringList{QStringLiteral("fire")} : outcome.ordered);
+        updateShowcardOrder(device,
+                            outcome.ordered.isEmpty() ? QStringList{QStringLiteral("fire")}
+                                                      : outcome.ordered);
     } catch (const Failure &failure) {
         outcome.saveFailure = failure.description();
         if (outcome.saveFailure.isEmpty())
             outcome.saveFailure = QStringLiteral("(failure without a description)");
     }
-    outcome.edited = updateTextAnimationFile(editScene, EditResult{QStringLiteral("Edited"), QStringLiteral("new text")},
-                                             device);
+    outcome.edited = updateTextAnimationFile(
+        editScene, EditResult{QStringLiteral("Edited"), QStringLiteral("new text")}, device);
     return outcome;
 }
-
 
 } // namespace
 
@@ -166,10 +169,12 @@ private:
 
         switch (fixture) {
         case Fixture::ScenesTraversal:
-            put(device + QStringLiteral("/showcard.json"), showcard("\"../outside\"", "[\"secret\"]"));
+            put(device + QStringLiteral("/showcard.json"),
+                showcard("\"../outside\"", "[\"secret\"]"));
             break;
         case Fixture::ScenesAbsolute:
-            put(device + QStringLiteral("/showcard.json"), showcard("\"" + outside.toUtf8() + "\"", "[\"secret\"]"));
+            put(device + QStringLiteral("/showcard.json"),
+                showcard("\"" + outside.toUtf8() + "\"", "[\"secret\"]"));
             break;
         case Fixture::OrderTraversal:
             put(device + QStringLiteral("/showcard.json"),
@@ -184,11 +189,14 @@ private:
             QVERIFY(QFile::link(outside, device + QStringLiteral("/linked")));
             break;
         case Fixture::SceneFileLinkOut:
-            put(device + QStringLiteral("/showcard.json"), showcard("\"animations\"", "[\"fire\", \"secret\"]"));
-            QVERIFY(QFile::link(outside + QStringLiteral("/secret.json"), device + QStringLiteral("/animations/secret.json")));
+            put(device + QStringLiteral("/showcard.json"),
+                showcard("\"animations\"", "[\"fire\", \"secret\"]"));
+            QVERIFY(QFile::link(outside + QStringLiteral("/secret.json"),
+                                device + QStringLiteral("/animations/secret.json")));
             break;
         case Fixture::ShowcardLinkOut:
-            QVERIFY(QFile::link(outside + QStringLiteral("/showcard.json"), device + QStringLiteral("/showcard.json")));
+            QVERIFY(QFile::link(outside + QStringLiteral("/showcard.json"),
+                                device + QStringLiteral("/showcard.json")));
             QVERIFY(QFile::link(outside, device + QStringLiteral("/animations/more")));
             break;
         case Fixture::FifoScene:
@@ -196,14 +204,19 @@ private:
             QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0644), 0);
             break;
         case Fixture::FifoShowcard:
-            QCOMPARE(::mkfifo(QFile::encodeName(device + QStringLiteral("/showcard.json")).constData(), 0644), 0);
+            QCOMPARE(
+                ::mkfifo(QFile::encodeName(device + QStringLiteral("/showcard.json")).constData(),
+                         0644),
+                0);
             break;
         case Fixture::DeepScene:
             put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, "{\"name\": \"Deep\", \"frames\": [[[\"text\", " + deeplyNested(100000) + "]]]}");
+            put(odd,
+                "{\"name\": \"Deep\", \"frames\": [[[\"text\", " + deeplyNested(100000) + "]]]}");
             break;
         case Fixture::DeepShowcard:
-            put(device + QStringLiteral("/showcard.json"), showcard("\"animations\"", deeplyNested(100000)));
+            put(device + QStringLiteral("/showcard.json"),
+                showcard("\"animations\"", deeplyNested(100000)));
             break;
         case Fixture::WideScene: {
             QByteArray wide = "{\"name\": \"Wide\"";
@@ -261,8 +274,8 @@ private slots:
     void operationsOnHostileDevices_data()
     {
         QTest::addColumn<Fixture>("fixture");
-        QTest::addColumn<QStringList>("ordered");     // the editor's scene order
-        QTest::addColumn<QString>("saveFailure");     // empty: the save succeeds
+        QTest::addColumn<QStringList>("ordered"); // the editor's scene order
+        QTest::addColumn<QString>("saveFailure"); // empty: the save succeeds
         QTest::addColumn<QString>("editScene");
         QTest::addColumn<bool>("edited");
 
@@ -275,51 +288,65 @@ private slots:
                                            << QStringLiteral("Secret") << false;
         QTest::newRow("scenes absolute") << Fixture::ScenesAbsolute << QStringList() << noScenes
                                          << QStringLiteral("Secret") << false;
-        QTest::newRow("order entry climbs out") << Fixture::OrderTraversal << QStringList{QStringLiteral("Fire")}
-                                                << QString() << QStringLiteral("../../outside/secret.json") << false;
+        QTest::newRow("order entry climbs out")
+            << Fixture::OrderTraversal << QStringList{QStringLiteral("Fire")} << QString()
+            << QStringLiteral("../../outside/secret.json") << false;
         QTest::newRow("scene name climbs out")
-            << Fixture::SceneNameTraversal << QStringList{QStringLiteral("Fire"), QStringLiteral("../../outside/secret.json")}
+            << Fixture::SceneNameTraversal
+            << QStringList{QStringLiteral("Fire"), QStringLiteral("../../outside/secret.json")}
             << QString() << QStringLiteral("../../outside/secret.json") << false;
         // Links that leave the device are not followed for reading or writing.
-        QTest::newRow("scenes directory links out") << Fixture::ScenesDirLinkOut << QStringList() << noScenes
-                                                    << QStringLiteral("Secret") << false;
-        QTest::newRow("scene file links out") << Fixture::SceneFileLinkOut << QStringList{QStringLiteral("Fire")}
-                                              << QString() << QStringLiteral("Secret") << false;
+        QTest::newRow("scenes directory links out")
+            << Fixture::ScenesDirLinkOut << QStringList() << noScenes << QStringLiteral("Secret")
+            << false;
+        QTest::newRow("scene file links out")
+            << Fixture::SceneFileLinkOut << QStringList{QStringLiteral("Fire")} << QString()
+            << QStringLiteral("Secret") << false;
         QTest::newRow("show card links out") << Fixture::ShowcardLinkOut << QStringList() << noCard
                                              << QStringLiteral("Secret") << false;
         // Special files never block.
-        QTest::newRow("fifo scene") << Fixture::FifoScene << QStringList{QStringLiteral("Fire")} << QString()
-                                    << QStringLiteral("odd.json") << false;
+        QTest::newRow("fifo scene") << Fixture::FifoScene << QStringList{QStringLiteral("Fire")}
+                                    << QString() << QStringLiteral("odd.json") << false;
         // A show card that is there but cannot be read fails like any unreadable one.
-        QTest::newRow("fifo show card") << Fixture::FifoShowcard << QStringList() << QStringLiteral("Not a regular file")
-                                        << QStringLiteral("Fire") << false;
+        QTest::newRow("fifo show card")
+            << Fixture::FifoShowcard << QStringList() << QStringLiteral("Not a regular file")
+            << QStringLiteral("Fire") << false;
         // Unreadable scene files fall back to their identifier and are never rewritten.
-        QTest::newRow("deep scene") << Fixture::DeepScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
-        QTest::newRow("deep show card") << Fixture::DeepShowcard << QStringList() << QStringLiteral("FormatException")
-                                        << QStringLiteral("Fire") << false;
-        QTest::newRow("wide scene") << Fixture::WideScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
-        QTest::newRow("50 MB scene") << Fixture::HugeScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
-        QTest::newRow("invalid utf-8") << Fixture::InvalidUtf8 << fireOdd << QString() << QStringLiteral("odd.json")
-                                       << false;
+        QTest::newRow("deep scene")
+            << Fixture::DeepScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
+        QTest::newRow("deep show card")
+            << Fixture::DeepShowcard << QStringList() << QStringLiteral("FormatException")
+            << QStringLiteral("Fire") << false;
+        QTest::newRow("wide scene")
+            << Fixture::WideScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
+        QTest::newRow("50 MB scene")
+            << Fixture::HugeScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
+        QTest::newRow("invalid utf-8")
+            << Fixture::InvalidUtf8 << fireOdd << QString() << QStringLiteral("odd.json") << false;
         QTest::newRow("number out of range") << Fixture::NumberOutOfRange << fireOdd << QString()
                                              << QStringLiteral("odd.json") << false;
-        QTest::newRow("empty scene") << Fixture::EmptyScene << fireOdd << QString() << QStringLiteral("odd.json")
-                                     << false;
+        QTest::newRow("empty scene")
+            << Fixture::EmptyScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
         QTest::newRow("whitespace scene") << Fixture::WhitespaceScene << fireOdd << QString()
                                           << QStringLiteral("odd.json") << false;
         // Odd but well-formed JSON is read as the JSON library defines it.
-        QTest::newRow("byte order mark") << Fixture::ByteOrderMark << QStringList{QStringLiteral("Fire"), QStringLiteral("Marked")}
-                                         << QString() << QStringLiteral("Marked") << true;
+        QTest::newRow("byte order mark")
+            << Fixture::ByteOrderMark
+            << QStringList{QStringLiteral("Fire"), QStringLiteral("Marked")} << QString()
+            << QStringLiteral("Marked") << true;
         QTest::newRow("duplicate keys: last wins")
-            << Fixture::DuplicateKeys << QStringList{QStringLiteral("Fire"), QStringLiteral("Second")} << QString()
+            << Fixture::DuplicateKeys
+            << QStringList{QStringLiteral("Fire"), QStringLiteral("Second")} << QString()
             << QStringLiteral("Second") << true;
         QTest::newRow("nul in strings")
-            << Fixture::NulInString << QStringList{QStringLiteral("Fire"), QString::fromUtf8("a\0b", 3)} << QString()
+            << Fixture::NulInString
+            << QStringList{QStringLiteral("Fire"), QString::fromUtf8("a\0b", 3)} << QString()
             << QString::fromUtf8("a\0b", 3) << true;
         // Missing pieces are outcomes, not crashes.
-        QTest::newRow("show card is a directory") << Fixture::ShowcardDirectory << QStringList() << noCard
-                                                  << QStringLiteral("Fire") << false;
-        QTest::newRow("device gone") << Fixture::DeviceGone << QStringList() << noCard << QStringLiteral("Fire") << false;
+        QTest::newRow("show card is a directory") << Fixture::ShowcardDirectory << QStringList()
+                                                  << noCard << QStringLiteral("Fire") << false;
+        QTest::newRow("device gone")
+            << Fixture::DeviceGone << QStringList() << noCard << QStringLiteral("Fire") << false;
     }
 
     void operationsOnHostileDevices()
@@ -366,7 +393,8 @@ private slots:
             put(device + QStringLiteral("/showcard.json"), showcard("\"animations\"", "[\"f0\"]"));
             for (int d = 0; d < 100; ++d) {
                 for (int f = 0; f < 10; ++f)
-                    put(QStringLiteral("%1/animations/d%2/f%3.json").arg(device).arg(d).arg(f), "{}");
+                    put(QStringLiteral("%1/animations/d%2/f%3.json").arg(device).arg(d).arg(f),
+                        "{}");
             }
             QThread *remover = QThread::create([device] { QDir(device).removeRecursively(); });
             remover->start();

@@ -22,10 +22,12 @@ private slots:
         card["scenes"] = "animations";
         card["order"] = Json::array({"fire", "clock"});
         QCOMPARE(json::writtenForm(card),
-                 QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"clock\"\n  ]\n}"));
+                 QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    "
+                            "\"clock\"\n  ]\n}"));
 
         card["order"] = Json::array();
-        QCOMPARE(json::writtenForm(card), QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": []\n}"));
+        QCOMPARE(json::writtenForm(card),
+                 QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": []\n}"));
         QCOMPARE(json::writtenForm(Json::object()), QByteArray("{}"));
     }
 
@@ -34,7 +36,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("scene.json"));
         const QByteArray original = QByteArrayLiteral(
-            "{\n  \"zeta\": 1,\n  \"name\": \"Grüße ☃\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+            "{\n  \"zeta\": 1,\n  \"name\": \"Grüße ☃\",\n  \"frames\": [\n    [\n      [\n        "
+            "\"text\",\n"
             "        \"a\\\"b\\\\c\\n\"\n      ]\n    ]\n  ],\n  \"alpha\": {}\n}");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -53,18 +56,22 @@ private slots:
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("beyond 64 bits")
             << QByteArray("[123456789012345678901234567890, -123456789012345678901234567890]")
-            << QByteArray("[\n  123456789012345678901234567890,\n  -123456789012345678901234567890\n]");
-        QTest::newRow("64-bit limits") << QByteArray("[18446744073709551615,-9223372036854775808,-0]")
-                                       << QByteArray("[\n  18446744073709551615,\n  -9223372036854775808,\n  0\n]");
+            << QByteArray(
+                   "[\n  123456789012345678901234567890,\n  -123456789012345678901234567890\n]");
+        QTest::newRow("64-bit limits")
+            << QByteArray("[18446744073709551615,-9223372036854775808,-0]")
+            << QByteArray("[\n  18446744073709551615,\n  -9223372036854775808,\n  0\n]");
         const QByteArray huge = "1" + QByteArray(400, '0');
         QTest::newRow("beyond a double, nested")
             << "{\"a\": {\"b\": [" + huge + "]}, \"c\": -" + huge + "}"
-            << "{\n  \"a\": {\n    \"b\": [\n      " + huge + "\n    ]\n  },\n  \"c\": -" + huge + "\n}";
+            << "{\n  \"a\": {\n    \"b\": [\n      " + huge + "\n    ]\n  },\n  \"c\": -" + huge
+                + "\n}";
         QTest::newRow("digits in strings and after escapes untouched")
             << "[\"\\\"" + huge + "\", \"\\\\\", " + huge + "]"
             << "[\n  \"\\\"" + huge + "\",\n  \"\\\\\",\n  " + huge + "\n]";
-        QTest::newRow("floats keep their value") << QByteArray("[1.5e3, -0.0, 0.1, 1E+2]")
-                                                 << QByteArray("[\n  1500.0,\n  -0.0,\n  0.1,\n  100.0\n]");
+        QTest::newRow("floats keep their value")
+            << QByteArray("[1.5e3, -0.0, 0.1, 1E+2]")
+            << QByteArray("[\n  1500.0,\n  -0.0,\n  0.1,\n  100.0\n]");
     }
 
     void numbersKeepTheirValue()
@@ -92,7 +99,8 @@ private slots:
             QCOMPARE(::chown(encoded.constData(), 4321, 4322), 0);
 
         json::writeFile(path, Json{{"name", "x"}});
-        struct stat status {};
+        struct stat status
+        {};
         QCOMPARE(::stat(encoded.constData(), &status), 0);
         QCOMPARE(status.st_mode & 07777, mode_t(0640));
         if (root) {
@@ -107,9 +115,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("invalid utf-8") << QByteArray("{\"name\": \"\xff\"}") << QStringLiteral("FormatException");
+        QTest::newRow("invalid utf-8")
+            << QByteArray("{\"name\": \"\xff\"}") << QStringLiteral("FormatException");
         QTest::newRow("not json") << QByteArray("{name") << QStringLiteral("FormatException");
-        QTest::newRow("array") << QByteArray("[1]") << QStringLiteral("does not hold a JSON object");
+        QTest::newRow("array") << QByteArray("[1]")
+                               << QStringLiteral("does not hold a JSON object");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("FormatException");
     }
 

@@ -30,8 +30,7 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
 }
 
 /// What the process writes on standard error while `write` runs.
-template<typename Write>
-QByteArray standardErrorOf(Write write)
+template<typename Write> QByteArray standardErrorOf(Write write)
 {
 #ifdef Q_OS_UNIX
     QTemporaryFile file;
@@ -91,7 +90,8 @@ private slots:
         });
         if constexpr (logOutputEnabled()) {
             QCOMPARE(QString::fromUtf8(printed),
-                     framedLogEvent(QtInfoMsg, u"info line"_s) + framedLogEvent(QtCriticalMsg, u"error line"_s));
+                     framedLogEvent(QtInfoMsg, u"info line"_s)
+                         + framedLogEvent(QtCriticalMsg, u"error line"_s));
         } else {
             QCOMPARE(printed, QByteArray());
         }

@@ -24,21 +24,25 @@ private slots:
         QTest::addColumn<QString>("errorText");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("permission denied, any case") << u"Cannot open file 'x': PERMISSION DENIED"_s << permission;
+        QTest::newRow("permission denied, any case")
+            << u"Cannot open file 'x': PERMISSION DENIED"_s << permission;
         QTest::newRow("access denied") << u"Access denied by policy"_s << permission;
         QTest::newRow("access is denied matches nothing")
             << u"Cannot open file (OS Error: Access is denied.)"_s
             << u"An error occurred: Cannot open file (OS Error: Access is denied.)"_s;
         QTest::newRow("raised failure") << u"Exception: showcard.json not found"_s << notFound;
-        QTest::newRow("no such file") << u"Cannot open file 'a': No such file or directory"_s << notFound;
+        QTest::newRow("no such file")
+            << u"Cannot open file 'a': No such file or directory"_s << notFound;
         QTest::newRow("not found wins over timeout") << u"timeout: device not found"_s << notFound;
-        QTest::newRow("permission wins over not found") << u"not found / permission denied"_s << permission;
+        QTest::newRow("permission wins over not found")
+            << u"not found / permission denied"_s << permission;
         QTest::newRow("network") << u"Network unreachable"_s << network;
         QTest::newRow("connection") << u"Connection reset"_s << network;
         QTest::newRow("timeout") << u"Timeout after 5 s"_s << timedOut;
         QTest::newRow("disk full") << u"Disk full"_s << noSpace;
         QTest::newRow("no space") << u"write failed: No space left on device"_s << noSpace;
-        QTest::newRow("unknown text kept as given") << u"Bad Thing Ä"_s << u"An error occurred: Bad Thing Ä"_s;
+        QTest::newRow("unknown text kept as given")
+            << u"Bad Thing Ä"_s << u"An error occurred: Bad Thing Ä"_s;
         QTest::newRow("empty") << QString() << u"An error occurred: "_s;
     }
 

@@ -22,9 +22,12 @@ public:
         : m_mountPoint(mountPoint)
     {
         QProcess mount;
-        mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint});
-        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-            m_error = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed() + mount.errorString();
+        mount.start(u"mount"_s,
+                    {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint});
+        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
+            || mount.exitCode() != 0)
+            m_error = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()
+                + mount.errorString();
         else
             m_mounted = true;
     }
@@ -57,11 +60,15 @@ private slots:
 
         QTest::newRow("label") << u"GLIMMERCUBE"_s << u"/media/u/disk"_s << true;
         QTest::newRow("label in other case") << u"GlimmerCube"_s << u"/media/u/disk"_s << true;
-        QTest::newRow("other label wins over directory") << u"BACKUP"_s << u"/media/u/GLIMMERCUBE"_s << false;
+        QTest::newRow("other label wins over directory")
+            << u"BACKUP"_s << u"/media/u/GLIMMERCUBE"_s << false;
         QTest::newRow("longer label") << u"GLIMMERCUBE2"_s << u"/media/u/GLIMMERCUBE2"_s << false;
-        QTest::newRow("unknown label, directory name") << QString() << u"/media/u/glimmercube"_s << true;
-        QTest::newRow("unknown label, trailing slash") << QString() << u"/Volumes/GLIMMERCUBE/"_s << true;
-        QTest::newRow("unknown label, other directory") << QString() << u"/media/u/GLIMMERCUBE 1"_s << false;
+        QTest::newRow("unknown label, directory name")
+            << QString() << u"/media/u/glimmercube"_s << true;
+        QTest::newRow("unknown label, trailing slash")
+            << QString() << u"/Volumes/GLIMMERCUBE/"_s << true;
+        QTest::newRow("unknown label, other directory")
+            << QString() << u"/media/u/GLIMMERCUBE 1"_s << false;
         QTest::newRow("root") << QString() << u"/"_s << false;
     }
 

@@ -25,8 +25,9 @@ private slots:
     {
         const auto packaged = PackagedScenes::fromDirectory(packagedFixture());
         QCOMPARE(packaged->fileNames(),
-                 (QStringList{QStringLiteral("broken.json"), QStringLiteral("clock.json"), QStringLiteral("list.json"),
-                              QStringLiteral("nested/deep.json"), QStringLiteral("numbered.json")}));
+                 (QStringList{QStringLiteral("broken.json"), QStringLiteral("clock.json"),
+                              QStringLiteral("list.json"), QStringLiteral("nested/deep.json"),
+                              QStringLiteral("numbered.json")}));
     }
 
     void builtInSetIsCompiledIntoTheProgram()
@@ -37,7 +38,8 @@ private slots:
         for (const QString &fileName : packaged->fileNames()) {
             const Json *scene = packaged->scene(fileName);
             QVERIFY2(scene, qPrintable(fileName));
-            QVERIFY2(scene->contains("name") && scene->at("frames").is_array(), qPrintable(fileName));
+            QVERIFY2(scene->contains("name") && scene->at("frames").is_array(),
+                     qPrintable(fileName));
         }
     }
 
@@ -45,17 +47,28 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("name trimmed of unicode blanks") << "clock.json" << "Big Clock";
-        QTest::newRow("top-level array") << "list.json" << "list";
-        QTest::newRow("not json") << "broken.json" << "broken";
-        QTest::newRow("name not a string") << "numbered.json" << "numbered";
-        QTest::newRow("nested key") << "nested/deep.json" << "Deep";
-        QTest::newRow("display name, no such file") << "Big Clock" << "Big Clock";
-        QTest::newRow("not listed, no json extension") << "readme.txt" << "readme.txt";
-        QTest::newRow("bare extension") << ".json" << "";
-        QTest::newRow("short name") << "x" << "x";
-        QTest::newRow("climbing out of the asset root") << "../../../secret.json" << "../../../secret";
-        QTest::newRow("absolute") << "/etc/hostname" << "/etc/hostname";
+        QTest::newRow("name trimmed of unicode blanks") << "clock.json"
+                                                        << "Big Clock";
+        QTest::newRow("top-level array") << "list.json"
+                                         << "list";
+        QTest::newRow("not json") << "broken.json"
+                                  << "broken";
+        QTest::newRow("name not a string") << "numbered.json"
+                                           << "numbered";
+        QTest::newRow("nested key") << "nested/deep.json"
+                                    << "Deep";
+        QTest::newRow("display name, no such file") << "Big Clock"
+                                                    << "Big Clock";
+        QTest::newRow("not listed, no json extension") << "readme.txt"
+                                                       << "readme.txt";
+        QTest::newRow("bare extension") << ".json"
+                                        << "";
+        QTest::newRow("short name") << "x"
+                                    << "x";
+        QTest::newRow("climbing out of the asset root") << "../../../secret.json"
+                                                        << "../../../secret";
+        QTest::newRow("absolute") << "/etc/hostname"
+                                  << "/etc/hostname";
     }
 
     void sceneNameFromBundledAsset()
@@ -72,7 +85,8 @@ private slots:
         std::vector<const Json *> seen(8, nullptr);
         std::vector<std::thread> threads;
         for (size_t i = 0; i < seen.size(); ++i)
-            threads.emplace_back([&, i] { seen[i] = packaged->scene(QStringLiteral("clock.json")); });
+            threads.emplace_back(
+                [&, i] { seen[i] = packaged->scene(QStringLiteral("clock.json")); });
         for (std::thread &thread : threads)
             thread.join();
         QVERIFY(seen.front());

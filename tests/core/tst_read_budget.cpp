@@ -5,15 +5,15 @@
 #include "../../bench/generated_device.h"
 
 #include "core/device_scenes.h"
-#include "core/row_extras.h"
-#include "core/scene_json.h"
-#include "core/scene_search.h"
-#include "core/text_content.h"
 #include "core/json_file.h"
 #include "core/packaged_scenes.h"
+#include "core/row_extras.h"
+#include "core/scene_json.h"
 #include "core/scene_listing.h"
+#include "core/scene_search.h"
 #include "core/showcard.h"
 #include "core/showcard_order.h"
+#include "core/text_content.h"
 
 #include <QTest>
 
@@ -60,13 +60,16 @@ private slots:
         const QStringList names = getOrderedSceneFilesFromDevice(scan);
         const QStringList available = loadAvailableScenesFromDevice(scan);
         const std::vector<OrderRowExtras> orderRows = orderRowExtras(names, scan, *m_packaged);
-        const std::vector<AvailableRowExtras> availableRows = availableRowExtras(available, scan, *m_packaged);
+        const std::vector<AvailableRowExtras> availableRows =
+            availableRowExtras(available, scan, *m_packaged);
         const quint64 refreshReads = json::filesRead() - before;
-        QVERIFY2(refreshReads <= budget, qPrintable(QStringLiteral("refresh read %1 files").arg(refreshReads)));
+        QVERIFY2(refreshReads <= budget,
+                 qPrintable(QStringLiteral("refresh read %1 files").arg(refreshReads)));
 
         // Every entry that names a file has its row; the entries that name no file have none.
         QStringList expected = device.order();
-        expected.removeIf([](const QString &entry) { return entry.startsWith(QLatin1String("gone")); });
+        expected.removeIf(
+            [](const QString &entry) { return entry.startsWith(QLatin1String("gone")); });
         QVERIFY(expected.size() < device.order().size());
         QCOMPARE(names.size(), expected.size());
         QCOMPARE(qsizetype(orderRows.size()), names.size());
@@ -77,7 +80,8 @@ private slots:
         before = json::filesRead();
         const QStringList written = updateShowcardOrder(device.path(), names);
         const quint64 saveReads = json::filesRead() - before;
-        QVERIFY2(saveReads <= budget, qPrintable(QStringLiteral("save read %1 files").arg(saveReads)));
+        QVERIFY2(saveReads <= budget,
+                 qPrintable(QStringLiteral("save read %1 files").arg(saveReads)));
         QCOMPARE(written, expected);
         QCOMPARE(lookupShowcard(device.path()).showcard.order, expected);
     }

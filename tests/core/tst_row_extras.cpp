@@ -24,31 +24,50 @@ struct CrossedFixture
 
 CrossedFixture::CrossedFixture()
 {
-    writeDevice(device, {
-        {QStringLiteral("hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hi from the device']]]}")},
-        {QStringLiteral("ticker.json"), sceneText("{'name': 'Ticker', 'frames': [[['fill']]]}")},
-        {QStringLiteral("clock.json"), sceneText("{'name': ' Big Clock ', 'frames': [[['text', '12:00']], [['fill']]]}")},
-        {QStringLiteral("fire.json"), sceneText("{'frames': [[['fill', '#f00']]]}")},
-        {QStringLiteral("fire.bak"), sceneText("{'name': 'Fire backup', 'frames': [[['text', 'Tick tock']]]}")},
-        {QStringLiteral("shaped.json"), sceneText("{'name': 'Twin', 'frames': 'text'}")},
-        {QStringLiteral("twin.json"), sceneText("{'name': 'Twin', 'frames': [[['text', 'Twin text']]]}")},
-        {QStringLiteral("numtext.json"), sceneText("{'name': 'Twin', 'frames': [[['text', 4]]]}")},
-        {QStringLiteral("nulltext.json"), sceneText("{'name': 'Quiet', 'frames': [[['text', null]]]}")},
-        {QStringLiteral("numname.json"), sceneText("{'name': 9, 'frames': [[['text', 'Hidden']]]}")},
-        {QStringLiteral("empty.json"), sceneText("{'name': '', 'frames': [[['text', '']]]}")},
-        {QStringLiteral("broken.json"), QByteArray("{\"name\": \"Broken\"")},
-        {QStringLiteral("notes.txt"), QByteArray("Hello")},
-    }, sceneText("{'scenes': 'animations', 'order': ['hello', 'ticker', 'clock', 'fire', 'shaped', 'twin', "
-                 "'numtext', 'nulltext', 'numname', 'empty', 'broken', 'notes.txt', 'gone', 'hello']}"));
-    packaged = packagedSet(packagedTree, {
-        {QStringLiteral("hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hello world']]]}")},
-        {QStringLiteral("ticker.json"), sceneText("{'name': 'Ticker', 'frames': [[['text', 'Tick tock']], [['x']]]}")},
-        {QStringLiteral("clock.json"), sceneText("{'name': 'Clock', 'frames': [[['text']]]}")},
-        {QStringLiteral("dup1.json"), sceneText("{'name': 'Quiet', 'frames': [[['fill']]]}")},
-        {QStringLiteral("dup2.json"), sceneText("{'name': 'Quiet', 'frames': [[['text', 'Shh']]]}")},
-        {QStringLiteral("fire.json"), sceneText("{'name': '   ', 'frames': [[['fill']]]}")},
-        {QStringLiteral("welcome.json"), sceneText("{'name': 'Welcome', 'frames': [[['text', null]]]}")},
-    });
+    writeDevice(
+        device,
+        {
+            {QStringLiteral("hello.json"),
+             sceneText("{'name': 'Hello', 'frames': [[['text', 'Hi from the device']]]}")},
+            {QStringLiteral("ticker.json"),
+             sceneText("{'name': 'Ticker', 'frames': [[['fill']]]}")},
+            {QStringLiteral("clock.json"),
+             sceneText("{'name': ' Big Clock ', 'frames': [[['text', '12:00']], [['fill']]]}")},
+            {QStringLiteral("fire.json"), sceneText("{'frames': [[['fill', '#f00']]]}")},
+            {QStringLiteral("fire.bak"),
+             sceneText("{'name': 'Fire backup', 'frames': [[['text', 'Tick tock']]]}")},
+            {QStringLiteral("shaped.json"), sceneText("{'name': 'Twin', 'frames': 'text'}")},
+            {QStringLiteral("twin.json"),
+             sceneText("{'name': 'Twin', 'frames': [[['text', 'Twin text']]]}")},
+            {QStringLiteral("numtext.json"),
+             sceneText("{'name': 'Twin', 'frames': [[['text', 4]]]}")},
+            {QStringLiteral("nulltext.json"),
+             sceneText("{'name': 'Quiet', 'frames': [[['text', null]]]}")},
+            {QStringLiteral("numname.json"),
+             sceneText("{'name': 9, 'frames': [[['text', 'Hidden']]]}")},
+            {QStringLiteral("empty.json"), sceneText("{'name': '', 'frames': [[['text', '']]]}")},
+            {QStringLiteral("broken.json"), QByteArray("{\"name\": \"Broken\"")},
+            {QStringLiteral("notes.txt"), QByteArray("Hello")},
+        },
+        sceneText(
+            "{'scenes': 'animations', 'order': ['hello', 'ticker', 'clock', 'fire', 'shaped', "
+            "'twin', "
+            "'numtext', 'nulltext', 'numname', 'empty', 'broken', 'notes.txt', 'gone', 'hello']}"));
+    packaged = packagedSet(
+        packagedTree,
+        {
+            {QStringLiteral("hello.json"),
+             sceneText("{'name': 'Hello', 'frames': [[['text', 'Hello world']]]}")},
+            {QStringLiteral("ticker.json"),
+             sceneText("{'name': 'Ticker', 'frames': [[['text', 'Tick tock']], [['x']]]}")},
+            {QStringLiteral("clock.json"), sceneText("{'name': 'Clock', 'frames': [[['text']]]}")},
+            {QStringLiteral("dup1.json"), sceneText("{'name': 'Quiet', 'frames': [[['fill']]]}")},
+            {QStringLiteral("dup2.json"),
+             sceneText("{'name': 'Quiet', 'frames': [[['text', 'Shh']]]}")},
+            {QStringLiteral("fire.json"), sceneText("{'name': '   ', 'frames': [[['fill']]]}")},
+            {QStringLiteral("welcome.json"),
+             sceneText("{'name': 'Welcome', 'frames': [[['text', null]]]}")},
+        });
 }
 
 } // namespace
@@ -104,14 +123,32 @@ private slots:
         QTest::addColumn<QString>("editText");
         QTest::addColumn<QString>("dropLabel");
         QTest::newRow("text animation shows the device's text")
-            << "hello.json" << "Hello" << true << "Hi from the device" << "Hello" << "Hello world" << "Hi from the device";
+            << "hello.json"
+            << "Hello" << true << "Hi from the device"
+            << "Hello"
+            << "Hello world"
+            << "Hi from the device";
         QTest::newRow("two frames: no text animation, still an edit text")
-            << "ticker.json" << "Ticker" << false << "Ticker" << "Ticker" << "Tick tock" << "Ticker";
-        QTest::newRow("nameless on the device, blank name packaged")
-            << "fire.json" << "fire" << false << "fire" << "fire" << "fire.json" << "fire";
-        QTest::newRow("file on neither side") << "gone.json" << "gone" << false << "gone" << "gone" << "gone.json" << "gone";
-        QTest::newRow("packaged only, null text")
-            << "welcome.json" << "welcome" << true << "welcome" << "Welcome" << "welcome.json" << "Welcome";
+            << "ticker.json"
+            << "Ticker" << false << "Ticker"
+            << "Ticker"
+            << "Tick tock"
+            << "Ticker";
+        QTest::newRow("nameless on the device, blank name packaged") << "fire.json"
+                                                                     << "fire" << false << "fire"
+                                                                     << "fire"
+                                                                     << "fire.json"
+                                                                     << "fire";
+        QTest::newRow("file on neither side") << "gone.json"
+                                              << "gone" << false << "gone"
+                                              << "gone"
+                                              << "gone.json"
+                                              << "gone";
+        QTest::newRow("packaged only, null text") << "welcome.json"
+                                                  << "welcome" << true << "welcome"
+                                                  << "Welcome"
+                                                  << "welcome.json"
+                                                  << "Welcome";
     }
 
     void availableRows()
@@ -139,7 +176,8 @@ private slots:
             orderRowExtras({QStringLiteral("Hello"), QStringLiteral("Twin")}, scan, *packaged);
         QCOMPARE(rows[0], (OrderRowExtras{true, QStringLiteral("Hello")}));
         QCOMPARE(rows[1], (OrderRowExtras{false, QStringLiteral("Twin")}));
-        const std::vector<AvailableRowExtras> available = availableRowExtras({QStringLiteral("hello.json")}, scan, *packaged);
+        const std::vector<AvailableRowExtras> available =
+            availableRowExtras({QStringLiteral("hello.json")}, scan, *packaged);
         QCOMPARE(available[0].sceneName, QStringLiteral("hello"));
         QCOMPARE(available[0].text, QStringLiteral("hello"));
         QCOMPARE(available[0].dropName, QStringLiteral("Hello"));
@@ -164,23 +202,29 @@ private slots:
         QStringList order;
         for (int i = 0; i < files - 2; ++i) {
             const QString id = QStringLiteral("scene%1").arg(i);
-            const QByteArray content = i % 2 ? sceneText("{'name': 'Scene %1', 'frames': [[['text', 'Text %1']]]}")
-                                             : sceneText("{'name': 'Scene %1', 'frames': [[['fill']]]}");
-            scenes.append({id + QStringLiteral(".json"), QByteArray(content).replace("%1", QByteArray::number(i))});
+            const QByteArray content = i % 2
+                ? sceneText("{'name': 'Scene %1', 'frames': [[['text', 'Text %1']]]}")
+                : sceneText("{'name': 'Scene %1', 'frames': [[['fill']]]}");
+            scenes.append({id + QStringLiteral(".json"),
+                           QByteArray(content).replace("%1", QByteArray::number(i))});
         }
         scenes.append({QStringLiteral("broken.json"), QByteArray("{")});
         scenes.append({QStringLiteral("notes.txt"), QByteArray("notes")});
         for (int row = 0; row < orderRows; ++row)
-            order.append(row % 7 == 6 ? QStringLiteral("missing") : QStringLiteral("scene%1").arg(row % (files - 2)));
+            order.append(row % 7 == 6 ? QStringLiteral("missing")
+                                      : QStringLiteral("scene%1").arg(row % (files - 2)));
         Json card = Json::object();
         card["scenes"] = "animations";
         card["order"] = Json::array();
         for (const QString &entry : order)
             card["order"].push_back(entry.toStdString());
         writeDevice(deviceTree, scenes, json::writtenForm(card));
-        const auto packaged = packagedSet(packagedTree, {
-            {QStringLiteral("scene1.json"), sceneText("{'name': 'Scene 1', 'frames': [[['text', 'Packaged']]]}")},
-        });
+        const auto packaged =
+            packagedSet(packagedTree,
+                        {
+                            {QStringLiteral("scene1.json"),
+                             sceneText("{'name': 'Scene 1', 'frames': [[['text', 'Packaged']]]}")},
+                        });
         // The packaged set is read once per run of the program; warm it so only device reads count.
         for (const QString &fileName : packaged->fileNames())
             packaged->scene(fileName);
@@ -190,7 +234,8 @@ private slots:
         const QStringList names = getOrderedSceneFilesFromDevice(scan);
         const QStringList available = loadAvailableScenesFromDevice(scan);
         const std::vector<OrderRowExtras> rows = orderRowExtras(names, scan, *packaged);
-        const std::vector<AvailableRowExtras> availableRows = availableRowExtras(available, scan, *packaged);
+        const std::vector<AvailableRowExtras> availableRows =
+            availableRowExtras(available, scan, *packaged);
         const quint64 reads = json::filesRead() - before;
 
         QVERIFY(names.size() >= orderRows * 6 / 7);

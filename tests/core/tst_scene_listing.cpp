@@ -52,32 +52,37 @@ private slots:
             R"(animations/fire.night={"name": "Exact"})",
         });
         QTest::newRow("no show card") << QByteArray() << scenes << QStringList();
-        QTest::newRow("missing scenes directory") << QByteArray(R"({"scenes": "gone", "order": ["hello"]})")
-                                                  << scenes << QStringList();
-        QTest::newRow("show card not json") << QByteArray(R"({"order": ["hello")") << scenes << QStringList();
-        QTest::newRow("show card of the wrong shape") << QByteArray(R"({"order": "hello"})") << scenes
-                                                      << QStringList();
+        QTest::newRow("missing scenes directory")
+            << QByteArray(R"({"scenes": "gone", "order": ["hello"]})") << scenes << QStringList();
+        QTest::newRow("show card not json")
+            << QByteArray(R"({"order": ["hello")") << scenes << QStringList();
+        QTest::newRow("show card of the wrong shape")
+            << QByteArray(R"({"order": "hello"})") << scenes << QStringList();
         QTest::newRow("entry without a file is skipped")
             << QByteArray(R"({"order": ["ghost", "hello"]})") << scenes << names({"Hello"});
         QTest::newRow("repeated entry repeats")
             << QByteArray(R"({"order": ["hello", "clock", "hello"]})") << scenes
             << names({"Hello", "  Big Clock ", "Hello"});
-        QTest::newRow("names as stored, else identifier")
-            << QByteArray(R"({"order": ["clock", "empty", "seven", "broken", "list", "nameless", "nulled"]})")
-            << scenes << names({"  Big Clock ", "", "seven", "broken", "list", "nameless", "nulled"});
+        QTest::newRow("names as stored, else identifier") << QByteArray(
+            R"({"order": ["clock", "empty", "seven", "broken", "list", "nameless", "nulled"]})")
+                                                          << scenes
+                                                          << names({"  Big Clock ", "", "seven",
+                                                                    "broken", "list", "nameless",
+                                                                    "nulled"});
         QTest::newRow("identifier stops at the first dot")
             << QByteArray(R"({"order": ["rain"]})") << scenes << names({"rain"});
         QTest::newRow("dotted entry names only the exact file")
             << QByteArray(R"({"order": ["fire.night"]})") << scenes << names({"Exact"});
         QTest::newRow("whole file name")
-            << QByteArray(R"({"order": ["hello.json", "fire.night.json"]})") << scenes << names({"Hello", "Night Fire"});
+            << QByteArray(R"({"order": ["hello.json", "fire.night.json"]})") << scenes
+            << names({"Hello", "Night Fire"});
         QTest::newRow("empty scenes lists the root")
             << QByteArray(R"({"scenes": "", "order": ["top", "hello"]})")
             << names({R"(top.json={"name": "Top"})", R"(animations/hello.json={"name": "Hello"})"})
             << names({"Top"});
         QTest::newRow("subdirectory is no scene")
-            << QByteArray(R"({"order": ["sub"]})") << names({R"(animations/sub/x.json={"name": "X"})"})
-            << QStringList();
+            << QByteArray(R"({"order": ["sub"]})")
+            << names({R"(animations/sub/x.json={"name": "X"})"}) << QStringList();
     }
 
     void orderedListing()
@@ -95,12 +100,15 @@ private slots:
     {
         QTemporaryDir dir;
         buildDevice(dir.path(), R"({"order": ["fire", "fire"]})",
-                    names({R"(animations/fire.json={"name": "Campfire"})", R"(animations/fire.bak={"name": "Old Fire"})",
+                    names({R"(animations/fire.json={"name": "Campfire"})",
+                           R"(animations/fire.bak={"name": "Old Fire"})",
                            R"(animations/fireplace.json={"name": "Hearth"})"}));
         QStringList once;
-        for (const QString &file : listScenesDirectory(dir.filePath(QStringLiteral("animations")))) {
+        for (const QString &file :
+             listScenesDirectory(dir.filePath(QStringLiteral("animations")))) {
             if (file.startsWith(QLatin1String("fire.")))
-                once.append(file == QLatin1String("fire.json") ? QStringLiteral("Campfire") : QStringLiteral("Old Fire"));
+                once.append(file == QLatin1String("fire.json") ? QStringLiteral("Campfire")
+                                                               : QStringLiteral("Old Fire"));
         }
         QCOMPARE(once.size(), 2);
 
@@ -123,13 +131,17 @@ private slots:
             << names({"A.json", "a.json", "b.json", "notes.txt"});
         // U+1F600 is stored as the surrogates D83D DE00, which sort before U+FF21.
         QTest::newRow("utf-16 order, not code point order")
-            << QByteArray("{}") << names({"animations/Ａ.json={}", "animations/😀.json={}", "animations/é.json={}",
-                                         "animations/z.json={}"})
+            << QByteArray("{}")
+            << names({"animations/Ａ.json={}", "animations/😀.json={}", "animations/é.json={}",
+                      "animations/z.json={}"})
             << names({"z.json", "é.json", "😀.json", "Ａ.json"});
-        QTest::newRow("no show card") << QByteArray() << names({"animations/a.json={}"}) << QStringList();
-        QTest::newRow("unreadable show card") << QByteArray("[]") << names({"animations/a.json={}"}) << QStringList();
+        QTest::newRow("no show card")
+            << QByteArray() << names({"animations/a.json={}"}) << QStringList();
+        QTest::newRow("unreadable show card")
+            << QByteArray("[]") << names({"animations/a.json={}"}) << QStringList();
         QTest::newRow("missing scenes directory")
-            << QByteArray(R"({"scenes": "other"})") << names({"animations/a.json={}"}) << QStringList();
+            << QByteArray(R"({"scenes": "other"})") << names({"animations/a.json={}"})
+            << QStringList();
     }
 
     void availableListing()

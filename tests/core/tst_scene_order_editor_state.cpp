@@ -42,7 +42,10 @@ public:
     }
 
 private:
-    static QStringList parseList(const QString &text) { return text == QLatin1String("[]") ? QStringList() : text.split(QLatin1Char(',')); }
+    static QStringList parseList(const QString &text)
+    {
+        return text == QLatin1String("[]") ? QStringList() : text.split(QLatin1Char(','));
+    }
 
     static QString show(const std::optional<QStringList> &list)
     {
@@ -51,7 +54,10 @@ private:
         return list->isEmpty() ? QStringLiteral("[]") : list->join(QLatin1Char(','));
     }
 
-    static QString show(const std::optional<int> &value) { return value ? QString::number(*value) : QStringLiteral("none"); }
+    static QString show(const std::optional<int> &value)
+    {
+        return value ? QString::number(*value) : QStringLiteral("none");
+    }
 
     static QString show(const std::set<int> &set)
     {
@@ -61,8 +67,7 @@ private:
         return parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char(','));
     }
 
-    template<typename Edit>
-    bool edit(Edit &&operation)
+    template<typename Edit> bool edit(Edit &&operation)
     {
         const SceneOrderEditorState before = m_state;
         const bool result = operation();
@@ -81,9 +86,15 @@ private:
         if (verb == QLatin1String("reorder"))
             return edit([&] { return m_state.onReorder(num(1), num(2)); });
         if (verb == QLatin1String("insert"))
-            return edit([&] { m_state.insertDroppedName(arg(1), num(2)); return true; });
+            return edit([&] {
+                m_state.insertDroppedName(arg(1), num(2));
+                return true;
+            });
         if (verb == QLatin1String("replace"))
-            return edit([&] { m_state.replaceWithDroppedName(arg(1), num(2)); return true; });
+            return edit([&] {
+                m_state.replaceWithDroppedName(arg(1), num(2));
+                return true;
+            });
         if (verb == QLatin1String("badge"))
             return edit([&] { return m_state.toggleOrDeleteAt(num(1)); });
         if (verb == QLatin1String("card"))
@@ -176,7 +187,9 @@ private slots:
     void events_data()
     {
         QTest::addColumn<QString>("script");
-        auto row = [](const char *name, const char *script) { QTest::newRow(name) << QString::fromUtf8(script); };
+        auto row = [](const char *name, const char *script) {
+            QTest::newRow(name) << QString::fromUtf8(script);
+        };
 
         // Loading
         row("first load fills both orders, later loads are ignored",
@@ -187,9 +200,12 @@ private slots:
             "refresh []; expect working [] saved [] has 0; load a -> 0; expect working []");
 
         // Reorder, reported as (old position, target before removal)
-        row("row 0 below row 1", "load a,b,c; reorder 0 2 -> 1; expect working b,a,c saved a,b,c changed 0,1 has 1");
-        row("row 2 to the top", "load a,b,c; reorder 2 0 -> 1; expect working c,a,b saved a,b,c changed 0,1,2 has 1");
-        row("row 0 to the end", "load a,b,c; reorder 0 3 -> 1; expect working b,c,a changed 0,1,2 has 1");
+        row("row 0 below row 1",
+            "load a,b,c; reorder 0 2 -> 1; expect working b,a,c saved a,b,c changed 0,1 has 1");
+        row("row 2 to the top",
+            "load a,b,c; reorder 2 0 -> 1; expect working c,a,b saved a,b,c changed 0,1,2 has 1");
+        row("row 0 to the end",
+            "load a,b,c; reorder 0 3 -> 1; expect working b,c,a changed 0,1,2 has 1");
         row("moves onto its own place",
             "load a,b,c; reorder 1 1 -> 1; reorder 1 2 -> 1; expect working a,b,c changed - has 0");
         row("reorder back to the saved order clears everything",
@@ -200,28 +216,37 @@ private slots:
             "load a,b,c; badge 2; badge 2; expect working a,b changed 0,1 has 1;"
             "reorder 0 2; reorder 1 0; expect working a,b changed - has 1");
         row("reorder after a drop recomputes the marks",
-            "load a,b,c; insert x 3; expect changed 0,1,2,3; reorder 1 1; expect working a,b,c,x changed 3 has 1");
+            "load a,b,c; insert x 3; expect changed 0,1,2,3; reorder 1 1; expect working a,b,c,x "
+            "changed 3 has 1");
         row("reorder keeps the armed badge at its position and the hover slot",
             "load a,b,c; badge 0; enter 1; reorder 0 3; expect working b,c,a armed 0 target 1");
         row("reorder outside the list changes nothing",
             "load a,b,c; reorder 3 0 -> 0; reorder -1 0 -> 0; reorder 0 4 -> 0; reorder 0 -1 -> 0;"
             "expect working a,b,c changed - has 0");
-        row("reorder before anything is loaded", "reorder 0 0 -> 0; expect working none saved none has 0");
+        row("reorder before anything is loaded",
+            "reorder 0 0 -> 0; expect working none saved none has 0");
 
         // Drops of a resolved scene name
-        row("drop before a row", "load a,b,c; insert x 1; expect working a,x,b,c saved a,b,c changed 0,1,2,3 has 1");
-        row("drop into the end slot", "load a,b,c; insert x 3; expect working a,b,c,x changed 0,1,2,3 has 1");
+        row("drop before a row",
+            "load a,b,c; insert x 1; expect working a,x,b,c saved a,b,c changed 0,1,2,3 has 1");
+        row("drop into the end slot",
+            "load a,b,c; insert x 3; expect working a,b,c,x changed 0,1,2,3 has 1");
         row("drop positions are clamped",
             "load a,b; insert x 9; insert y -4; expect working y,a,b,x changed 0,1,2,3");
-        row("the same scene dropped twice", "load a,b; insert x 0; insert x 0; expect working x,x,a,b");
-        row("drop before anything is loaded", "insert x 5; expect working x saved none changed 0 has 1");
-        row("replace a row", "load a,b,c; replace x 1; expect working a,x,c saved a,b,c changed 0,1,2 has 1");
+        row("the same scene dropped twice",
+            "load a,b; insert x 0; insert x 0; expect working x,x,a,b");
+        row("drop before anything is loaded",
+            "insert x 5; expect working x saved none changed 0 has 1");
+        row("replace a row",
+            "load a,b,c; replace x 1; expect working a,x,c saved a,b,c changed 0,1,2 has 1");
         row("replace out of range replaces nothing but marks everything",
             "load a,b; replace x 2; expect working a,b changed 0,1 has 1;"
             "reset; replace x -1; expect working a,b changed 0,1 has 1");
-        row("replace before anything is loaded", "replace x 0; expect working [] saved none changed - has 1");
+        row("replace before anything is loaded",
+            "replace x 0; expect working [] saved none changed - has 1");
         row("drops disarm the badge",
-            "load a,b,c; badge 1; insert x 0; expect armed none; badge 2; replace y 0; expect armed none");
+            "load a,b,c; badge 1; insert x 0; expect armed none; badge 2; replace y 0; expect "
+            "armed none");
 
         // Hover slots
         row("hover enter, move, leave, drop",
@@ -229,35 +254,46 @@ private slots:
             "leave -> 1; leave -> 0; expect target none;"
             "enter 0; dropslot -> 1; expect target none working a,b,c has 0; dropslot -> 0");
         row("hover outside the slots is ignored",
-            "load a,b; enter 2 -> 0; enter -1 -> 0; expect target none; enter 0; enter 5 -> 0; expect target 0");
+            "load a,b; enter 2 -> 0; enter -1 -> 0; expect target none; enter 0; enter 5 -> 0; "
+            "expect target 0");
 
         // Deletion badge
         row("arm, re-arm another row, delete it",
-            "load a,b,c,d,e; badge 2 -> 1; expect armed 2; badge 4 -> 1; expect armed 4 working a,b,c,d,e has 0;"
-            "badge 4 -> 1; expect working a,b,c,d saved a,b,c,d,e armed none changed 0,1,2,3 has 1");
-        row("deleting the only row", "load a; badge 0; badge 0; expect working [] saved a changed - has 1 armed none");
+            "load a,b,c,d,e; badge 2 -> 1; expect armed 2; badge 4 -> 1; expect armed 4 working "
+            "a,b,c,d,e has 0;"
+            "badge 4 -> 1; expect working a,b,c,d saved a,b,c,d,e armed none changed 0,1,2,3 has "
+            "1");
+        row("deleting the only row",
+            "load a; badge 0; badge 0; expect working [] saved a changed - has 1 armed none");
         row("badges that name no row",
             "badge 0 -> 0; load a,b; badge 2 -> 0; badge -1 -> 0; expect armed none working a,b");
         row("an armed position past the end is only disarmed",
-            "load a,b,c; badge 2; refresh a; expect armed 2 working a; badge 2 -> 1; expect working a armed none has 0");
+            "load a,b,c; badge 2; refresh a; expect armed 2 working a; badge 2 -> 1; expect "
+            "working a armed none has 0");
         row("clearing reports whether anything changed",
             "load a,b; clear -> 0; badge 0; clear -> 1; expect armed none; clear -> 0");
         row("card taps",
-            "load a,b,c; card 0 -> 0; badge 1; card 1 -> 0; expect armed 1; card 2 -> 1; expect armed none");
+            "load a,b,c; card 0 -> 0; badge 1; card 1 -> 0; expect armed 1; card 2 -> 1; expect "
+            "armed none");
         row("tap-downs against the order list box",
-            "load a,b,c; tap out -> 0; badge 1; tap in -> 0; expect armed 1; tap out -> 1; expect armed none;"
+            "load a,b,c; tap out -> 0; badge 1; tap in -> 0; expect armed 1; tap out -> 1; expect "
+            "armed none;"
             "tap in -> 0; expect armed none");
 
         // Save, reset, refresh
         row("save then reset",
-            "load a,b,c; reorder 0 3; insert x 1; save; expect saved b,x,c,a working b,x,c,a changed - has 0;"
-            "badge 0; badge 0; replace z 9; reset; expect working b,x,c,a saved b,x,c,a changed - has 0");
+            "load a,b,c; reorder 0 3; insert x 1; save; expect saved b,x,c,a working b,x,c,a "
+            "changed - has 0;"
+            "badge 0; badge 0; replace z 9; reset; expect working b,x,c,a saved b,x,c,a changed - "
+            "has 0");
         row("reset restores duplicates",
-            "load a,a,b; badge 0; badge 0; replace z 0; reset; expect working a,a,b changed - has 0");
+            "load a,a,b; badge 0; badge 0; replace z 0; reset; expect working a,a,b changed - has "
+            "0");
         row("the armed badge survives save, reset and refresh",
             "load a,b,c; badge 2; insert x 0; badge 1; save; reset; refresh a,b,c; expect armed 1");
         row("refresh discards edits",
-            "load a,b,c; reorder 0 3; insert x 0; refresh a,b,c; expect working a,b,c saved a,b,c changed - has 0");
+            "load a,b,c; reorder 0 3; insert x 0; refresh a,b,c; expect working a,b,c saved a,b,c "
+            "changed - has 0");
         row("reset with nothing loaded returns to nothing",
             "insert x 0; reset; expect working none saved none has 0; load a -> 1");
     }
@@ -274,21 +310,25 @@ private slots:
         QCOMPARE(*state.savedOrder(), loaded);
         state.saveSucceeded();
         state.onReorder(0, 3);
-        QCOMPARE(*state.savedOrder(), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("b")}));
+        QCOMPARE(*state.savedOrder(),
+                 (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("b")}));
         QCOMPARE(loaded, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     void history_data()
     {
         QTest::addColumn<QString>("script");
-        auto row = [](const char *name, const char *script) { QTest::newRow(name) << QString::fromUtf8(script); };
+        auto row = [](const char *name, const char *script) {
+            QTest::newRow(name) << QString::fromUtf8(script);
+        };
 
         row("undo and redo a reorder",
             "load a,b,c; expect undo 0; reorder 0 3; expect undo 1 redo 0;"
             "undo -> 1; expect working a,b,c changed - has 0 undo 0 redo 1;"
             "redo -> 1; expect working b,c,a changed 0,1,2 has 1; redo -> 0");
         row("mixed edits undone back to the saved order clear the marks",
-            "load a,b,c; reorder 0 3; insert x 0; badge 1; badge 1; replace y 0; expect working y,c,a;"
+            "load a,b,c; reorder 0 3; insert x 0; badge 1; badge 1; replace y 0; expect working "
+            "y,c,a;"
             "undo; expect working x,c,a changed 0,1,2 has 1; undo; undo; expect working b,c,a;"
             "undo; expect working a,b,c changed - has 0; undo -> 0;"
             "redo; redo; redo; redo; expect working y,c,a changed 0,1,2 has 1; redo -> 0");
@@ -300,15 +340,18 @@ private slots:
             "undo; expect working a,b,c changed - has 0");
         row("undo back to nothing loaded", "insert x 0; undo -> 1; expect working none has 0");
         row("arming, hovering and equal replacements are no steps",
-            "load a,b; badge 0; enter 1; replace b 1; expect undo 0 has 1; undo -> 0; expect armed none");
+            "load a,b; badge 0; enter 1; replace b 1; expect undo 0 has 1; undo -> 0; expect armed "
+            "none");
         row("undo disarms",
             "load a,b,c; reorder 0 3; badge 2; undo; expect armed none working a,b,c");
         row("a new edit drops the redo steps",
             "load a,b; reorder 0 2; undo; insert x 0; expect redo 0; redo -> 0");
         row("save starts a new history, marks follow the new saved order",
-            "load a,b,c; reorder 0 3; save; expect undo 0; reorder 0 3; undo; expect working b,c,a changed - has 0");
+            "load a,b,c; reorder 0 3; save; expect undo 0; reorder 0 3; undo; expect working b,c,a "
+            "changed - has 0");
         row("reset and refresh start a new history",
-            "load a,b; reorder 0 2; reset; undo -> 0; reorder 0 2; undo; refresh a,b; redo -> 0; undo -> 0");
+            "load a,b; reorder 0 2; reset; undo -> 0; reorder 0 2; undo; refresh a,b; redo -> 0; "
+            "undo -> 0");
     }
 
     void history() { runScript(); }

@@ -33,7 +33,8 @@ QString rewriteFailure(const QString &scene, const EditResult &edit, const QStri
     }
 }
 
-const QByteArray kGreeting = sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}");
+const QByteArray kGreeting =
+    sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}");
 
 // Every file below `root`, hidden ones included, with its bytes.
 QMap<QString, QByteArray> filesBelow(const QString &root)
@@ -43,7 +44,8 @@ QMap<QString, QByteArray> filesBelow(const QString &root)
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        files.insert(path.mid(root.size()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        files.insert(path.mid(root.size()),
+                     file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
     }
     return files;
 }
@@ -64,62 +66,99 @@ private slots:
         QTest::addColumn<QByteArray>("after");
 
         QTest::newRow("name appended last, later items and members kept")
-            << sceneText("{'id': 7, 'frames': [[['text', 'Old', {'x': 0, 'color': '#FFD54F'}], ['fill', '#000']], "
+            << sceneText("{'id': 7, 'frames': [[['text', 'Old', {'x': 0, 'color': '#FFD54F'}], "
+                         "['fill', '#000']], "
                          "[['pixels', []]]], 'speed': 1.5}")
-            << "scene.json" << "  New Name " << "Line 1\nLine \"2\"\t\\"
-            << QByteArray("{\n  \"id\": 7,\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
-                          "        \"Line 1\\nLine \\\"2\\\"\\t\\\\\",\n        {\n          \"x\": 0,\n"
-                          "          \"color\": \"#FFD54F\"\n        }\n      ],\n      [\n        \"fill\",\n"
-                          "        \"#000\"\n      ]\n    ],\n    [\n      [\n        \"pixels\",\n        []\n"
-                          "      ]\n    ]\n  ],\n  \"speed\": 1.5,\n  \"name\": \"New Name\"\n}");
+            << "scene.json"
+            << "  New Name "
+            << "Line 1\nLine \"2\"\t\\"
+            << QByteArray(
+                   "{\n  \"id\": 7,\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                   "        \"Line 1\\nLine \\\"2\\\"\\t\\\\\",\n        {\n          \"x\": 0,\n"
+                   "          \"color\": \"#FFD54F\"\n        }\n      ],\n      [\n        "
+                   "\"fill\",\n"
+                   "        \"#000\"\n      ]\n    ],\n    [\n      [\n        \"pixels\",\n       "
+                   " []\n"
+                   "      ]\n    ]\n  ],\n  \"speed\": 1.5,\n  \"name\": \"New Name\"\n}");
         QTest::newRow("name kept in place, found by display name")
             << sceneText("{'frames': [[['text', 'Hi']]], 'name': 'Greeting', 'z': null}")
-            << "Greeting" << "Welcome" << "Grüße ☃"
-            << QByteArray("{\n  \"frames\": [\n    [\n      [\n        \"text\",\n        \"Grüße ☃\"\n      ]\n"
+            << "Greeting"
+            << "Welcome"
+            << "Grüße ☃"
+            << QByteArray("{\n  \"frames\": [\n    [\n      [\n        \"text\",\n        \"Grüße "
+                          "☃\"\n      ]\n"
                           "    ]\n  ],\n  \"name\": \"Welcome\",\n  \"z\": null\n}");
         QTest::newRow("blank name keeps the name")
-            << sceneText("{'name': 'Greeting', 'frames': [[['text', 'Hi']]]}") << "scene.json" << "  " << "Bye"
-            << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+            << sceneText("{'name': 'Greeting', 'frames': [[['text', 'Hi']]]}") << "scene.json"
+            << "  "
+            << "Bye"
+            << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        "
+                          "\"text\",\n"
                           "        \"Bye\"\n      ]\n    ]\n  ]\n}");
         QTest::newRow("a bar stays in both values")
-            << sceneText("{'name': 'Old', 'frames': [[['text', 'x']]]}") << "scene.json" << "A|B" << "left | right|"
-            << QByteArray("{\n  \"name\": \"A|B\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
-                          "        \"left | right|\"\n      ]\n    ]\n  ]\n}");
+            << sceneText("{'name': 'Old', 'frames': [[['text', 'x']]]}") << "scene.json"
+            << "A|B"
+            << "left | right|"
+            << QByteArray(
+                   "{\n  \"name\": \"A|B\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                   "        \"left | right|\"\n      ]\n    ]\n  ]\n}");
         QTest::newRow("no text element keeps the frames")
-            << sceneText("{'name': 'Fire', 'frames': [[['fill', '#f00']]]}") << "Fire" << "Blaze" << "unused"
-            << QByteArray("{\n  \"name\": \"Blaze\",\n  \"frames\": [\n    [\n      [\n        \"fill\",\n"
-                          "        \"#f00\"\n      ]\n    ]\n  ]\n}");
+            << sceneText("{'name': 'Fire', 'frames': [[['fill', '#f00']]]}") << "Fire"
+            << "Blaze"
+            << "unused"
+            << QByteArray(
+                   "{\n  \"name\": \"Blaze\",\n  \"frames\": [\n    [\n      [\n        \"fill\",\n"
+                   "        \"#f00\"\n      ]\n    ]\n  ]\n}");
         QTest::newRow("one-item text element keeps the frames")
-            << sceneText("{'name': 'Short', 'frames': [[['text']]]}") << "scene.json" << "" << "unused"
-            << QByteArray("{\n  \"name\": \"Short\",\n  \"frames\": [\n    [\n      [\n        \"text\"\n      ]\n"
+            << sceneText("{'name': 'Short', 'frames': [[['text']]]}") << "scene.json"
+            << ""
+            << "unused"
+            << QByteArray("{\n  \"name\": \"Short\",\n  \"frames\": [\n    [\n      [\n        "
+                          "\"text\"\n      ]\n"
                           "    ]\n  ]\n}");
-        QTest::newRow("no frames") << sceneText("{'name': 'Bare'}") << "Bare" << "Named" << "unused"
-                                   << QByteArray("{\n  \"name\": \"Named\"\n}");
-        QTest::newRow("empty frames") << sceneText("{'frames': []}") << "scene.json" << "" << "unused"
-                                      << QByteArray("{\n  \"frames\": []\n}");
+        QTest::newRow("no frames") << sceneText("{'name': 'Bare'}") << "Bare"
+                                   << "Named"
+                                   << "unused" << QByteArray("{\n  \"name\": \"Named\"\n}");
+        QTest::newRow("empty frames") << sceneText("{'frames': []}") << "scene.json"
+                                      << ""
+                                      << "unused" << QByteArray("{\n  \"frames\": []\n}");
         QTest::newRow("same text rewritten in the written form")
-            << QByteArray("{\"name\":\"Greeting\",\"frames\":[[[\"text\",\"Good morning\"]]]}") << "Greeting"
-            << "Greeting" << "Good morning"
-            << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+            << QByteArray("{\"name\":\"Greeting\",\"frames\":[[[\"text\",\"Good morning\"]]]}")
+            << "Greeting"
+            << "Greeting"
+            << "Good morning"
+            << QByteArray("{\n  \"name\": \"Greeting\",\n  \"frames\": [\n    [\n      [\n        "
+                          "\"text\",\n"
                           "        \"Good morning\"\n      ]\n    ]\n  ]\n}");
         QTest::newRow("long integers and untouched numbers keep their value")
-            << QByteArray("{\"id\": 123456789012345678901234567890, \"low\": -98765432109876543210987654321, "
-                          "\"max\": 18446744073709551615, \"rate\": 1.5e3, \"zero\": -0.0, "
-                          "\"frames\": [[[\"text\", \"x\", 340282366920938463463374607431768211456]]]}")
-            << "scene.json" << "" << "y"
-            << QByteArray("{\n  \"id\": 123456789012345678901234567890,\n  \"low\": -98765432109876543210987654321,\n"
-                          "  \"max\": 18446744073709551615,\n  \"rate\": 1500.0,\n  \"zero\": -0.0,\n  \"frames\": [\n"
-                          "    [\n      [\n        \"text\",\n        \"y\",\n"
-                          "        340282366920938463463374607431768211456\n      ]\n    ]\n  ]\n}");
+            << QByteArray(
+                   "{\"id\": 123456789012345678901234567890, \"low\": "
+                   "-98765432109876543210987654321, "
+                   "\"max\": 18446744073709551615, \"rate\": 1.5e3, \"zero\": -0.0, "
+                   "\"frames\": [[[\"text\", \"x\", 340282366920938463463374607431768211456]]]}")
+            << "scene.json"
+            << ""
+            << "y"
+            << QByteArray(
+                   "{\n  \"id\": 123456789012345678901234567890,\n  \"low\": "
+                   "-98765432109876543210987654321,\n"
+                   "  \"max\": 18446744073709551615,\n  \"rate\": 1500.0,\n  \"zero\": -0.0,\n  "
+                   "\"frames\": [\n"
+                   "    [\n      [\n        \"text\",\n        \"y\",\n"
+                   "        340282366920938463463374607431768211456\n      ]\n    ]\n  ]\n}");
         QTest::newRow("a byte-order mark is part of the display name and the text")
-            << sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}") << QStringLiteral("\uFEFFBom") << ""
-            << QStringLiteral("\uFEFFHi")
-            << QByteArray("{\n  \"name\": \"\xef\xbb\xbf" "Bom\",\n  \"frames\": [\n    [\n      [\n"
+            << sceneText("{'name': '\\ufeffBom', 'frames': [[['text', 'x']]]}")
+            << QStringLiteral("\uFEFFBom") << "" << QStringLiteral("\uFEFFHi")
+            << QByteArray("{\n  \"name\": \"\xef\xbb\xbf"
+                          "Bom\",\n  \"frames\": [\n    [\n      [\n"
                           "        \"text\",\n        \"\xef\xbb\xbfHi\"\n      ]\n    ]\n  ]\n}");
         QTest::newRow("name that is no string, found by identifier")
-            << sceneText("{'name': 5, 'frames': [[['text', 'x']]]}") << "scene" << "Five" << "y"
-            << QByteArray("{\n  \"name\": \"Five\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
-                          "        \"y\"\n      ]\n    ]\n  ]\n}");
+            << sceneText("{'name': 5, 'frames': [[['text', 'x']]]}") << "scene"
+            << "Five"
+            << "y"
+            << QByteArray(
+                   "{\n  \"name\": \"Five\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                   "        \"y\"\n      ]\n    ]\n  ]\n}");
     }
 
     void rewrittenBytes()
@@ -131,11 +170,13 @@ private slots:
         QFETCH(QByteArray, after);
 
         TestTree tree;
-        writeDevice(tree, {{QStringLiteral("other.json"), sceneText("{'name': 'Other'}")},
-                           {QStringLiteral("scene.json"), before}});
+        writeDevice(tree,
+                    {{QStringLiteral("other.json"), sceneText("{'name': 'Other'}")},
+                     {QStringLiteral("scene.json"), before}});
         QVERIFY(updateTextAnimationFile(scene, {name, text}, tree.path()));
         QCOMPARE(tree.read(QStringLiteral("animations/scene.json")), after);
-        QCOMPARE(tree.read(QStringLiteral("animations/other.json")), sceneText("{'name': 'Other'}"));
+        QCOMPARE(tree.read(QStringLiteral("animations/other.json")),
+                 sceneText("{'name': 'Other'}"));
     }
 
     void failures_data()
@@ -146,31 +187,44 @@ private slots:
         QTest::addColumn<bool>("prefixOnly");
 
         const QByteArray card = sceneText("{'scenes': 'animations'}");
-        QTest::newRow("no show card") << "Greeting" << QByteArray() << "showcard.json not found at %1" << false;
+        QTest::newRow("no show card")
+            << "Greeting" << QByteArray() << "showcard.json not found at %1" << false;
         QTest::newRow("no scenes directory") << "Greeting" << sceneText("{'scenes': 'gone'}")
                                              << "Scenes directory not found" << false;
-        QTest::newRow("scenes directory climbs out") << "Greeting" << sceneText("{'scenes': '../animations'}")
-                                                     << "Scenes directory not found" << false;
-        QTest::newRow("unknown display name") << "Nobody" << card
-                                              << "Could not find actual filename for display name: Nobody" << false;
-        QTest::newRow("identifier of a well-formed file") << "greeting" << card
-                                                          << "Could not find actual filename for display name: greeting" << false;
-        QTest::newRow("name differs in case") << "greeting.JSON" << card
-                                              << "Could not find actual filename for display name: greeting.JSON" << false;
-        QTest::newRow("missing file") << "gone.json" << card << "Animation file not found: %1/animations/gone.json" << false;
-        QTest::newRow("climbing file name") << "../showcard.json" << card
-                                            << "Animation file not found: %1/animations/../showcard.json" << false;
-        QTest::newRow("nested file name") << "sub/inner.json" << card
-                                          << "Animation file not found: %1/animations/sub/inner.json" << false;
-        QTest::newRow("backslash file name") << "sub\\inner.json" << card
-                                             << "Animation file not found: %1/animations/sub\\inner.json" << false;
-        QTest::newRow("directory named like a scene") << "folder.json" << card
-                                                      << "Animation file not found: %1/animations/folder.json" << false;
+        QTest::newRow("scenes directory climbs out")
+            << "Greeting" << sceneText("{'scenes': '../animations'}")
+            << "Scenes directory not found" << false;
+        QTest::newRow("unknown display name")
+            << "Nobody" << card << "Could not find actual filename for display name: Nobody"
+            << false;
+        QTest::newRow("identifier of a well-formed file")
+            << "greeting" << card << "Could not find actual filename for display name: greeting"
+            << false;
+        QTest::newRow("name differs in case")
+            << "greeting.JSON" << card
+            << "Could not find actual filename for display name: greeting.JSON" << false;
+        QTest::newRow("missing file")
+            << "gone.json" << card << "Animation file not found: %1/animations/gone.json" << false;
+        QTest::newRow("climbing file name")
+            << "../showcard.json" << card
+            << "Animation file not found: %1/animations/../showcard.json" << false;
+        QTest::newRow("nested file name")
+            << "sub/inner.json" << card << "Animation file not found: %1/animations/sub/inner.json"
+            << false;
+        QTest::newRow("backslash file name")
+            << "sub\\inner.json" << card
+            << "Animation file not found: %1/animations/sub\\inner.json" << false;
+        QTest::newRow("directory named like a scene")
+            << "folder.json" << card << "Animation file not found: %1/animations/folder.json"
+            << false;
         QTest::newRow("frames a string") << "shape.json" << card << "FormatException: " << true;
-        QTest::newRow("first frame null") << "nullframe.json" << card << "FormatException: " << true;
-        QTest::newRow("first frame a number") << "numframe.json" << card << "FormatException: " << true;
+        QTest::newRow("first frame null")
+            << "nullframe.json" << card << "FormatException: " << true;
+        QTest::newRow("first frame a number")
+            << "numframe.json" << card << "FormatException: " << true;
         QTest::newRow("not json") << "broken.json" << card << "FormatException: " << true;
-        QTest::newRow("unreadable file found by identifier") << "broken" << card << "FormatException: " << true;
+        QTest::newRow("unreadable file found by identifier")
+            << "broken" << card << "FormatException: " << true;
         QTest::newRow("top-level array") << "list.json" << card << "FormatException: " << true;
     }
 
@@ -183,7 +237,8 @@ private slots:
 
         TestTree tree;
         const QList<QPair<QString, QByteArray>> scenes = {
-            {QStringLiteral("greeting.json"), sceneText("{'frames': [[['text', 'Good morning']]]}")},
+            {QStringLiteral("greeting.json"),
+             sceneText("{'frames': [[['text', 'Good morning']]]}")},
             {QStringLiteral("shape.json"), sceneText("{'name': 'Shape', 'frames': 'text'}")},
             {QStringLiteral("nullframe.json"), sceneText("{'frames': [null]}")},
             {QStringLiteral("numframe.json"), sceneText("{'frames': [3, [['text', 'x']]]}")},
@@ -197,8 +252,10 @@ private slots:
             QVERIFY(QFile::remove(tree.path(QStringLiteral("showcard.json"))));
         const QMap<QString, QByteArray> before = filesBelow(tree.path());
 
-        const QString failure = rewriteFailure(scene, {QStringLiteral("New"), QStringLiteral("Text")}, tree.path());
-        const QString wanted = expected.contains(QLatin1String("%1")) ? expected.arg(tree.path()) : expected;
+        const QString failure =
+            rewriteFailure(scene, {QStringLiteral("New"), QStringLiteral("Text")}, tree.path());
+        const QString wanted =
+            expected.contains(QLatin1String("%1")) ? expected.arg(tree.path()) : expected;
         if (prefixOnly)
             QVERIFY2(failure.startsWith(wanted), qPrintable(failure));
         else
@@ -209,22 +266,26 @@ private slots:
 
         g_logged.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
-        const bool answer = updateTextAnimationFile(scene, {QStringLiteral("New"), QStringLiteral("Text")}, tree.path());
+        const bool answer = updateTextAnimationFile(
+            scene, {QStringLiteral("New"), QStringLiteral("Text")}, tree.path());
         qInstallMessageHandler(previous);
         QVERIFY(!answer);
         if (logOutputEnabled())
-            QCOMPARE(g_logged, QStringList{QStringLiteral("Error updating text animation file: ") + failure});
+            QCOMPARE(g_logged,
+                     QStringList{QStringLiteral("Error updating text animation file: ") + failure});
     }
 
     void firstOfTwoNamesIsRewritten()
     {
         TestTree tree;
         writeDevice(tree, {});
-        const QStringList order = listingOrderOf(tree, QStringLiteral("animations"),
-                                                 {QStringLiteral("a.json"), QStringLiteral("b.json")});
+        const QStringList order =
+            listingOrderOf(tree, QStringLiteral("animations"),
+                           {QStringLiteral("a.json"), QStringLiteral("b.json")});
         for (const QString &name : order)
             tree.write(QStringLiteral("animations/") + name, kGreeting);
-        QVERIFY(updateTextAnimationFile(QStringLiteral("Greeting"), {QString(), QStringLiteral("Hello")}, tree.path()));
+        QVERIFY(updateTextAnimationFile(QStringLiteral("Greeting"),
+                                        {QString(), QStringLiteral("Hello")}, tree.path()));
         QVERIFY(tree.read(QStringLiteral("animations/") + order[0]).contains("\"Hello\""));
         QCOMPARE(tree.read(QStringLiteral("animations/") + order[1]), kGreeting);
     }
@@ -233,9 +294,11 @@ private slots:
     {
         // "broken" cannot be parsed, so it is compared by identifier and passed over here.
         TestTree tree;
-        writeDevice(tree, {{QStringLiteral("broken.json"), QByteArray("{")},
-                           {QStringLiteral("greeting.json"), kGreeting}});
-        QVERIFY(updateTextAnimationFile(QStringLiteral("Greeting"), {QString(), QStringLiteral("Hi")}, tree.path()));
+        writeDevice(tree,
+                    {{QStringLiteral("broken.json"), QByteArray("{")},
+                     {QStringLiteral("greeting.json"), kGreeting}});
+        QVERIFY(updateTextAnimationFile(QStringLiteral("Greeting"),
+                                        {QString(), QStringLiteral("Hi")}, tree.path()));
         QVERIFY(tree.read(QStringLiteral("animations/greeting.json")).contains("\"Hi\""));
         QCOMPARE(tree.read(QStringLiteral("animations/broken.json")), QByteArray("{"));
     }
@@ -248,17 +311,22 @@ private slots:
 
         TestTree tree;
         writeDevice(tree, {});
-        QVERIFY(QFile::link(outside.path(QStringLiteral("victim.json")), tree.path(QStringLiteral("animations/link.json"))));
-        QVERIFY(!updateTextAnimationFile(QStringLiteral("link.json"), {QStringLiteral("X"), QStringLiteral("Y")}, tree.path()));
-        QVERIFY(!updateTextAnimationFile(QStringLiteral("Greeting"), {QStringLiteral("X"), QStringLiteral("Y")}, tree.path()));
+        QVERIFY(QFile::link(outside.path(QStringLiteral("victim.json")),
+                            tree.path(QStringLiteral("animations/link.json"))));
+        QVERIFY(!updateTextAnimationFile(QStringLiteral("link.json"),
+                                         {QStringLiteral("X"), QStringLiteral("Y")}, tree.path()));
+        QVERIFY(!updateTextAnimationFile(QStringLiteral("Greeting"),
+                                         {QStringLiteral("X"), QStringLiteral("Y")}, tree.path()));
         QCOMPARE(outside.read(QStringLiteral("victim.json")), kGreeting);
         QVERIFY(QFileInfo(tree.path(QStringLiteral("animations/link.json"))).isSymLink());
 
         // A scenes directory that is itself a link leaving the device.
         TestTree linked;
         linked.write(QStringLiteral("showcard.json"), sceneText("{'scenes': 'animations'}"));
-        QVERIFY(QFile::link(outside.path(QStringLiteral("scenes")), linked.path(QStringLiteral("animations"))));
-        QVERIFY(!updateTextAnimationFile(QStringLiteral("greeting.json"), {QStringLiteral("X"), QStringLiteral("Y")},
+        QVERIFY(QFile::link(outside.path(QStringLiteral("scenes")),
+                            linked.path(QStringLiteral("animations"))));
+        QVERIFY(!updateTextAnimationFile(QStringLiteral("greeting.json"),
+                                         {QStringLiteral("X"), QStringLiteral("Y")},
                                          linked.path()));
         QCOMPARE(outside.read(QStringLiteral("scenes/greeting.json")), kGreeting);
     }
@@ -270,7 +338,8 @@ private slots:
         tree.write(QStringLiteral("library/greeting.json"), kGreeting);
         QVERIFY(QFile::link(tree.path(QStringLiteral("library/greeting.json")),
                             tree.path(QStringLiteral("animations/greeting.json"))));
-        QVERIFY(updateTextAnimationFile(QStringLiteral("greeting.json"), {QString(), QStringLiteral("Hi")}, tree.path()));
+        QVERIFY(updateTextAnimationFile(QStringLiteral("greeting.json"),
+                                        {QString(), QStringLiteral("Hi")}, tree.path()));
         QVERIFY(tree.read(QStringLiteral("library/greeting.json")).contains("\"Hi\""));
     }
 };

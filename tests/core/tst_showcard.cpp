@@ -26,19 +26,23 @@ private slots:
         QTest::addColumn<QString>("scenes");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("empty object") << QByteArray("{}") << "animations" << QStringList();
-        QTest::newRow("nulls") << QByteArray(R"({"scenes": null, "order": null})") << "animations" << QStringList();
+        QTest::newRow("nulls") << QByteArray(R"({"scenes": null, "order": null})") << "animations"
+                               << QStringList();
         QTest::newRow("non-string entries")
             << QByteArray(R"({"order": ["a", 3, null, 2.5, true]})") << "animations"
             << names({"a", "3", "null", "2.5", "true"});
         QTest::newRow("integers of any length as their digits")
-            << QByteArray("{\"order\": [123456789012345678901234567890, -18446744073709551616, " + QByteArray(400, '9')
-                          + ", [1, 99999999999999999999]]}")
+            << QByteArray("{\"order\": [123456789012345678901234567890, -18446744073709551616, "
+                          + QByteArray(400, '9') + ", [1, 99999999999999999999]]}")
             << "animations"
-            << QStringList{QStringLiteral("123456789012345678901234567890"), QStringLiteral("-18446744073709551616"),
-                           QString(400, QLatin1Char('9')), QStringLiteral("[1,99999999999999999999]")};
-        QTest::newRow("byte-order marks kept")
-            << QByteArray("\xef\xbb\xbf{\"scenes\": \"\\ufeffanim\", \"order\": [\"\\ufeffa\", \"\xef\xbb\xbf" "b\"]}")
-            << QStringLiteral("\uFEFFanim") << QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")};
+            << QStringList{QStringLiteral("123456789012345678901234567890"),
+                           QStringLiteral("-18446744073709551616"), QString(400, QLatin1Char('9')),
+                           QStringLiteral("[1,99999999999999999999]")};
+        QTest::newRow("byte-order marks kept") << QByteArray(
+            "\xef\xbb\xbf{\"scenes\": \"\\ufeffanim\", \"order\": [\"\\ufeffa\", \"\xef\xbb\xbf"
+            "b\"]}") << QStringLiteral("\uFEFFanim")
+                                               << QStringList{QStringLiteral("\uFEFFa"),
+                                                              QStringLiteral("\uFEFFb")};
         QTest::newRow("nested directory, untrimmed entries")
             << QByteArray(R"({"scenes": "sd/anim", "order": [" fire ", "Grüße"]})") << "sd/anim"
             << names({" fire ", "Grüße"});
@@ -92,18 +96,23 @@ private slots:
         QTest::newRow("no show card") << QString() << names({"animations"}) << none << QString();
         QTest::newRow("show card is a directory")
             << QString() << names({"showcard.json", "animations"}) << none << QString();
-        QTest::newRow("default directory") << "{}" << names({"animations"}) << found << "/animations";
+        QTest::newRow("default directory")
+            << "{}" << names({"animations"}) << found << "/animations";
         QTest::newRow("missing directory") << "{}" << QStringList() << noDir << QString();
-        QTest::newRow("directory is a file") << R"({"scenes": "notes.txt"})" << QStringList() << noDir << QString();
-        QTest::newRow("empty names the root") << R"({"scenes": ""})" << QStringList() << found << "/";
+        QTest::newRow("directory is a file")
+            << R"({"scenes": "notes.txt"})" << QStringList() << noDir << QString();
+        QTest::newRow("empty names the root")
+            << R"({"scenes": ""})" << QStringList() << found << "/";
         QTest::newRow("nested") << R"({"scenes": "a/b"})" << names({"a/b"}) << found << "/a/b";
-        QTest::newRow("climbs out") << R"({"scenes": "../outside"})" << names({"inside"}) << noDir << QString();
-        QTest::newRow("climbs out inside") << R"({"scenes": "inside/../../outside"})" << names({"inside"})
-                                           << noDir << QString();
-        QTest::newRow("climbs out with backslashes")
-            << R"({"scenes": "inside\\..\\..\\outside"})" << names({"inside"}) << noDir << QString();
+        QTest::newRow("climbs out")
+            << R"({"scenes": "../outside"})" << names({"inside"}) << noDir << QString();
+        QTest::newRow("climbs out inside")
+            << R"({"scenes": "inside/../../outside"})" << names({"inside"}) << noDir << QString();
+        QTest::newRow("climbs out with backslashes") << R"({"scenes": "inside\\..\\..\\outside"})"
+                                                     << names({"inside"}) << noDir << QString();
         QTest::newRow("absolute") << R"({"scenes": "/tmp"})" << QStringList() << noDir << QString();
-        QTest::newRow("drive letter") << R"({"scenes": "C:anim"})" << names({"C:anim"}) << noDir << QString();
+        QTest::newRow("drive letter")
+            << R"({"scenes": "C:anim"})" << names({"C:anim"}) << noDir << QString();
     }
 
     void lookupOutcomes()
@@ -124,7 +133,8 @@ private slots:
 
         const ShowcardLookup lookup = lookupShowcard(root);
         QCOMPARE(int(lookup.outcome), outcome);
-        QCOMPARE(lookup.scenesDirectory, scenesDirectory.isNull() ? QString() : root + scenesDirectory);
+        QCOMPARE(lookup.scenesDirectory,
+                 scenesDirectory.isNull() ? QString() : root + scenesDirectory);
     }
 
     void listsRegularFilesInListingOrder()
@@ -138,9 +148,12 @@ private slots:
         writeText(scenes + QStringLiteral("/a\\b\\notes.txt"), "notes");
         writeText(scenes + QStringLiteral("/nested/deep.json"), "{}");
         writeText(dir.filePath(QStringLiteral("elsewhere/linked.json")), "{}");
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/linked.json")), scenes + QStringLiteral("/link.json")));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), scenes + QStringLiteral("/linkdir")));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("missing.json")), scenes + QStringLiteral("/dangling.json")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/linked.json")),
+                            scenes + QStringLiteral("/link.json")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")),
+                            scenes + QStringLiteral("/linkdir")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("missing.json")),
+                            scenes + QStringLiteral("/dangling.json")));
 
         const QStringList listed = listScenesDirectory(scenes);
         const QStringList expected = names({"fire.json", "clock.json", "notes.txt", "link.json"});
@@ -164,7 +177,8 @@ private slots:
         writeText(outside + QStringLiteral("/secret.json"), R"({"name": "Secret"})");
         writeText(root + QStringLiteral("/animations/fire.json"), R"({"name": "Fire"})");
         writeText(root + QStringLiteral("/spare.json"), R"({"name": "Spare"})");
-        QVERIFY(QFile::link(outside + QStringLiteral("/showcard.json"), root + QStringLiteral("/showcard.json")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/showcard.json"),
+                            root + QStringLiteral("/showcard.json")));
         QCOMPARE(lookupShowcard(root).outcome, ShowcardOutcome::NoShowcard);
 
         QVERIFY(QFile::remove(root + QStringLiteral("/showcard.json")));
@@ -173,10 +187,13 @@ private slots:
         QCOMPARE(lookupShowcard(root).outcome, ShowcardOutcome::NoScenesDirectory);
 
         // Inside the scenes directory, links on the drive are followed and links off it are not.
-        QVERIFY(QFile::link(outside + QStringLiteral("/secret.json"), root + QStringLiteral("/animations/secret.json")));
-        QVERIFY(QFile::link(root + QStringLiteral("/spare.json"), root + QStringLiteral("/animations/spare.json")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/secret.json"),
+                            root + QStringLiteral("/animations/secret.json")));
+        QVERIFY(QFile::link(root + QStringLiteral("/spare.json"),
+                            root + QStringLiteral("/animations/spare.json")));
         const QStringList listed = listScenesDirectory(root + QStringLiteral("/animations"), root);
-        QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()), (QSet<QString>{QStringLiteral("fire.json"), QStringLiteral("spare.json")}));
+        QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()),
+                 (QSet<QString>{QStringLiteral("fire.json"), QStringLiteral("spare.json")}));
     }
 
     void listingErrorsCarryTheSystemsWords()
@@ -198,16 +215,25 @@ private slots:
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("seven lines")
             << QByteArray(R"({"scenes": "animations", "order": []})") << names({"fire", "clock"})
-            << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"clock\"\n  ]\n}");
+            << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    "
+                          "\"clock\"\n  ]\n}");
         QTest::newRow("empty order")
             << QByteArray(R"({"order": ["fire"]})") << QStringList()
             << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": []\n}");
-        QTest::newRow("other members kept after the two, in order")
-            << QByteArray(R"({"brightness": 80, "order": ["x"], "wifi": {"ssid": "shop", "on": true}, "scenes": "anim", "tags": []})")
-            << names({"Grüße \"x\""})
-            << QByteArray("{\n  \"scenes\": \"anim\",\n  \"order\": [\n    \"Grüße \\\"x\\\"\"\n  ],\n"
-                          "  \"brightness\": 80,\n  \"wifi\": {\n    \"ssid\": \"shop\",\n    \"on\": true\n  },\n"
-                          "  \"tags\": []\n}");
+        QTest::newRow("other members kept after the two, in order") << QByteArray(
+            R"({"brightness": 80, "order": ["x"], "wifi": {"ssid": "shop", "on": true}, "scenes": "anim", "tags": []})")
+                                                                    << names({"Grüße \"x\""})
+                                                                    << QByteArray(
+                                                                           "{\n  \"scenes\": "
+                                                                           "\"anim\",\n  "
+                                                                           "\"order\": [\n    "
+                                                                           "\"Grüße \\\"x\\\"\"\n  "
+                                                                           "],\n"
+                                                                           "  \"brightness\": "
+                                                                           "80,\n  \"wifi\": {\n   "
+                                                                           " \"ssid\": \"shop\",\n "
+                                                                           "   \"on\": true\n  },\n"
+                                                                           "  \"tags\": []\n}");
     }
 
     void writesTheShowcard()
@@ -234,7 +260,8 @@ private slots:
         writeText(outside, "{\"keep\": true}");
         QVERIFY(QFile::link(outside, root + QStringLiteral("/showcard.json")));
 
-        Showcard card = Showcard::fromJson(json::readObject(root + QStringLiteral("/showcard.json")));
+        Showcard card =
+            Showcard::fromJson(json::readObject(root + QStringLiteral("/showcard.json")));
         card.order = names({"fire"});
         QVERIFY_THROWS_EXCEPTION(Failure, writeShowcard(root, card));
         QCOMPARE(readText(outside), QByteArray("{\"keep\": true}"));
@@ -247,12 +274,14 @@ private slots:
         QTest::addColumn<QString>("writeTarget"); // where a write lands, below the root
         QTest::newRow("root itself") << "" << true << "";
         QTest::newRow("plain file") << "showcard.json" << true << "showcard.json";
-        QTest::newRow("new file in a subdirectory") << "animations/new.json" << true << "animations/new.json";
+        QTest::newRow("new file in a subdirectory")
+            << "animations/new.json" << true << "animations/new.json";
         QTest::newRow("dot-dot") << "../outside.json" << false << "";
         QTest::newRow("link to a file outside") << "link-out.json" << false << "";
         QTest::newRow("through a directory link outside") << "dir-out/new.json" << false << "";
         QTest::newRow("link that stays inside") << "link-in.json" << true << "showcard.json";
-        QTest::newRow("through a directory link inside") << "scenes/new.json" << true << "animations/new.json";
+        QTest::newRow("through a directory link inside")
+            << "scenes/new.json" << true << "animations/new.json";
         QTest::newRow("dangling link") << "dangling.json" << false << "";
         QTest::newRow("missing parent") << "nowhere/new.json" << false << "";
     }
@@ -267,11 +296,15 @@ private slots:
         QVERIFY(QDir().mkpath(root + QStringLiteral("/animations")));
         writeText(root + QStringLiteral("/showcard.json"), "{}");
         writeText(parent.filePath(QStringLiteral("outside.json")), "{}");
-        QVERIFY(QFile::link(parent.filePath(QStringLiteral("outside.json")), root + QStringLiteral("/link-out.json")));
+        QVERIFY(QFile::link(parent.filePath(QStringLiteral("outside.json")),
+                            root + QStringLiteral("/link-out.json")));
         QVERIFY(QFile::link(parent.path(), root + QStringLiteral("/dir-out")));
-        QVERIFY(QFile::link(root + QStringLiteral("/showcard.json"), root + QStringLiteral("/link-in.json")));
-        QVERIFY(QFile::link(root + QStringLiteral("/animations"), root + QStringLiteral("/scenes")));
-        QVERIFY(QFile::link(parent.filePath(QStringLiteral("gone.json")), root + QStringLiteral("/dangling.json")));
+        QVERIFY(QFile::link(root + QStringLiteral("/showcard.json"),
+                            root + QStringLiteral("/link-in.json")));
+        QVERIFY(
+            QFile::link(root + QStringLiteral("/animations"), root + QStringLiteral("/scenes")));
+        QVERIFY(QFile::link(parent.filePath(QStringLiteral("gone.json")),
+                            root + QStringLiteral("/dangling.json")));
         // The same device reached through a link to its root: a write target is still named from it.
         const QString linkedRoot = parent.filePath(QStringLiteral("mounted"));
         QVERIFY(QFile::link(root, linkedRoot));

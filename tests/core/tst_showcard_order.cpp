@@ -20,7 +20,8 @@ using namespace glimmercube::testing;
 namespace {
 
 // A device whose scenes cover every way a file can answer to a display name.
-void buildDevice(const QString &root, const QByteArray &showcard = R"({"scenes": "animations", "order": []})")
+void buildDevice(const QString &root,
+                 const QByteArray &showcard = R"({"scenes": "animations", "order": []})")
 {
     writeText(root + QStringLiteral("/showcard.json"), showcard);
     const QString scenes = root + QStringLiteral("/animations/");
@@ -48,20 +49,23 @@ private slots:
     {
         QTest::addColumn<QStringList>("working");
         QTest::addColumn<QStringList>("written");
-        QTest::newRow("name to identifier") << names({"Campfire", "Night Fire"}) << names({"fire", "fire"});
+        QTest::newRow("name to identifier")
+            << names({"Campfire", "Night Fire"}) << names({"fire", "fire"});
         QTest::newRow("names as stored, blanks and all")
             << names({" Big Clock ", "Big Clock", ""}) << names({"spaced", "Big Clock", "blank"});
         QTest::newRow("unreadable files match by identifier")
-            << names({"broken", "list", "seven", "notes"}) << names({"broken", "list", "seven", "notes"});
+            << names({"broken", "list", "seven", "notes"})
+            << names({"broken", "list", "seven", "notes"});
         QTest::newRow("a null or absent name never matches")
             << names({"rain.json", "nulled.json"}) << names({"rain", "nulled"});
         QTest::newRow("no match: cut at the first dot only after .json")
             << names({"clock.json", "clock.big.json", "Clock Face", "v1.2"})
             << names({"clock", "clock", "Clock Face", "v1.2"});
         QTest::newRow("a byte-order mark is part of the name")
-            << QStringList{QStringLiteral("\uFEFFBom"), QStringLiteral("Bom")} << names({"bom", "Bom"});
-        QTest::newRow("duplicates stay") << names({"Campfire", "ghost", "Campfire"})
-                                         << names({"fire", "ghost", "fire"});
+            << QStringList{QStringLiteral("\uFEFFBom"), QStringLiteral("Bom")}
+            << names({"bom", "Bom"});
+        QTest::newRow("duplicates stay")
+            << names({"Campfire", "ghost", "Campfire"}) << names({"fire", "ghost", "fire"});
         QTest::newRow("empty order") << QStringList() << QStringList();
     }
 
@@ -73,7 +77,8 @@ private slots:
         buildDevice(device.path());
 
         QCOMPARE(updateShowcardOrder(device.path(), working), written);
-        const Showcard saved = Showcard::fromJson(json::readObject(device.filePath(QStringLiteral("showcard.json"))));
+        const Showcard saved =
+            Showcard::fromJson(json::readObject(device.filePath(QStringLiteral("showcard.json"))));
         QCOMPARE(saved.order, written);
         QCOMPARE(saved.scenes, QStringLiteral("animations"));
     }
@@ -85,29 +90,36 @@ private slots:
         writeText(device.filePath(QStringLiteral("animations/twin-a.json")), R"({"name": "Twin"})");
         writeText(device.filePath(QStringLiteral("animations/twin-b.json")), R"({"name": "Twin"})");
         QString first;
-        for (const QString &file : listScenesDirectory(device.filePath(QStringLiteral("animations")))) {
+        for (const QString &file :
+             listScenesDirectory(device.filePath(QStringLiteral("animations")))) {
             if (file.startsWith(QLatin1String("twin-"))) {
                 first = file.chopped(5);
                 break;
             }
         }
-        QCOMPARE(updateShowcardOrder(device.path(), names({"Twin", "Twin"})), (QStringList{first, first}));
+        QCOMPARE(updateShowcardOrder(device.path(), names({"Twin", "Twin"})),
+                 (QStringList{first, first}));
     }
 
     void writesTheWholeShowcard_data()
     {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("seven lines")
-            << QByteArray(R"({"scenes": "animations", "order": ["x"]})")
-            << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"Clock Face\"\n  ]\n}");
+        QTest::newRow("seven lines") << QByteArray(R"({"scenes": "animations", "order": ["x"]})")
+                                     << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": "
+                                                   "[\n    \"fire\",\n    \"Clock Face\"\n  ]\n}");
         QTest::newRow("missing scenes is written out")
             << QByteArray(R"({"order": []})")
-            << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"Clock Face\"\n  ]\n}");
-        QTest::newRow("device settings are kept")
-            << QByteArray(R"({"brightness": 80, "order": ["x"], "scenes": "animations", "schedule": {"off": "22:00"}})")
-            << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"Clock Face\"\n  ],\n"
-                          "  \"brightness\": 80,\n  \"schedule\": {\n    \"off\": \"22:00\"\n  }\n}");
+            << QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    "
+                          "\"Clock Face\"\n  ]\n}");
+        QTest::newRow("device settings are kept") << QByteArray(
+            R"({"brightness": 80, "order": ["x"], "scenes": "animations", "schedule": {"off": "22:00"}})")
+                                                  << QByteArray(
+                                                         "{\n  \"scenes\": \"animations\",\n  "
+                                                         "\"order\": [\n    \"fire\",\n    \"Clock "
+                                                         "Face\"\n  ],\n"
+                                                         "  \"brightness\": 80,\n  \"schedule\": "
+                                                         "{\n    \"off\": \"22:00\"\n  }\n}");
     }
 
     void writesTheWholeShowcard()
@@ -124,14 +136,19 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("description");
-        QTest::newRow("no show card") << "delete" << "Exception: showcard.json not found";
-        QTest::newRow("show card is a directory") << "directory" << "Exception: showcard.json not found";
+        QTest::newRow("no show card") << "delete"
+                                      << "Exception: showcard.json not found";
+        QTest::newRow("show card is a directory") << "directory"
+                                                  << "Exception: showcard.json not found";
         QTest::newRow("no scenes directory") << R"({"scenes": "gone", "order": ["a"]})"
                                              << "Exception: Scenes directory not found";
         QTest::newRow("scenes directory off the drive")
-            << R"({"scenes": "../animations", "order": ["a"]})" << "Exception: Scenes directory not found";
-        QTest::newRow("show card not json") << R"({"order": )" << "FormatException";
-        QTest::newRow("order of the wrong type") << R"({"order": "a"})" << "FormatException";
+            << R"({"scenes": "../animations", "order": ["a"]})"
+            << "Exception: Scenes directory not found";
+        QTest::newRow("show card not json") << R"({"order": )"
+                                            << "FormatException";
+        QTest::newRow("order of the wrong type") << R"({"order": "a"})"
+                                                 << "FormatException";
     }
 
     void failsWithoutWriting()
@@ -155,7 +172,8 @@ private slots:
             updateShowcardOrder(device.path(), names({"Campfire"}));
             QFAIL("the save should have failed");
         } catch (const Failure &failure) {
-            QVERIFY2(failure.description().startsWith(description), qPrintable(failure.description()));
+            QVERIFY2(failure.description().startsWith(description),
+                     qPrintable(failure.description()));
         }
         QCOMPARE(readText(card), before);
         QCOMPARE(QFileInfo(card).isFile(), !before.isNull() && setup != QLatin1String("directory"));
@@ -167,8 +185,10 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << "fifo" << "Not a regular file";
-        QTest::newRow("too large") << "oversized" << "File too large";
+        QTest::newRow("fifo") << "fifo"
+                              << "Not a regular file";
+        QTest::newRow("too large") << "oversized"
+                                   << "File too large";
     }
 
     void unreadableShowcardFailsAsUnreadable()
@@ -199,7 +219,8 @@ private slots:
     // A show card linked to another file on the device is saved at the link's target and stays a link.
     void linkOnTheDeviceIsWrittenThrough_data()
     {
-        QTest::addColumn<QString>("linkTarget"); // relative to the show card, or absolute below the device
+        QTest::addColumn<QString>(
+            "linkTarget"); // relative to the show card, or absolute below the device
         QTest::newRow("relative") << "cards/main.json";
         QTest::newRow("absolute") << "ABSOLUTE/cards/main.json";
         QTest::newRow("link to a link") << "cards/current.json";
@@ -213,18 +234,26 @@ private slots:
         const QString card = device.filePath(QStringLiteral("showcard.json"));
         const QString main = device.filePath(QStringLiteral("cards/main.json"));
         writeText(main, R"({"scenes": "animations", "order": ["x"]})");
-        QVERIFY(QFile::link(QStringLiteral("main.json"), device.filePath(QStringLiteral("cards/current.json"))));
+        QVERIFY(QFile::link(QStringLiteral("main.json"),
+                            device.filePath(QStringLiteral("cards/current.json"))));
         QVERIFY(QFile::remove(card));
-        QCOMPARE(::symlink(QFile::encodeName(linkTarget.replace(QStringLiteral("ABSOLUTE"), device.path())).constData(),
+        QCOMPARE(::symlink(QFile::encodeName(
+                               linkTarget.replace(QStringLiteral("ABSOLUTE"), device.path()))
+                               .constData(),
                            QFile::encodeName(card).constData()),
                  0);
 
         updateShowcardOrder(device.path(), names({"Campfire"}));
-        QCOMPARE(readText(main), QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\"\n  ]\n}"));
+        QCOMPARE(
+            readText(main),
+            QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\"\n  ]\n}"));
         QVERIFY(QFileInfo(card).isSymLink());
-        QCOMPARE(QFileInfo(card).symLinkTarget(), QFileInfo(linkTarget.startsWith(QLatin1Char('/')) ? linkTarget
-                                                                     : device.filePath(linkTarget)).absoluteFilePath());
-        QCOMPARE(QDir(device.filePath(QStringLiteral("cards"))).entryList(QDir::Files | QDir::System | QDir::Hidden),
+        QCOMPARE(QFileInfo(card).symLinkTarget(),
+                 QFileInfo(linkTarget.startsWith(QLatin1Char('/')) ? linkTarget
+                                                                   : device.filePath(linkTarget))
+                     .absoluteFilePath());
+        QCOMPARE(QDir(device.filePath(QStringLiteral("cards")))
+                     .entryList(QDir::Files | QDir::System | QDir::Hidden),
                  names({"current.json", "main.json"}));
     }
 
@@ -232,7 +261,8 @@ private slots:
     {
         QTemporaryDir device;
         buildDevice(device.path());
-        const qsizetype sceneFiles = QDir(device.filePath(QStringLiteral("animations"))).entryList(QDir::Files).size();
+        const qsizetype sceneFiles =
+            QDir(device.filePath(QStringLiteral("animations"))).entryList(QDir::Files).size();
         QStringList working;
         for (int i = 0; i < 25; ++i)
             working << QStringLiteral("no such scene %1").arg(i) << QStringLiteral("Night Fire");

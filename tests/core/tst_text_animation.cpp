@@ -15,17 +15,25 @@ namespace {
 QList<QPair<QString, QByteArray>> packagedScenes()
 {
     return {
-        {QStringLiteral("a_hello.json"), sceneText("{'name': 'Hello', 'frames': [[['text', 'Hello world', {'x': 0}]]]}")},
-        {QStringLiteral("b_ticker.json"), sceneText("{'name': 'Ticker', 'frames': [[['text', 'Tick tock']], [['fill', '#000']]]}")},
+        {QStringLiteral("a_hello.json"),
+         sceneText("{'name': 'Hello', 'frames': [[['text', 'Hello world', {'x': 0}]]]}")},
+        {QStringLiteral("b_ticker.json"),
+         sceneText("{'name': 'Ticker', 'frames': [[['text', 'Tick tock']], [['fill', '#000']]]}")},
         {QStringLiteral("c_one.json"), sceneText("{'name': 'One', 'frames': [[['text']]]}")},
-        {QStringLiteral("d_dup.json"), sceneText("{'name': 'Dup', 'frames': [[['fill', '#000']]]}")},
-        {QStringLiteral("e_dup.json"), sceneText("{'name': 'Dup', 'frames': [[['text', 'Dup text']]]}")},
+        {QStringLiteral("d_dup.json"),
+         sceneText("{'name': 'Dup', 'frames': [[['fill', '#000']]]}")},
+        {QStringLiteral("e_dup.json"),
+         sceneText("{'name': 'Dup', 'frames': [[['text', 'Dup text']]]}")},
         {QStringLiteral("f_bad.json"), QByteArray("{not json")},
         {QStringLiteral("g_shape.json"), sceneText("{'name': 'Shape', 'frames': 'text'}")},
-        {QStringLiteral("h_shape.json"), sceneText("{'name': 'Shape', 'frames': [[['text', 'Shape text']]]}")},
-        {QStringLiteral("i_null.json"), sceneText("{'name': 'NullText', 'frames': [[['text', null]]]}")},
-        {QStringLiteral("j_numname.json"), sceneText("{'name': 4, 'frames': [[['text', 'Numbered']]]}")},
-        {QStringLiteral("k_pixels.json"), sceneText("{'name': 'Pixels', 'frames': [[['pixels', [[0, 0, '#fff']]]]]}")},
+        {QStringLiteral("h_shape.json"),
+         sceneText("{'name': 'Shape', 'frames': [[['text', 'Shape text']]]}")},
+        {QStringLiteral("i_null.json"),
+         sceneText("{'name': 'NullText', 'frames': [[['text', null]]]}")},
+        {QStringLiteral("j_numname.json"),
+         sceneText("{'name': 4, 'frames': [[['text', 'Numbered']]]}")},
+        {QStringLiteral("k_pixels.json"),
+         sceneText("{'name': 'Pixels', 'frames': [[['pixels', [[0, 0, '#fff']]]]]}")},
     };
 }
 
@@ -132,26 +140,41 @@ private slots:
         QFETCH(bool, expected);
 
         TestTree tree;
-        writeDevice(tree, {
-            {QStringLiteral("greeting.json"), sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}")},
-            {QStringLiteral("clock.json"), sceneText("{'name': 'Clock', 'frames': [[['text', '12:00']], [['fill']]]}")},
-            {QStringLiteral("short.json"), sceneText("{'name': 'Short', 'frames': [[['text']]]}")},
-            {QStringLiteral("numeric.json"), sceneText("{'name': 'Numeric', 'frames': [[['text', 12]]]}")},
-            {QStringLiteral("spaced.json"), sceneText("{'name': ' Spaced ', 'frames': [[['text', 'S']]]}")},
-            {QStringLiteral("plain.json"), sceneText("{'frames': [[['text', 'Plain']]]}")},
-            {QStringLiteral("hidden.json"), sceneText("{'name': 7, 'frames': [[['text', 'Hidden']]]}")},
-            {QStringLiteral("nulltext.json"), sceneText("{'name': 'Nothing', 'frames': [[['text', null]]]}")},
-            {QStringLiteral("broken.json"), QByteArray("{'name': 'broken'")},
-            {QStringLiteral("notes.txt"), QByteArray("Twin text")},
-        });
-        const QStringList twins = listingOrderOf(tree, QStringLiteral("animations"),
-                                                 {QStringLiteral("twin1.json"), QStringLiteral("twin2.json")});
-        tree.write(QStringLiteral("animations/") + twins[0], sceneText("{'name': 'Twin', 'frames': [[['fill']]]}"));
-        tree.write(QStringLiteral("animations/") + twins[1], sceneText("{'name': 'Twin', 'frames': [[['text', 'Twin text']]]}"));
-        const QStringList shaped = listingOrderOf(tree, QStringLiteral("animations"),
-                                                  {QStringLiteral("shaped1.json"), QStringLiteral("shaped2.json")});
-        tree.write(QStringLiteral("animations/") + shaped[0], sceneText("{'name': 'Shaped', 'frames': 'text'}"));
-        tree.write(QStringLiteral("animations/") + shaped[1], sceneText("{'name': 'Shaped', 'frames': [[['text', 'x']]]}"));
+        writeDevice(
+            tree,
+            {
+                {QStringLiteral("greeting.json"),
+                 sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}")},
+                {QStringLiteral("clock.json"),
+                 sceneText("{'name': 'Clock', 'frames': [[['text', '12:00']], [['fill']]]}")},
+                {QStringLiteral("short.json"),
+                 sceneText("{'name': 'Short', 'frames': [[['text']]]}")},
+                {QStringLiteral("numeric.json"),
+                 sceneText("{'name': 'Numeric', 'frames': [[['text', 12]]]}")},
+                {QStringLiteral("spaced.json"),
+                 sceneText("{'name': ' Spaced ', 'frames': [[['text', 'S']]]}")},
+                {QStringLiteral("plain.json"), sceneText("{'frames': [[['text', 'Plain']]]}")},
+                {QStringLiteral("hidden.json"),
+                 sceneText("{'name': 7, 'frames': [[['text', 'Hidden']]]}")},
+                {QStringLiteral("nulltext.json"),
+                 sceneText("{'name': 'Nothing', 'frames': [[['text', null]]]}")},
+                {QStringLiteral("broken.json"), QByteArray("{'name': 'broken'")},
+                {QStringLiteral("notes.txt"), QByteArray("Twin text")},
+            });
+        const QStringList twins =
+            listingOrderOf(tree, QStringLiteral("animations"),
+                           {QStringLiteral("twin1.json"), QStringLiteral("twin2.json")});
+        tree.write(QStringLiteral("animations/") + twins[0],
+                   sceneText("{'name': 'Twin', 'frames': [[['fill']]]}"));
+        tree.write(QStringLiteral("animations/") + twins[1],
+                   sceneText("{'name': 'Twin', 'frames': [[['text', 'Twin text']]]}"));
+        const QStringList shaped =
+            listingOrderOf(tree, QStringLiteral("animations"),
+                           {QStringLiteral("shaped1.json"), QStringLiteral("shaped2.json")});
+        tree.write(QStringLiteral("animations/") + shaped[0],
+                   sceneText("{'name': 'Shaped', 'frames': 'text'}"));
+        tree.write(QStringLiteral("animations/") + shaped[1],
+                   sceneText("{'name': 'Shaped', 'frames': [[['text', 'x']]]}"));
 
         DeviceScenes device(tree.path());
         const bool answer = operation == QLatin1String("name")
@@ -174,8 +197,9 @@ private slots:
     {
         QFETCH(QByteArray, showcard);
         TestTree tree;
-        writeDevice(tree, {{QStringLiteral("greeting.json"),
-                            sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}")}});
+        writeDevice(tree,
+                    {{QStringLiteral("greeting.json"),
+                      sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}")}});
         if (showcard.isEmpty())
             QVERIFY(QFile::remove(tree.path(QStringLiteral("showcard.json"))));
         else
@@ -208,11 +232,15 @@ private slots:
         QFETCH(QString, displayName);
         QFETCH(bool, expected);
         TestTree tree;
-        writeDevice(tree, {
-            {QStringLiteral("greeting.json"), sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}")},
-            {QStringLiteral("fire.json"), sceneText("{'name': 'Fire', 'frames': [[['fill', '#f00']]]}")},
-            {QStringLiteral("b_ticker.json"), sceneText("{'name': 'Ticker', 'frames': [[['fill']]]}")},
-        });
+        writeDevice(tree,
+                    {
+                        {QStringLiteral("greeting.json"),
+                         sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}")},
+                        {QStringLiteral("fire.json"),
+                         sceneText("{'name': 'Fire', 'frames': [[['fill', '#f00']]]}")},
+                        {QStringLiteral("b_ticker.json"),
+                         sceneText("{'name': 'Ticker', 'frames': [[['fill']]]}")},
+                    });
         DeviceScenes device(tree.path());
         QCOMPARE(isEditableSceneWithDevice(displayName, device, *m_packaged), expected);
         QVERIFY(!isMyScene(displayName));
@@ -221,8 +249,11 @@ private slots:
     void deviceCopyIsNotConsultedForFiles()
     {
         TestTree tree;
-        writeDevice(tree, {{QStringLiteral("device_only.json"), sceneText("{'frames': [[['text', 'Mine']]]}")},
-                           {QStringLiteral("b_ticker.json"), sceneText("{'frames': [[['text', 'One frame']]]}")}});
+        writeDevice(
+            tree,
+            {{QStringLiteral("device_only.json"), sceneText("{'frames': [[['text', 'Mine']]]}")},
+             {QStringLiteral("b_ticker.json"),
+              sceneText("{'frames': [[['text', 'One frame']]]}")}});
         QVERIFY(!isTextAnimation(QStringLiteral("device_only.json"), *m_packaged));
         QVERIFY(!isTextAnimation(QStringLiteral("b_ticker.json"), *m_packaged));
     }

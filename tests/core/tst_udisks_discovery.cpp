@@ -74,21 +74,29 @@ private slots:
         QTest::newRow("one cube, any folder name")
             << QList<Volume>{{u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/run/media/u/disk"_s}, u"cube_a"_s}}
             << QStringList{u"/run/media/u/disk"_s};
-        QTest::newRow("two cubes with the same label")
-            << QList<Volume>{{u"sdc1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE1"_s}, u"cube_b"_s},
-                             {u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s}}
-            << QStringList{u"/media/u/GLIMMERCUBE"_s, u"/media/u/GLIMMERCUBE1"_s};
+        QTest::newRow("two cubes with the same label") << QList<Volume>{
+            {u"sdc1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE1"_s}, u"cube_b"_s},
+            {u"sdb1"_s,
+             u"GLIMMERCUBE"_s,
+             {u"/media/u/GLIMMERCUBE"_s},
+             u"cube_a"_s}} << QStringList{u"/media/u/GLIMMERCUBE"_s, u"/media/u/GLIMMERCUBE1"_s};
         QTest::newRow("cube not mounted")
             << QList<Volume>{{u"sdb1"_s, u"GLIMMERCUBE"_s, {}, u"cube_a"_s}} << QStringList{};
         QTest::newRow("other label, whatever the folder")
             << QList<Volume>{{u"sdb1"_s, u"BACKUP"_s, {u"/media/u/GLIMMERCUBE"_s}, u"stick"_s},
-                             {u"sdd1"_s, u"GLIMMERCUBE2"_s, {u"/media/u/GLIMMERCUBE2"_s}, u"stick2"_s}}
+                             {u"sdd1"_s,
+                              u"GLIMMERCUBE2"_s,
+                              {u"/media/u/GLIMMERCUBE2"_s},
+                              u"stick2"_s}}
             << QStringList{};
         QTest::newRow("label in another case, no drive")
             << QList<Volume>{{u"loop0"_s, u"GlimmerCube"_s, {u"/mnt/cube"_s}, QString()}}
             << QStringList{u"/mnt/cube"_s};
         QTest::newRow("first of several mount points, non-ASCII path")
-            << QList<Volume>{{u"sdb1"_s, u"glimmercube"_s, {u"/media/ü/cube"_s, u"/srv/cube"_s}, u"cube_a"_s}}
+            << QList<Volume>{{u"sdb1"_s,
+                              u"glimmercube"_s,
+                              {u"/media/ü/cube"_s, u"/srv/cube"_s},
+                              u"cube_a"_s}}
             << QStringList{u"/media/ü/cube"_s};
     }
 
@@ -113,11 +121,13 @@ private slots:
 
         const QString mount = u"/media/u/GLIMMERCUBE"_s;
         QVERIFY(add({u"sdb1"_s, u"GLIMMERCUBE"_s, {}, u"cube_a"_s})); // plugged in, not mounted yet
-        QVERIFY(m_standIn.setMountPoints(u"sdb1"_s, {mount}));       // mounted: PropertiesChanged
+        QVERIFY(m_standIn.setMountPoints(u"sdb1"_s, {mount})); // mounted: PropertiesChanged
         QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), QStringList{mount}, 10000);
 
-        QVERIFY(add({u"sdc1"_s, u"GLIMMERCUBE"_s, {mount + u"1"_s}, u"cube_b"_s})); // InterfacesAdded
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), (QStringList{mount, mount + u"1"_s}), 10000);
+        QVERIFY(
+            add({u"sdc1"_s, u"GLIMMERCUBE"_s, {mount + u"1"_s}, u"cube_b"_s})); // InterfacesAdded
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), (QStringList{mount, mount + u"1"_s}),
+                                  10000);
 
         QVERIFY(m_standIn.setMountPoints(u"sdb1"_s, {})); // unmounted
         QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), QStringList{mount + u"1"_s}, 10000);
@@ -141,7 +151,9 @@ private slots:
         QVERIFY(!ejector.canEject(u"/tmp"_s));
 
         ejector.eject(mount);
-        QCOMPARE(m_standIn.calls(), (QStringList{u"Unmount "_s + blockPath + u"sdb1"_s, u"PowerOff "_s + drivePath + u"cube_a"_s}));
+        QCOMPARE(m_standIn.calls(),
+                 (QStringList{u"Unmount "_s + blockPath + u"sdb1"_s,
+                              u"PowerOff "_s + drivePath + u"cube_a"_s}));
         QCOMPARE(UdisksDriveFinder(m_fallback).findDrives(), QStringList{u"/mnt/loop"_s});
         QVERIFY(!ejector.canEject(mount));
 
@@ -159,8 +171,9 @@ private slots:
         QTest::addColumn<int>("callsMade");
         QTest::newRow("busy") << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.DeviceBusy"_s
                               << u"Error unmounting /dev/sdb1: target is busy"_s << 1;
-        QTest::newRow("not authorized") << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain"_s
-                                        << u"Not authorized to perform operation"_s << 1;
+        QTest::newRow("not authorized")
+            << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain"_s
+            << u"Not authorized to perform operation"_s << 1;
     }
 
     void refusedEjectReportsTheReasonAndChangesNothing()

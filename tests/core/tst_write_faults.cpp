@@ -29,11 +29,21 @@ const char *const kChildOperation = "GLIMMERCUBE_WRITE_FAULT_OPERATION";
 const char *const kChildUser = "GLIMMERCUBE_WRITE_FAULT_USER"; // the child runs as this user id
 
 enum class Operation { WriteFile, Save, Edit };
-enum class Fault { DiskFull, FileSizeLimit, ReadOnlyFileSystem, ImmutableTarget, TargetIsLink, TargetIsDirectory,
-                   TargetIsFifo, DeviceGone };
+enum class Fault {
+    DiskFull,
+    FileSizeLimit,
+    ReadOnlyFileSystem,
+    ImmutableTarget,
+    TargetIsLink,
+    TargetIsDirectory,
+    TargetIsFifo,
+    DeviceGone
+};
 
-const QByteArray kOldShowcard = "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"clock\"\n  ]\n}";
-const QByteArray kOldScene = "{\n  \"name\": \"Clock\",\n  \"frames\": [[[\"text\", \"12:00\"]]]\n}";
+const QByteArray kOldShowcard =
+    "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"clock\"\n  ]\n}";
+const QByteArray kOldScene =
+    "{\n  \"name\": \"Clock\",\n  \"frames\": [[[\"text\", \"12:00\"]]]\n}";
 
 void put(const QString &path, const QByteArray &content)
 {
@@ -53,7 +63,8 @@ bool run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // Larger than any of the small file systems and limits below, so every write runs out part way.
@@ -83,8 +94,9 @@ std::optional<QString> attempt(Operation operation, const QString &device)
             updateShowcardOrder(device, longOrder());
             break;
         case Operation::Edit:
-            rewriteTextAnimationFile(QStringLiteral("clock.json"),
-                                     EditResult{QStringLiteral("Clock"), longOrder().join(QLatin1Char('\n'))}, device);
+            rewriteTextAnimationFile(
+                QStringLiteral("clock.json"),
+                EditResult{QStringLiteral("Clock"), longOrder().join(QLatin1Char('\n'))}, device);
             break;
         }
     } catch (const Failure &failure) {
@@ -120,8 +132,9 @@ private:
     bool mountTmpfs(const QString &where, const QString &size)
     {
         QDir().mkpath(where);
-        if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                           QStringLiteral("size=") + size, QStringLiteral("tmpfs"), where}))
+        if (!run(QStringLiteral("mount"),
+                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                  QStringLiteral("size=") + size, QStringLiteral("tmpfs"), where}))
             return false;
         m_cleanups << [where] { run(QStringLiteral("umount"), {QStringLiteral("-l"), where}); };
         return true;
@@ -151,32 +164,44 @@ private slots:
         const QStringList noSpace{QStringLiteral("No space left on device")};
         const QStringList tooLarge{QStringLiteral("File too large")};
         const QStringList readOnly{QStringLiteral("Read-only file system")};
-        const QStringList refused{QStringLiteral("Operation not permitted"), QStringLiteral("Permission denied"),
+        const QStringList refused{QStringLiteral("Operation not permitted"),
+                                  QStringLiteral("Permission denied"),
                                   QStringLiteral("not writable")};
         const QStringList link{QStringLiteral("Is a symbolic link"), QStringLiteral("link")};
 
-        for (const auto &[operation, name] : {std::pair{Operation::WriteFile, "write"}, std::pair{Operation::Save, "save"},
-                                              std::pair{Operation::Edit, "edit"}}) {
+        for (const auto &[operation, name] :
+             {std::pair{Operation::WriteFile, "write"}, std::pair{Operation::Save, "save"},
+              std::pair{Operation::Edit, "edit"}}) {
             const QByteArray tag(name);
             QTest::newRow(tag + ": disk full") << Fault::DiskFull << operation << noSpace;
-            QTest::newRow(tag + ": file size limit") << Fault::FileSizeLimit << operation << tooLarge;
-            QTest::newRow(tag + ": read-only file system") << Fault::ReadOnlyFileSystem << operation << readOnly;
-            QTest::newRow(tag + ": immutable target") << Fault::ImmutableTarget << operation << refused;
+            QTest::newRow(tag + ": file size limit")
+                << Fault::FileSizeLimit << operation << tooLarge;
+            QTest::newRow(tag + ": read-only file system")
+                << Fault::ReadOnlyFileSystem << operation << readOnly;
+            QTest::newRow(tag + ": immutable target")
+                << Fault::ImmutableTarget << operation << refused;
         }
-        QTest::newRow("write: target is a link") << Fault::TargetIsLink << Operation::WriteFile << link;
+        QTest::newRow("write: target is a link")
+            << Fault::TargetIsLink << Operation::WriteFile << link;
         // The save reads the show card first, and a show card that leads off the device counts as none.
-        QTest::newRow("save: target is a link") << Fault::TargetIsLink << Operation::Save
-                                                << (link + QStringList{QStringLiteral("showcard.json not found")});
-        QTest::newRow("write: target is a directory") << Fault::TargetIsDirectory << Operation::WriteFile
-                                                      << QStringList{QStringLiteral("Is a directory")};
-        QTest::newRow("write: target is a fifo") << Fault::TargetIsFifo << Operation::WriteFile
-                                                 << QStringList{QStringLiteral("Not a regular file")};
-        QTest::newRow("write: device gone") << Fault::DeviceGone << Operation::WriteFile
-                                            << QStringList{QStringLiteral("No such file or directory")};
-        QTest::newRow("save: device gone") << Fault::DeviceGone << Operation::Save
-                                           << QStringList{QStringLiteral("showcard.json not found")};
-        QTest::newRow("edit: device gone") << Fault::DeviceGone << Operation::Edit
-                                           << QStringList{QStringLiteral("showcard.json not found")};
+        QTest::newRow("save: target is a link")
+            << Fault::TargetIsLink << Operation::Save
+            << (link + QStringList{QStringLiteral("showcard.json not found")});
+        QTest::newRow("write: target is a directory")
+            << Fault::TargetIsDirectory << Operation::WriteFile
+            << QStringList{QStringLiteral("Is a directory")};
+        QTest::newRow("write: target is a fifo")
+            << Fault::TargetIsFifo << Operation::WriteFile
+            << QStringList{QStringLiteral("Not a regular file")};
+        QTest::newRow("write: device gone")
+            << Fault::DeviceGone << Operation::WriteFile
+            << QStringList{QStringLiteral("No such file or directory")};
+        QTest::newRow("save: device gone")
+            << Fault::DeviceGone << Operation::Save
+            << QStringList{QStringLiteral("showcard.json not found")};
+        QTest::newRow("edit: device gone")
+            << Fault::DeviceGone << Operation::Edit
+            << QStringList{QStringLiteral("showcard.json not found")};
     }
 
     void faultKeepsOldFile()
@@ -207,7 +232,8 @@ private slots:
         case Fault::FileSizeLimit:
             break;
         case Fault::ReadOnlyFileSystem:
-            QVERIFY(run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), device}));
+            QVERIFY(run(QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("remount,ro"), device}));
             break;
         case Fault::ImmutableTarget:
             if (::geteuid() != 0) {
@@ -215,11 +241,13 @@ private slots:
                 QVERIFY(QFile::setPermissions(QFileInfo(target).absolutePath(),
                                               QFileDevice::ReadOwner | QFileDevice::ExeOwner));
                 m_cleanups << [target] {
-                    QFile::setPermissions(QFileInfo(target).absolutePath(), QFileDevice::ReadOwner
-                                              | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                    QFile::setPermissions(QFileInfo(target).absolutePath(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
                 };
             } else if (!makeImmutable(target) || !makeImmutable(QFileInfo(target).absolutePath())) {
-                QSKIP("running as root on a file system without immutable files: nothing is read-only to root");
+                QSKIP("running as root on a file system without immutable files: nothing is "
+                      "read-only to root");
             }
             break;
         case Fault::TargetIsLink:
@@ -239,7 +267,8 @@ private slots:
             QVERIFY(QDir(device).removeRecursively());
             break;
         }
-        const QStringList entriesBefore = QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entriesBefore =
+            QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
 
         std::optional<QString> failure;
         if (fault == Fault::FileSizeLimit) {
@@ -247,17 +276,21 @@ private slots:
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QString::fromLatin1(kChildDevice), device);
-            environment.insert(QString::fromLatin1(kChildOperation), QString::number(int(operation)));
+            environment.insert(QString::fromLatin1(kChildOperation),
+                               QString::number(int(operation)));
             child.setProcessEnvironment(environment);
-            child.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\""),
-                                                 QCoreApplication::applicationFilePath()});
+            child.start(QStringLiteral("bash"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\""),
+                         QCoreApplication::applicationFilePath()});
             QVERIFY(child.waitForFinished(60000));
             QCOMPARE(child.exitStatus(), QProcess::NormalExit);
             const QString output = QString::fromUtf8(child.readAllStandardOutput());
             if (child.exitCode() != 0)
                 failure = output;
             else
-                QVERIFY2(output == QLatin1String("ok"), qPrintable(output + QString::fromUtf8(child.readAllStandardError())));
+                QVERIFY2(output == QLatin1String("ok"),
+                         qPrintable(output + QString::fromUtf8(child.readAllStandardError())));
         } else {
             failure = attempt(operation, device);
         }
@@ -281,7 +314,8 @@ private slots:
             QCOMPARE(contentOf(target), old);
         }
         // No temporary file is left behind next to the target.
-        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);
+        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden),
+                 entriesBefore);
     }
 
     // A show card that belongs to someone else but may be written by all: its owner cannot be
@@ -303,16 +337,19 @@ private slots:
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildDevice), device);
-        environment.insert(QString::fromLatin1(kChildOperation), QString::number(int(Operation::Save)));
+        environment.insert(QString::fromLatin1(kChildOperation),
+                           QString::number(int(Operation::Save)));
         environment.insert(QString::fromLatin1(kChildUser), QStringLiteral("65534"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0,
+                 child.readAllStandardOutput() + child.readAllStandardError());
         QVERIFY(contentOf(card).contains("scene-3999-with-a-long-name"));
         QCOMPARE(QFileInfo(card).ownerId(), uint(65534));
-        QCOMPARE(QDir(device).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("showcard.json")});
+        QCOMPARE(QDir(device).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("showcard.json")});
     }
 
     // The same operations succeed once the fault is gone, so the table above fails for the fault

@@ -13,13 +13,15 @@ namespace glimmercube::testing {
 
 /// Copies the demo device, subdirectories included, to `name` (a relative path) inside `dir`;
 /// the copy's root, or an empty string when any part could not be copied.
-inline QString copyDemoDevice(const QTemporaryDir &dir, const QString &name = QStringLiteral("GLIMMERCUBE"))
+inline QString copyDemoDevice(const QTemporaryDir &dir,
+                              const QString &name = QStringLiteral("GLIMMERCUBE"))
 {
     const QString from = QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device");
     const QString to = dir.filePath(name);
     if (!QDir().mkpath(to))
         return {};
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + u'/' + QDir(from).relativeFilePath(source);

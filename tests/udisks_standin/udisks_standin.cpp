@@ -41,8 +41,14 @@ struct Failure
     QString message;
 };
 
-QString blockPath(const QString &name) { return root + u"/block_devices/"_s + name; }
-QString drivePath(const QString &name) { return root + u"/drives/"_s + name; }
+QString blockPath(const QString &name)
+{
+    return root + u"/block_devices/"_s + name;
+}
+QString drivePath(const QString &name)
+{
+    return root + u"/drives/"_s + name;
+}
 
 QByteArrayList mountPointBytes(const QStringList &points)
 {
@@ -72,23 +78,27 @@ public:
 
         if (message.path() == u"/StandIn"_s && interface == controlInterface)
             return control(message, member, args);
-        if (message.path() == root && interface == managerInterface && member == u"GetManagedObjects"_s) {
+        if (message.path() == root && interface == managerInterface
+            && member == u"GetManagedObjects"_s) {
             reply(message, message.createReply(QVariant::fromValue(managedObjects())));
             return true;
         }
         for (auto it = m_filesystems.cbegin(); it != m_filesystems.cend(); ++it) {
-            if (message.path() == blockPath(it.key()) && interface == filesystemInterface && member == u"Unmount"_s) {
+            if (message.path() == blockPath(it.key()) && interface == filesystemInterface
+                && member == u"Unmount"_s) {
                 unmount(message, it.key());
                 return true;
             }
-            if (!it->drive.isEmpty() && message.path() == drivePath(it->drive) && interface == driveInterface
-                && member == u"PowerOff"_s) {
+            if (!it->drive.isEmpty() && message.path() == drivePath(it->drive)
+                && interface == driveInterface && member == u"PowerOff"_s) {
                 powerOff(message, it->drive);
                 return true;
             }
         }
-        reply(message, message.createErrorReply(u"org.freedesktop.DBus.Error.UnknownMethod"_s,
-                                                 u"No method %1.%2 on %3"_s.arg(interface, member, message.path())));
+        reply(message,
+              message.createErrorReply(
+                  u"org.freedesktop.DBus.Error.UnknownMethod"_s,
+                  u"No method %1.%2 on %3"_s.arg(interface, member, message.path())));
         return true;
     }
 
@@ -99,22 +109,31 @@ private:
     {
         const Filesystem &filesystem = m_filesystems[name];
         InterfaceProperties interfaces;
-        interfaces.insert(blockInterface,
-                          QVariantMap{{u"IdLabel"_s, filesystem.label},
-                                      {u"IdUsage"_s, u"filesystem"_s},
-                                      {u"IdType"_s, u"vfat"_s},
-                                      {u"Device"_s, QVariant::fromValue(QByteArray("/dev/" + name.toUtf8() + '\0'))},
-                                      {u"Drive"_s, QVariant::fromValue(QDBusObjectPath(
-                                                       filesystem.drive.isEmpty() ? u"/"_s : drivePath(filesystem.drive)))}});
-        interfaces.insert(filesystemInterface,
-                          QVariantMap{{u"MountPoints"_s, QVariant::fromValue(mountPointBytes(filesystem.mountPoints))}});
+        interfaces.insert(
+            blockInterface,
+            QVariantMap{
+                {u"IdLabel"_s, filesystem.label},
+                {u"IdUsage"_s, u"filesystem"_s},
+                {u"IdType"_s, u"vfat"_s},
+                {u"Device"_s, QVariant::fromValue(QByteArray("/dev/" + name.toUtf8() + '\0'))},
+                {u"Drive"_s,
+                 QVariant::fromValue(QDBusObjectPath(
+                     filesystem.drive.isEmpty() ? u"/"_s : drivePath(filesystem.drive)))}});
+        interfaces.insert(
+            filesystemInterface,
+            QVariantMap{
+                {u"MountPoints"_s, QVariant::fromValue(mountPointBytes(filesystem.mountPoints))}});
         return interfaces;
     }
 
     static InterfaceProperties driveInterfaces(const QString &drive)
     {
-        return {{driveInterface, QVariantMap{{u"Id"_s, drive}, {u"Ejectable"_s, true}, {u"Removable"_s, true},
-                                             {u"CanPowerOff"_s, true}, {u"ConnectionBus"_s, u"usb"_s}}}};
+        return {{driveInterface,
+                 QVariantMap{{u"Id"_s, drive},
+                             {u"Ejectable"_s, true},
+                             {u"Removable"_s, true},
+                             {u"CanPowerOff"_s, true},
+                             {u"ConnectionBus"_s, u"usb"_s}}}};
     }
 
     ManagedObjects managedObjects() const
@@ -139,14 +158,16 @@ private:
 
     void interfacesAdded(const QString &path, const InterfaceProperties &interfaces)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(root, managerInterface, u"InterfacesAdded"_s);
+        QDBusMessage signal =
+            QDBusMessage::createSignal(root, managerInterface, u"InterfacesAdded"_s);
         signal << QVariant::fromValue(QDBusObjectPath(path)) << QVariant::fromValue(interfaces);
         m_bus.send(signal);
     }
 
     void interfacesRemoved(const QString &path, const QStringList &interfaces)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(root, managerInterface, u"InterfacesRemoved"_s);
+        QDBusMessage signal =
+            QDBusMessage::createSignal(root, managerInterface, u"InterfacesRemoved"_s);
         signal << QVariant::fromValue(QDBusObjectPath(path)) << interfaces;
         m_bus.send(signal);
     }
@@ -154,8 +175,10 @@ private:
     void setMountPoints(const QString &name, const QStringList &points)
     {
         m_filesystems[name].mountPoints = points;
-        QDBusMessage signal = QDBusMessage::createSignal(blockPath(name), propertiesInterface, u"PropertiesChanged"_s);
-        signal << filesystemInterface << QVariantMap{{u"MountPoints"_s, QVariant::fromValue(mountPointBytes(points))}}
+        QDBusMessage signal = QDBusMessage::createSignal(blockPath(name), propertiesInterface,
+                                                         u"PropertiesChanged"_s);
+        signal << filesystemInterface
+               << QVariantMap{{u"MountPoints"_s, QVariant::fromValue(mountPointBytes(points))}}
                << QStringList{};
         m_bus.send(signal);
     }
@@ -183,8 +206,9 @@ private:
         if (failing(message, u"Unmount"_s))
             return;
         if (m_filesystems[name].mountPoints.isEmpty()) {
-            reply(message, message.createErrorReply(u"org.freedesktop.UDisks2.Error.NotMounted"_s,
-                                                     u"Device /dev/%1 is not mounted"_s.arg(name)));
+            reply(message,
+                  message.createErrorReply(u"org.freedesktop.UDisks2.Error.NotMounted"_s,
+                                           u"Device /dev/%1 is not mounted"_s.arg(name)));
             return;
         }
         setMountPoints(name, {});
@@ -209,7 +233,8 @@ private:
     {
         if (member == u"AddFilesystem"_s && args.size() == 4) {
             const QString name = args.at(0).toString();
-            Filesystem filesystem{args.at(1).toString(), args.at(2).toStringList(), args.at(3).toString()};
+            Filesystem filesystem{args.at(1).toString(), args.at(2).toStringList(),
+                                  args.at(3).toString()};
             if (!filesystem.drive.isEmpty() && !driveInUse(filesystem.drive))
                 interfacesAdded(drivePath(filesystem.drive), driveInterfaces(filesystem.drive));
             m_filesystems.insert(name, filesystem);
@@ -223,12 +248,14 @@ private:
             if (args.at(1).toString().isEmpty())
                 m_failures.remove(args.at(0).toString());
             else
-                m_failures.insert(args.at(0).toString(), {args.at(1).toString(), args.at(2).toString()});
+                m_failures.insert(args.at(0).toString(),
+                                  {args.at(1).toString(), args.at(2).toString()});
         } else if (member == u"Calls"_s && args.isEmpty()) {
             reply(message, message.createReply(m_calls));
             return true;
         } else {
-            reply(message, message.createErrorReply(u"org.freedesktop.DBus.Error.InvalidArgs"_s, member));
+            reply(message,
+                  message.createErrorReply(u"org.freedesktop.DBus.Error.InvalidArgs"_s, member));
             return true;
         }
         reply(message, message.createReply());
@@ -266,7 +293,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     // The control name first: once the service name shows, the stand-in is ready for both.
-    if (!bus.registerService(u"app.glimmercube.UdisksStandIn"_s) || !bus.registerService(u"org.freedesktop.UDisks2"_s)) {
+    if (!bus.registerService(u"app.glimmercube.UdisksStandIn"_s)
+        || !bus.registerService(u"org.freedesktop.UDisks2"_s)) {
         QTextStream(stderr) << "udisks_standin: " << bus.lastError().message() << '\n';
         return 1;
     }

@@ -42,26 +42,29 @@ public:
         QFile config(m_dir.filePath(QStringLiteral("bus.conf")));
         if (!config.open(QIODevice::WriteOnly))
             return fail(config.errorString());
-        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                     "<busconfig>\n  <type>session</type>\n  <listen>unix:path="
-                     + QFile::encodeName(m_dir.filePath(QStringLiteral("bus")))
-                     + "</listen>\n  <auth>EXTERNAL</auth>\n"
-                       "  <policy context=\"default\">\n"
-                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                       "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
-                       "  </policy>\n</busconfig>\n");
+        config.write(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig>\n  <type>session</type>\n  <listen>unix:path="
+            + QFile::encodeName(m_dir.filePath(QStringLiteral("bus")))
+            + "</listen>\n  <auth>EXTERNAL</auth>\n"
+              "  <policy context=\"default\">\n"
+              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+              "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+              "  </policy>\n</busconfig>\n");
         config.close();
 
         m_daemon = std::make_unique<QProcess>();
         endWithThisProcess(*m_daemon);
         m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
-        m_daemon->start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                                 QStringLiteral("--print-address=1")});
+        m_daemon->start(daemon,
+                        {QStringLiteral("--config-file=") + config.fileName(),
+                         QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!m_daemon->waitForStarted(10000))
             return fail(QStringLiteral("dbus-daemon: ") + m_daemon->errorString());
         const QDeadlineTimer deadline(20000);
-        while (!m_daemon->canReadLine() && !deadline.hasExpired() && m_daemon->state() == QProcess::Running)
+        while (!m_daemon->canReadLine() && !deadline.hasExpired()
+               && m_daemon->state() == QProcess::Running)
             m_daemon->waitForReadyRead(100);
         m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();
         if (m_address.isEmpty())
@@ -124,7 +127,10 @@ public:
     {
         return control(QStringLiteral("AddFilesystem"), {name, label, mountPoints, drive});
     }
-    bool removeFilesystem(const QString &name) { return control(QStringLiteral("RemoveFilesystem"), {name}); }
+    bool removeFilesystem(const QString &name)
+    {
+        return control(QStringLiteral("RemoveFilesystem"), {name});
+    }
     bool setMountPoints(const QString &name, const QStringList &mountPoints)
     {
         return control(QStringLiteral("SetMountPoints"), {name, mountPoints});
@@ -139,8 +145,9 @@ public:
     QStringList calls()
     {
         const QDBusMessage reply = callControl(QStringLiteral("Calls"), {});
-        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
-                                                          : QStringList{reply.errorMessage()};
+        return reply.type() == QDBusMessage::ReplyMessage
+            ? reply.arguments().value(0).toStringList()
+            : QStringList{reply.errorMessage()};
     }
 
 private:
@@ -171,7 +178,10 @@ private:
         QDBusConnection control(m_controlName);
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            if (control.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UDisks2")).value() == registered)
+            if (control.interface()
+                    ->isServiceRegistered(QStringLiteral("org.freedesktop.UDisks2"))
+                    .value()
+                == registered)
                 return true;
             QThread::msleep(20);
         }
@@ -180,9 +190,9 @@ private:
 
     QDBusMessage callControl(const QString &method, const QList<QVariant> &arguments)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("app.glimmercube.UdisksStandIn"),
-                                                              QStringLiteral("/StandIn"),
-                                                              QStringLiteral("app.glimmercube.UdisksStandIn"), method);
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("app.glimmercube.UdisksStandIn"), QStringLiteral("/StandIn"),
+            QStringLiteral("app.glimmercube.UdisksStandIn"), method);
         message.setArguments(arguments);
         return QDBusConnection(m_controlName).call(message, QDBus::Block, 10000);
     }

@@ -29,18 +29,20 @@ void Frames::watch(QQuickWindow *window)
     m_progress.insert(window, {});
     // Both come from the render thread in frame order; queued, they are counted on this thread
     // in the same order.
-    connect(window, &QQuickWindow::afterSynchronizing, this,
-            [this, window] {
-                if (const auto found = m_progress.find(window); found != m_progress.end())
-                    ++found->synced;
-            },
-            Qt::QueuedConnection);
-    connect(window, &QQuickWindow::frameSwapped, this,
-            [this, window] {
-                if (const auto found = m_progress.find(window); found != m_progress.end())
-                    found->shown = found->synced;
-            },
-            Qt::QueuedConnection);
+    connect(
+        window, &QQuickWindow::afterSynchronizing, this,
+        [this, window] {
+            if (const auto found = m_progress.find(window); found != m_progress.end())
+                ++found->synced;
+        },
+        Qt::QueuedConnection);
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this, window] {
+            if (const auto found = m_progress.find(window); found != m_progress.end())
+                found->shown = found->synced;
+        },
+        Qt::QueuedConnection);
     connect(window, &QObject::destroyed, this, [this, window] { m_progress.remove(window); });
 }
 

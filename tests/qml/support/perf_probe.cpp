@@ -30,7 +30,7 @@ PerfProbe::~PerfProbe() = default;
 
 qint64 PerfProbe::threadCpuNs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
@@ -58,9 +58,10 @@ void PerfProbe::watchWindow(QQuickWindow *window)
     if (window) {
         // frameSwapped comes from the render thread. Queued, it is counted on this object's
         // thread, so the render thread never calls into a probe that is being destroyed.
-        connect(window, &QQuickWindow::frameSwapped, this,
-                [this] { m_framesSwapped.fetch_add(1, std::memory_order_relaxed); },
-                Qt::QueuedConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] { m_framesSwapped.fetch_add(1, std::memory_order_relaxed); },
+            Qt::QueuedConnection);
     }
 }
 

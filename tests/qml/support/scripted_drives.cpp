@@ -9,7 +9,8 @@
 
 namespace glimmercube {
 
-struct ScriptedDriveState {
+struct ScriptedDriveState
+{
     std::mutex mutex;
     std::condition_variable opened;
     QStringList roots;

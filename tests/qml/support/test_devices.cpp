@@ -67,10 +67,9 @@ void removeBelow(int parentFd, const char *name)
 
 void registerTestDevices()
 {
-    qmlRegisterSingletonType<TestDevices>("GlimmerCubeTestDevices", 1, 0, "TestDevices",
-                                          [](QQmlEngine *, QJSEngine *) -> QObject * {
-                                              return new TestDevices;
-                                          });
+    qmlRegisterSingletonType<TestDevices>(
+        "GlimmerCubeTestDevices", 1, 0, "TestDevices",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new TestDevices; });
 }
 
 } // namespace
@@ -124,7 +123,9 @@ bool TestDevices::limitOpenFiles(bool limited)
         m_savedOpenFileLimit = 0;
         return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
     }
-    const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    const qsizetype open = QDir(QStringLiteral("/proc/self/fd"))
+                               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                               .size();
     if (m_savedOpenFileLimit == 0)
         m_savedOpenFileLimit = limit.rlim_cur;
     limit.rlim_cur = rlim_t(open + openFileHeadroom);

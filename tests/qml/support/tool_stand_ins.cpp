@@ -25,8 +25,8 @@ bool ToolStandIns::install()
     QFile script(m_dir->filePath(QStringLiteral("powershell")));
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write("#!/bin/sh\nPATH=/usr/bin:/bin\ndate +%s.%N >> '" + QFile::encodeName(m_dir->filePath(QStringLiteral("runs")))
-                 + "'\n");
+    script.write("#!/bin/sh\nPATH=/usr/bin:/bin\ndate +%s.%N >> '"
+                 + QFile::encodeName(m_dir->filePath(QStringLiteral("runs"))) + "'\n");
     script.close();
     if (!script.setPermissions(script.permissions() | QFileDevice::ExeOwner))
         return false;

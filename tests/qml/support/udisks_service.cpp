@@ -44,8 +44,8 @@ QString UdisksService::error() const
     return m_standIn->error();
 }
 
-bool UdisksService::addFilesystem(const QString &name, const QString &label, const QStringList &mountPoints,
-                                  const QString &drive)
+bool UdisksService::addFilesystem(const QString &name, const QString &label,
+                                  const QStringList &mountPoints, const QString &drive)
 {
     return m_standIn->addFilesystem(name, label, mountPoints, drive);
 }
@@ -55,7 +55,8 @@ bool UdisksService::removeFilesystem(const QString &name)
     return m_standIn->removeFilesystem(name);
 }
 
-bool UdisksService::setFailure(const QString &method, const QString &errorName, const QString &message)
+bool UdisksService::setFailure(const QString &method, const QString &errorName,
+                               const QString &message)
 {
     return m_standIn->setFailure(method, errorName, message);
 }

@@ -35,10 +35,11 @@ public:
     Q_INVOKABLE bool startService();
     Q_INVOKABLE QString error() const;
 
-    Q_INVOKABLE bool addFilesystem(const QString &name, const QString &label, const QStringList &mountPoints,
-                                   const QString &drive);
+    Q_INVOKABLE bool addFilesystem(const QString &name, const QString &label,
+                                   const QStringList &mountPoints, const QString &drive);
     Q_INVOKABLE bool removeFilesystem(const QString &name);
-    Q_INVOKABLE bool setFailure(const QString &method, const QString &errorName, const QString &message);
+    Q_INVOKABLE bool setFailure(const QString &method, const QString &errorName,
+                                const QString &message);
     Q_INVOKABLE QStringList calls() const;
 
 private:
