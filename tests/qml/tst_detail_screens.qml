@@ -147,6 +147,18 @@ Item {
             tryCompare(view.editDialog, "visible", false)
         }
 
+        function test_discardPrompt() {
+            openEditor()
+            view.editor.onReorder(0, 2)
+            const dialog = page.leaveGuard.dialog
+            mouseClick(findChild(page, "backButton"))
+            tryCompare(dialog, "opened", true)
+            shoot("discard-prompt")
+            mouseClick(findChild(dialog.footer, "discardCancel"))
+            tryCompare(dialog, "visible", false)
+            compare(stack.depth, 1)
+        }
+
         function test_errorPanel() {
             const device = TestDevices.deeplyNestedDevice()
             verify(TestDevices.limitOpenFiles(true))

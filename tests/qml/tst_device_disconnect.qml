@@ -6,7 +6,7 @@ import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // A device pulled while its page is open: a simulated drive directory moved away and back.
-Item {
+AppSurface {
     id: root
     width: 1000
     height: 1000

@@ -7,7 +7,7 @@ import GlimmerCubeTestDevices
 
 // Devices found through a udisks2 stand-in on a private bus, and ejected from the home page and
 // from a device screen.
-Item {
+AppSurface {
     id: root
     width: 1024
     height: 768

@@ -6,7 +6,7 @@ import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // The scene order editor driven from the keyboard alone, on a real copy of the demo device.
-Item {
+AppSurface {
     id: root
     width: 1000
     height: 1100

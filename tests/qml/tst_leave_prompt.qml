@@ -72,15 +72,6 @@ Item {
             }
         }
 
-        // With GLIMMERCUBE_SCREENSHOT_DIR set, saves the window as <name>.png there.
-        function shoot(name) {
-            const dir = TestEnvironment.value("GLIMMERCUBE_SCREENSHOT_DIR")
-            if (dir.length > 0) {
-                verify(Frames.waitForFrame(root))
-                grabImage(root).save(dir + "/" + name + ".png")
-            }
-        }
-
         function showcardIds() {
             return TestDevices.readJson(device + "/showcard.json").order
         }
@@ -121,8 +112,6 @@ Item {
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "Discard unsaved changes?")
             compare(stack.depth, 2)
-            if (data.tag === "cancel")
-                shoot("discard-prompt")
 
             data.choose(dialog)
             if (data.depth === 2)

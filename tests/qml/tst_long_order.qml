@@ -9,7 +9,7 @@ import GlimmerCubeTestDevices
 // shows a few rows at a time. Drags go on while the lists scroll under them, by the wheel or by
 // themselves near the box's edges, and land where the screen showed they would. With
 // GLIMMERCUBE_SCREENSHOT_DIR set, a drag in mid-scroll and the filtered list are saved there.
-Item {
+AppSurface {
     id: root
     width: 1000
     height: 1100
