@@ -21,6 +21,7 @@ Item {
         Item {
             property string devicePath
             property string deviceName
+            property bool ejectable
         }
     }
 
