@@ -98,10 +98,7 @@ void editorRefresh(benchmark::State &state)
     ReadCounter counter(state);
     for (auto _ : state) {
         DeviceScenes scan(device.path());
-        const QStringList names = getOrderedSceneFilesFromDevice(scan);
-        const QStringList available = loadAvailableScenesFromDevice(scan);
-        benchmark::DoNotOptimize(orderRowExtras(names, scan, packaged));
-        benchmark::DoNotOptimize(availableRowExtras(available, scan, packaged));
+        benchmark::DoNotOptimize(loadDeviceRows(scan, packaged));
     }
 }
 

@@ -15,22 +15,41 @@
 
 namespace glimmercube::editorjobs {
 
+namespace {
+
+// The rows' extras in the form the models keep them: order rows by display name, cards by file.
+RowExtras modelExtras(const QStringList &displayNames, const std::vector<OrderRowExtras> &order,
+                      const std::vector<AvailableRowExtras> &available)
+{
+    RowExtras extras;
+    for (qsizetype i = 0; i < displayNames.size() && i < qsizetype(order.size()); ++i)
+        extras.order.insert(displayNames.at(i), {order[i].editable, order[i].label});
+    for (const AvailableRowExtras &row : available) {
+        AvailableRowsModel::Extras card;
+        card.sceneName = row.sceneName;
+        card.textAnimation = row.textAnimation;
+        card.text = row.text;
+        card.dropName = row.dropName;
+        // The pill shows the dropped entry as an order row would label it.
+        card.previewText = row.dropLabel;
+        extras.available.insert(row.file, card);
+    }
+    return extras;
+}
+
+} // namespace
+
 Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
 {
-    Listings listings;
     DeviceScenes device(devicePath);
-    try {
-        listings.available = loadAvailableScenesFromDevice(device);
-    } catch (...) {
-        listings.availableError = describeFailure(std::current_exception());
-    }
-    try {
-        listings.ordered = getOrderedSceneFilesFromDevice(device);
-    } catch (...) {
-        listings.orderedError = describeFailure(std::current_exception());
-    }
-    listings.extras = scanExtras(device, listings.ordered.value_or(QStringList()),
-                                 listings.available.value_or(QStringList()), packaged);
+    DeviceRows rows = loadDeviceRows(device, packaged);
+    Listings listings;
+    listings.extras =
+        modelExtras(rows.ordered.value_or(QStringList()), rows.orderRows, rows.availableRows);
+    listings.available = std::move(rows.available);
+    listings.availableError = std::move(rows.availableError);
+    listings.ordered = std::move(rows.ordered);
+    listings.orderedError = std::move(rows.orderedError);
     return listings;
 }
 
@@ -38,33 +57,8 @@ RowExtras scanExtras(const QString &devicePath, const QStringList &displayNames,
                      const QStringList &files, const PackagedScenes &packaged)
 {
     DeviceScenes device(devicePath);
-    return scanExtras(device, displayNames, files, packaged);
-}
-
-RowExtras scanExtras(DeviceScenes &device, const QStringList &displayNames,
-                     const QStringList &files, const PackagedScenes &packaged)
-{
-    RowExtras extras;
-    try {
-        const std::vector<OrderRowExtras> order = orderRowExtras(displayNames, device, packaged);
-        for (qsizetype i = 0; i < displayNames.size() && i < qsizetype(order.size()); ++i)
-            extras.order.insert(displayNames.at(i), {order[i].editable, order[i].label});
-        const std::vector<AvailableRowExtras> available =
-            availableRowExtras(files, device, packaged);
-        for (const AvailableRowExtras &row : available) {
-            AvailableRowsModel::Extras card;
-            card.sceneName = row.sceneName;
-            card.textAnimation = row.textAnimation;
-            card.text = row.text;
-            card.dropName = row.dropName;
-            // The pill shows the dropped entry as an order row would label it.
-            card.previewText = row.dropLabel;
-            extras.available.insert(row.file, card);
-        }
-    } catch (const std::exception &) {
-        // Rows keep their fallbacks: a failed lookup is never shown as an error.
-    }
-    return extras;
+    return modelExtras(displayNames, orderRowExtras(displayNames, device, packaged),
+                       availableRowExtras(files, device, packaged));
 }
 
 QString dropName(const QString &fileName, const PackagedScenes &packaged)

@@ -12,7 +12,6 @@
 
 namespace glimmercube {
 
-class DeviceScenes;
 class PackagedScenes;
 
 // The device work of the scene order editor. Each function is one job on a worker thread: it
@@ -55,9 +54,6 @@ Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
 
 /// Every order row's and available card's extras from one scan of the device.
 RowExtras scanExtras(const QString &devicePath, const QStringList &displayNames,
-                     const QStringList &files, const PackagedScenes &packaged);
-/// The same answers from a scan already under way.
-RowExtras scanExtras(DeviceScenes &device, const QStringList &displayNames,
                      const QStringList &files, const PackagedScenes &packaged);
 
 /// The name a dropped scene enters the order under; the file name itself when the lookup fails.

@@ -1,18 +1,20 @@
 #include "core/row_extras.h"
 
 #include "core/device_scenes.h"
+#include "core/failure.h"
 #include "core/packaged_scenes.h"
+#include "core/scene_listing.h"
 #include "core/scene_search.h"
 #include "core/text_animation.h"
 #include "core/text_content.h"
 
+#include <exception>
+
 namespace glimmercube {
+namespace {
 
-std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, DeviceScenes &device,
-                                           const PackagedScenes &packaged)
+std::vector<OrderRowExtras> orderRows(const QStringList &displayNames, const SceneSearch &search)
 {
-    const SceneSearch search(&device, &packaged);
-
     std::vector<OrderRowExtras> rows;
     rows.reserve(size_t(displayNames.size()));
     for (const QString &name : displayNames) {
@@ -24,13 +26,12 @@ std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, Devi
     return rows;
 }
 
-std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
-                                                   const PackagedScenes &packaged)
+// The single operations here read one file by name, which the device and the packaged set each
+// read once and keep for the rest of the scan; `search` answers the drag labels.
+std::vector<AvailableRowExtras> availableRows(const QStringList &files, DeviceScenes &device,
+                                              const PackagedScenes &packaged,
+                                              const SceneSearch &search)
 {
-    // The other single operations here read one file by name, which the device and the packaged
-    // set each read once and keep for the rest of the scan.
-    const SceneSearch search(&device, nullptr);
-
     std::vector<AvailableRowExtras> rows;
     rows.reserve(size_t(files.size()));
     for (const QString &file : files) {
@@ -44,6 +45,41 @@ std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, Dev
         row.dropLabel = search.label(row.dropName);
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+} // namespace
+
+std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, DeviceScenes &device,
+                                           const PackagedScenes &packaged)
+{
+    return orderRows(displayNames, SceneSearch(&device, &packaged));
+}
+
+std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
+                                                   const PackagedScenes &packaged)
+{
+    return availableRows(files, device, packaged, SceneSearch(&device, nullptr));
+}
+
+DeviceRows loadDeviceRows(DeviceScenes &device, const PackagedScenes &packaged)
+{
+    DeviceRows rows;
+    try {
+        rows.available = loadAvailableScenesFromDevice(device);
+    } catch (...) {
+        rows.availableError = describeFailure(std::current_exception());
+    }
+    try {
+        rows.ordered = getOrderedSceneFilesFromDevice(device);
+    } catch (...) {
+        rows.orderedError = describeFailure(std::current_exception());
+    }
+    const SceneSearch search(&device, &packaged);
+    if (rows.ordered)
+        rows.orderRows = orderRows(*rows.ordered, search);
+    if (rows.available)
+        rows.availableRows = availableRows(*rows.available, device, packaged, search);
     return rows;
 }
 

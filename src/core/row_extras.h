@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace glimmercube {
 
 class DeviceScenes;
 class PackagedScenes;
+class SceneSearch;
 
 /// What a row of the scene order shows besides its display name.
 struct OrderRowExtras
@@ -42,5 +44,22 @@ std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, Devi
 /// answers the drag labels. Never fails.
 std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
                                                    const PackagedScenes &packaged);
+
+/// What the scene order editor shows of a device when it loads it: both listings, each with the
+/// text of the failure that stopped it, and the extras of the rows of whichever listings
+/// succeeded, all from one scan and one SceneSearch.
+struct DeviceRows
+{
+    std::optional<QStringList> ordered; ///< getOrderedSceneFilesFromDevice
+    QString orderedError;
+    std::optional<QStringList> available; ///< loadAvailableScenesFromDevice
+    QString availableError;
+    std::vector<OrderRowExtras> orderRows;
+    std::vector<AvailableRowExtras> availableRows;
+};
+
+/// Lists `device` and gives every row its extras. Reads the show card and each scene file at
+/// most once. Never fails.
+DeviceRows loadDeviceRows(DeviceScenes &device, const PackagedScenes &packaged);
 
 } // namespace glimmercube

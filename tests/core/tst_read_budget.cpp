@@ -57,11 +57,7 @@ private slots:
 
         quint64 before = json::filesRead();
         DeviceScenes scan(device.path());
-        const QStringList names = getOrderedSceneFilesFromDevice(scan);
-        const QStringList available = loadAvailableScenesFromDevice(scan);
-        const std::vector<OrderRowExtras> orderRows = orderRowExtras(names, scan, *m_packaged);
-        const std::vector<AvailableRowExtras> availableRows =
-            availableRowExtras(available, scan, *m_packaged);
+        const DeviceRows loaded = loadDeviceRows(scan, *m_packaged);
         const quint64 refreshReads = json::filesRead() - before;
         QVERIFY2(refreshReads <= budget,
                  qPrintable(QStringLiteral("refresh read %1 files").arg(refreshReads)));
@@ -71,9 +67,11 @@ private slots:
         expected.removeIf(
             [](const QString &entry) { return entry.startsWith(QLatin1String("gone")); });
         QVERIFY(expected.size() < device.order().size());
+        QVERIFY(loaded.ordered && loaded.available);
+        const QStringList &names = *loaded.ordered;
         QCOMPARE(names.size(), expected.size());
-        QCOMPARE(qsizetype(orderRows.size()), names.size());
-        QCOMPARE(qsizetype(availableRows.size()), qsizetype(files));
+        QCOMPARE(qsizetype(loaded.orderRows.size()), names.size());
+        QCOMPARE(qsizetype(loaded.availableRows.size()), qsizetype(files));
 
         // Saving the order as loaded maps every row back to its file: the show card then holds
         // the generated order less the entries that named no file.

@@ -231,16 +231,14 @@ private slots:
 
         const quint64 before = json::filesRead();
         DeviceScenes scan(deviceTree.path());
-        const QStringList names = getOrderedSceneFilesFromDevice(scan);
-        const QStringList available = loadAvailableScenesFromDevice(scan);
-        const std::vector<OrderRowExtras> rows = orderRowExtras(names, scan, *packaged);
-        const std::vector<AvailableRowExtras> availableRows =
-            availableRowExtras(available, scan, *packaged);
+        const DeviceRows loaded = loadDeviceRows(scan, *packaged);
         const quint64 reads = json::filesRead() - before;
 
-        QVERIFY(names.size() >= orderRows * 6 / 7);
-        QCOMPARE(qsizetype(rows.size()), names.size());
-        QCOMPARE(qsizetype(availableRows.size()), qsizetype(files));
+        QVERIFY(loaded.ordered && loaded.available);
+        const std::vector<OrderRowExtras> &rows = loaded.orderRows;
+        QVERIFY(loaded.ordered->size() >= orderRows * 6 / 7);
+        QCOMPARE(qsizetype(rows.size()), loaded.ordered->size());
+        QCOMPARE(qsizetype(loaded.availableRows.size()), qsizetype(files));
         QVERIFY2(reads <= quint64(files + 1), qPrintable(QStringLiteral("%1 reads").arg(reads)));
         QCOMPARE(rows[1].label, QStringLiteral("Text 1"));
     }
