@@ -5,16 +5,16 @@
 
 #include "bench/generated_device.h"
 
-#include "core/device_scenes.h"
-#include "core/directory_summary.h"
-#include "core/failure.h"
-#include "core/json_file.h"
-#include "core/packaged_scenes.h"
-#include "core/row_extras.h"
-#include "core/scene_listing.h"
-#include "core/showcard.h"
-#include "core/showcard_order.h"
-#include "core/text_animation.h"
+#include "core/content/device_scenes.h"
+#include "core/content/directory_summary.h"
+#include "core/content/scene_listing.h"
+#include "core/content/showcard.h"
+#include "core/content/showcard_order.h"
+#include "core/files/json_file.h"
+#include "core/scenes/packaged_scenes.h"
+#include "core/scenes/row_extras.h"
+#include "core/scenes/text_animation.h"
+#include "core/support/failure.h"
 
 #include <benchmark/benchmark.h>
 

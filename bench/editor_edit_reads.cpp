@@ -8,8 +8,8 @@
 
 #include "bench/generated_device.h"
 
-#include "app/scene_order_editor.h"
-#include "core/json_file.h"
+#include "app/editor/scene_order_editor.h"
+#include "core/files/json_file.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

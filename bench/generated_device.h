@@ -4,7 +4,7 @@
 // test so that both measure the same kind of device. Everything is deterministic: the same size
 // gives the same files, names and order on every run.
 
-#include "core/json_file.h"
+#include "core/files/json_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The scene reader and the text-animation tests: any bytes give an answer, and a scene answers
 // the same after a trip through the written form.
-#include "core/failure.h"
-#include "core/json_file.h"
-#include "core/scene_json.h"
+#include "core/files/json_file.h"
+#include "core/scenes/scene_json.h"
+#include "core/support/failure.h"
 #include "fuzz_check.h"
 
 #include <cstddef>

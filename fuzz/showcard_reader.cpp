@@ -1,7 +1,7 @@
 // The show-card reader: from the file on a device to the record and back to the written form.
-#include "core/failure.h"
-#include "core/json_file.h"
-#include "core/showcard.h"
+#include "core/content/showcard.h"
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
 #include "fuzz_check.h"
 
 #include <QDir>

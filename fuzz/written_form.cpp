@@ -1,7 +1,7 @@
 // The bounded reader against the library's own parser, and the written form: parse, write, parse
 // again must give the same value and the same text.
-#include "core/failure.h"
-#include "core/json_file.h"
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
 #include "fuzz_check.h"
 
 #include <cstddef>

@@ -15,7 +15,7 @@ packages=(
     nlohmann-json3-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
-    clang libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
+    clang clang-format-14 libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
     dbus libxcb1-dev g++-mingw-w64-x86-64-posix
 )
 

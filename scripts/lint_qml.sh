@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Runs qmllint over every screen and fails on any warning, and keeps the QML suites off a wait
-# that is unsafe with the threaded render loop. qmllint reads the types of our C++
-# module from a build, so it takes the build directory (default build/debug).
+# Runs qmllint over every screen (src/qml and its folders) and fails on any warning, and keeps the
+# QML suites off a wait that is unsafe with the threaded render loop. qmllint reads the types of
+# our C++ module from a build, so it takes the build directory (default build/debug).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${1:-build/debug}
 qmllint=$(command -v qmllint || echo /usr/lib/qt6/bin/qmllint)
 
+mapfile -t screens < <(find src/qml -name '*.qml' | sort)
 status=0
-output=$("$qmllint" -I "$build_dir/qml" src/qml/*.qml 2>&1) || status=$?
+output=$("$qmllint" -I "$build_dir/qml" "${screens[@]}" 2>&1) || status=$?
 if [ "$status" -ne 0 ] || grep -q '^Warning' <<<"$output"; then
     echo "$output" >&2
     echo "lint_qml.sh: qmllint found problems in src/qml" >&2
     exit 1
 fi
+echo "lint_qml.sh: ${#screens[@]} QML files pass qmllint" >&2
 
 # TestCase.waitForRendering leaves a spy that the render thread can call after it is gone; the
 # suites wait for frames with Frames.waitForFrame instead.
-if grep -n 'waitForRendering(' tests/qml/*.qml tests/qml/support/*.qml >&2; then
+if grep -rn --include='*.qml' 'waitForRendering(' tests/qml >&2; then
     echo "lint_qml.sh: use Frames.waitForFrame instead of waitForRendering in the QML suites" >&2
     exit 1
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks that every source compiles for Windows, lints the
-# screens, and runs every test suite through ctest. The GUI suites need a display with real
+# Installs what is missing, checks the C++ formatting, builds, checks that every source compiles
+# for Windows, lints the screens, and runs every test suite through ctest. The GUI suites need a display with real
 # drawing, so the whole run happens inside Xvfb. Then the core suites, the command line and the fuzz corpora run again in
 # the AddressSanitizer + UndefinedBehaviorSanitizer build (set GLIMMERCUBE_SKIP_ASAN=1 to leave
 # that stage out).
@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/bootstrap.sh
+# Every C++ source is as clang-format writes it.
+scripts/lint_cpp.sh
 # The benchmarks are opt-in; here they build so that ctest's short pass over them notices one that
 # breaks.
 cmake --preset debug -DGLIMMERCUBE_BUILD_BENCH=ON >/dev/null

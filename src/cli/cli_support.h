@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json_file.h"
-#include "core/packaged_scenes.h"
+#include "core/files/json_file.h"
+#include "core/scenes/packaged_scenes.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-#include "core/device_scenes.h"
-#include "core/directory_summary.h"
-#include "core/failure.h"
-#include "core/scene_listing.h"
-#include "core/showcard_order.h"
+#include "core/content/device_scenes.h"
+#include "core/content/directory_summary.h"
+#include "core/content/scene_listing.h"
+#include "core/content/showcard_order.h"
+#include "core/support/failure.h"
 
 namespace glimmercube::cli {
 namespace {

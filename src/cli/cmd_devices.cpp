@@ -1,10 +1,10 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 
-#include "core/device_manager.h"
-#include "core/drive_eject.h"
-#include "core/failure.h"
-#include "core/json_file.h"
+#include "core/discovery/device_manager.h"
+#include "core/discovery/drive_eject.h"
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
 
 #include <QEventLoop>
 #include <QTextStream>

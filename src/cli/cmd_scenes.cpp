@@ -1,11 +1,11 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-#include "core/device_scenes.h"
-#include "core/directory_summary.h"
-#include "core/failure.h"
-#include "core/row_extras.h"
-#include "core/scene_listing.h"
-#include "core/scene_rewrite.h"
+#include "core/content/device_scenes.h"
+#include "core/content/directory_summary.h"
+#include "core/content/scene_listing.h"
+#include "core/scenes/row_extras.h"
+#include "core/scenes/scene_rewrite.h"
+#include "core/support/failure.h"
 
 namespace glimmercube::cli {
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "core/logger.h"
+#include "core/support/logger.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>

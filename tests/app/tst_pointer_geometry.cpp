@@ -1,4 +1,4 @@
-#include "app/pointer_geometry.h"
+#include "app/editor/pointer_geometry.h"
 
 #include <QTest>
 

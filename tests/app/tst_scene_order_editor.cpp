@@ -1,6 +1,6 @@
-#include "app/order_rows_model.h"
-#include "app/scene_order_editor.h"
-#include "core/json_file.h"
+#include "app/editor/order_rows_model.h"
+#include "app/editor/scene_order_editor.h"
+#include "core/files/json_file.h"
 #include "shared/demo_device.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "app/common/theme.h"
 
 #include <QTest>
 

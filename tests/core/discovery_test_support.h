@@ -3,8 +3,8 @@
 // Scripted stand-ins for the drive lookups, so the watcher and the manager can be driven one
 // poll at a time.
 
-#include "core/drive_finder.h"
-#include "core/failure.h"
+#include "core/discovery/drive_finder.h"
+#include "core/support/failure.h"
 
 #include <QMutex>
 #include <QSemaphore>

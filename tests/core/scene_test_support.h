@@ -3,8 +3,8 @@
 // Small builders for the scene tests: a temporary tree of real files, scene texts written with
 // single quotes, and a packaged set read from a directory.
 
-#include "core/packaged_scenes.h"
-#include "core/showcard.h"
+#include "core/content/showcard.h"
+#include "core/scenes/packaged_scenes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The one reader of device and packaged JSON files: what it refuses, and that what it hands on is
 // safe to copy, compare and write on a small stack right up to its limits.
-#include "core/failure.h"
-#include "core/json_file.h"
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
 
 #include "small_stack.h"
 

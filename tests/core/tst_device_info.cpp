@@ -1,4 +1,4 @@
-#include "core/device_info.h"
+#include "core/discovery/device_info.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "core/device_manager.h"
+#include "core/discovery/device_manager.h"
 
-#include "core/drive_watcher.h"
+#include "core/discovery/drive_watcher.h"
 
 #include "discovery_test_support.h"
 

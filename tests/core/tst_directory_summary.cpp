@@ -1,5 +1,5 @@
-#include "core/directory_summary.h"
-#include "core/failure.h"
+#include "core/content/directory_summary.h"
+#include "core/support/failure.h"
 
 #include <QDir>
 #include <QFile>

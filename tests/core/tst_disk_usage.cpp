@@ -1,4 +1,4 @@
-#include "core/disk_usage.h"
+#include "core/content/disk_usage.h"
 
 #include <QTest>
 

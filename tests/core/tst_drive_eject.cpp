@@ -1,7 +1,7 @@
 // The ejectors that need no bus: diskutil (macOS), run here as a stand-in script on PATH, and
 // the choice of ejector that follows the drive finder's.
-#include "core/drive_eject.h"
-#include "core/failure.h"
+#include "core/discovery/drive_eject.h"
+#include "core/support/failure.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "core/failure.h"
-#include "core/simulated_drive_finder.h"
-#include "core/windows_drive_finder.h"
+#include "core/discovery/simulated_drive_finder.h"
+#include "core/discovery/windows_drive_finder.h"
+#include "core/support/failure.h"
 
 #include <QDir>
 #include <QMutex>

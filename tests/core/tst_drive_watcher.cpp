@@ -1,4 +1,4 @@
-#include "core/drive_watcher.h"
+#include "core/discovery/drive_watcher.h"
 
 #include "discovery_test_support.h"
 

@@ -1,9 +1,9 @@
 // The device's own medium: FAT12, FAT16 and FAT32 images mounted through FUSE, written by the core
 // functions behind the app's Save and edit dialog (and the CLI's save-order and edit), then checked
 // with tools that read the image itself rather than the mount.
-#include "core/failure.h"
-#include "core/scene_rewrite.h"
-#include "core/showcard_order.h"
+#include "core/content/showcard_order.h"
+#include "core/scenes/scene_rewrite.h"
+#include "core/support/failure.h"
 
 #include <QDir>
 #include <QFile>

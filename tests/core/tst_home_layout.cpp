@@ -1,4 +1,4 @@
-#include "core/home_layout.h"
+#include "core/support/home_layout.h"
 
 #include <QTest>
 

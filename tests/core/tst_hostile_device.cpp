@@ -1,15 +1,15 @@
 // Devices carrying files that no GlimmerCube wrote: every operation must end, fall back or fail
 // with a clear message, and never touch anything outside the device.
-#include "core/device_scenes.h"
-#include "core/directory_summary.h"
-#include "core/failure.h"
-#include "core/json_file.h"
-#include "core/row_extras.h"
+#include "core/content/device_scenes.h"
+#include "core/content/directory_summary.h"
+#include "core/files/json_file.h"
+#include "core/scenes/row_extras.h"
+#include "core/support/failure.h"
 
-#include "core/packaged_scenes.h"
-#include "core/scene_listing.h"
-#include "core/scene_rewrite.h"
-#include "core/showcard_order.h"
+#include "core/content/scene_listing.h"
+#include "core/content/showcard_order.h"
+#include "core/scenes/packaged_scenes.h"
+#include "core/scenes/scene_rewrite.h"
 #include "small_stack.h"
 
 #include <QCryptographicHash>

@@ -1,5 +1,5 @@
-#include "core/failure.h"
-#include "core/json_file.h"
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
 
 #include <QDir>
 #include <QFile>

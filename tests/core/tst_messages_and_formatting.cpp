@@ -1,5 +1,5 @@
-#include "core/error_handler.h"
-#include "core/format_utils.h"
+#include "core/support/error_handler.h"
+#include "core/support/format_utils.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/mount_drive_finder.h"
+#include "core/discovery/mount_drive_finder.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "core/my_scenes.h"
+#include "core/scenes/my_scenes.h"
 
 #include <QTest>
 

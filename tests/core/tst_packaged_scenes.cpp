@@ -1,4 +1,4 @@
-#include "core/packaged_scenes.h"
+#include "core/scenes/packaged_scenes.h"
 
 #include <QTest>
 

@@ -4,16 +4,16 @@
 
 #include "../../bench/generated_device.h"
 
-#include "core/device_scenes.h"
-#include "core/json_file.h"
-#include "core/packaged_scenes.h"
-#include "core/row_extras.h"
-#include "core/scene_json.h"
-#include "core/scene_listing.h"
-#include "core/scene_search.h"
-#include "core/showcard.h"
-#include "core/showcard_order.h"
-#include "core/text_content.h"
+#include "core/content/device_scenes.h"
+#include "core/content/scene_listing.h"
+#include "core/content/showcard.h"
+#include "core/content/showcard_order.h"
+#include "core/files/json_file.h"
+#include "core/scenes/packaged_scenes.h"
+#include "core/scenes/row_extras.h"
+#include "core/scenes/scene_json.h"
+#include "core/scenes/scene_search.h"
+#include "core/scenes/text_content.h"
 
 #include <QTest>
 

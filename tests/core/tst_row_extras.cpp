@@ -1,8 +1,8 @@
 #include "scene_test_support.h"
 
-#include "core/device_scenes.h"
-#include "core/row_extras.h"
-#include "core/scene_listing.h"
+#include "core/content/device_scenes.h"
+#include "core/content/scene_listing.h"
+#include "core/scenes/row_extras.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/scene_json.h"
+#include "core/scenes/scene_json.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "core/device_scenes.h"
-#include "core/scene_listing.h"
+#include "core/content/device_scenes.h"
+#include "core/content/scene_listing.h"
 
 #include "file_test_support.h"
 

@@ -1,5 +1,5 @@
-#include "core/scene_order_editor_history.h"
-#include "core/scene_order_editor_state.h"
+#include "core/editor/scene_order_editor_history.h"
+#include "core/editor/scene_order_editor_state.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "scene_test_support.h"
 
-#include "core/failure.h"
-#include "core/logger.h"
-#include "core/scene_rewrite.h"
+#include "core/scenes/scene_rewrite.h"
+#include "core/support/failure.h"
+#include "core/support/logger.h"
 
 #include <QDirIterator>
 #include <QFile>

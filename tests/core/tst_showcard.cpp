@@ -1,6 +1,6 @@
-#include "core/containment.h"
-#include "core/failure.h"
-#include "core/showcard.h"
+#include "core/content/showcard.h"
+#include "core/files/containment.h"
+#include "core/support/failure.h"
 
 #include "file_test_support.h"
 

@@ -1,7 +1,7 @@
-#include "core/failure.h"
-#include "core/json_file.h"
-#include "core/showcard.h"
-#include "core/showcard_order.h"
+#include "core/content/showcard.h"
+#include "core/content/showcard_order.h"
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
 
 #include "file_test_support.h"
 

@@ -1,8 +1,8 @@
 #include "scene_test_support.h"
 
-#include "core/device_scenes.h"
-#include "core/my_scenes.h"
-#include "core/text_content.h"
+#include "core/content/device_scenes.h"
+#include "core/scenes/my_scenes.h"
+#include "core/scenes/text_content.h"
 
 #include <QTest>
 

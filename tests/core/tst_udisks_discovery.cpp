@@ -1,8 +1,8 @@
 // The Linux finder and ejector against a udisks2 stand-in on a private bus.
-#include "core/drive_eject.h"
-#include "core/drive_watcher.h"
-#include "core/failure.h"
-#include "core/udisks_drive_finder.h"
+#include "core/discovery/drive_eject.h"
+#include "core/discovery/drive_watcher.h"
+#include "core/discovery/udisks_drive_finder.h"
+#include "core/support/failure.h"
 
 #include "discovery_test_support.h"
 #include "udisks_standin/udisks_standin_fixture.h"

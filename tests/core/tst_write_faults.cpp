@@ -1,9 +1,9 @@
 // Writes that the disk, the file system or the device refuse part way: the previous file must
 // survive byte for byte and the failure must carry the operating system's words.
-#include "core/failure.h"
-#include "core/json_file.h"
-#include "core/scene_rewrite.h"
-#include "core/showcard_order.h"
+#include "core/content/showcard_order.h"
+#include "core/files/json_file.h"
+#include "core/scenes/scene_rewrite.h"
+#include "core/support/failure.h"
 
 #include <QCoreApplication>
 #include <QDir>

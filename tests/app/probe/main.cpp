@@ -1,6 +1,6 @@
 // The application with the screenshot seam installed: what the end-to-end suite starts, so the
 // shipped program carries no test hook.
-#include "app/application.h"
+#include "app/common/application.h"
 #include "screenshot_hook.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -2,7 +2,7 @@
 
 #include "../../../bench/generated_device.h"
 
-#include "core/showcard.h"
+#include "core/content/showcard.h"
 
 #include <QQuickWindow>
 

@@ -1,8 +1,8 @@
 #include "support/scripted_drives.h"
 
-#include "core/device_manager.h"
-#include "core/drive_finder.h"
-#include "core/failure.h"
+#include "core/discovery/device_manager.h"
+#include "core/discovery/drive_finder.h"
+#include "core/support/failure.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "test_environment.h"
 
-#include "core/device_manager.h"
+#include "core/discovery/device_manager.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "support/tool_stand_ins.h"
 
-#include "core/device_manager.h"
+#include "core/discovery/device_manager.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "support/udisks_service.h"
 
-#include "core/device_manager.h"
+#include "core/discovery/device_manager.h"
 #include "udisks_standin/udisks_standin_fixture.h"
 
 namespace glimmercube {

@@ -1,0 +1,38 @@
+#include "app/common/application.h"
+
+#include "core/support/logger.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+namespace glimmercube {
+
+int runApplication(int &argc, char **argv,
+                   const std::function<void(QQmlApplicationEngine &)> &beforeLoad)
+{
+    installLogHandler();
+    logInfo(QStringLiteral("GlimmerCube Desktop starting"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("GlimmerCube"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/GlimmerCube/Main.qml"));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        [mainUrl](QObject *object, const QUrl &url) {
+            if (!object && url == mainUrl)
+                QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
+    if (beforeLoad)
+        beforeLoad(engine);
+    engine.load(mainUrl);
+    return QGuiApplication::exec();
+}
+
+} // namespace glimmercube

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/support/background_task.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <type_traits>
+
+namespace glimmercube {
+
+/// Runs the device jobs of one screen on workers and counts them, so the screen (and its tests)
+/// can tell when all have ended. Answers reach the UI thread only while their receiver lives.
+class JobRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// True while any job started here runs.
+    bool busy() const { return m_running > 0; }
+
+    /// Runs `work` on a worker and hands its value to `apply` on `receiver`'s thread, unless
+    /// `receiver` has gone by then (leaving a page mid-job is ordinary): the answer is dropped.
+    /// `work` must not throw. `receiver` must not outlive this runner.
+    template<typename Work, typename Apply> void run(QObject *receiver, Work work, Apply apply)
+    {
+        if (m_running++ == 0)
+            emit busyChanged();
+        using Result = std::invoke_result_t<Work>;
+        whenFinished(QtConcurrent::run(std::move(work)), receiver,
+                     [this, apply = std::move(apply)](const QFuture<Result> &future) mutable {
+                         apply(future.result());
+                         if (--m_running == 0)
+                             emit busyChanged();
+                     });
+    }
+
+signals:
+    void busyChanged();
+
+private:
+    int m_running = 0;
+};
+
+} // namespace glimmercube

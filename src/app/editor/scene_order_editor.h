@@ -1,0 +1,186 @@
+#pragma once
+
+#include "app/common/job_runner.h"
+#include "app/editor/available_rows_model.h"
+#include "app/editor/drop_queue.h"
+#include "app/editor/order_rows_model.h"
+#include "app/editor/scene_edit_flow.h"
+#include "core/editor/scene_order_editor_history.h"
+#include "core/editor/scene_order_editor_state.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace glimmercube {
+
+class PackagedScenes;
+namespace editorjobs {
+struct Listings;
+}
+
+/// The scene order editor of one device. Holds the editor's state, forwards the screen's gestures
+/// to it and publishes it as two list models. Every device read and write runs on a worker
+/// thread; answers come back on the UI thread and are dropped when the editor has gone.
+class SceneOrderEditor : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
+    Q_PROPERTY(glimmercube::OrderRowsModel *orderModel READ orderModel CONSTANT)
+    Q_PROPERTY(glimmercube::AvailableRowsModel *availableModel READ availableModel CONSTANT)
+    Q_PROPERTY(LoadStatus orderStatus READ orderStatus NOTIFY loadStatusChanged)
+    Q_PROPERTY(QString orderError READ orderError NOTIFY loadStatusChanged)
+    Q_PROPERTY(LoadStatus availableStatus READ availableStatus NOTIFY loadStatusChanged)
+    Q_PROPERTY(QString availableError READ availableError NOTIFY loadStatusChanged)
+    Q_PROPERTY(bool loadedOrderEmpty READ loadedOrderEmpty NOTIFY loadStatusChanged)
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY stateChanged)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY stateChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY stateChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY stateChanged)
+    Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
+    Q_PROPERTY(int dropTargetIndex READ dropTargetIndex NOTIFY stateChanged)
+    Q_PROPERTY(QStringList workingOrder READ workingOrder NOTIFY stateChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    enum LoadStatus { Pending, Failed, Done };
+    Q_ENUM(LoadStatus)
+    /// What a notification tells; the screen picks its colours.
+    enum NotificationKind { Success, Failure };
+    Q_ENUM(NotificationKind)
+
+    /// An editor that asks the built-in packaged scene set.
+    explicit SceneOrderEditor(QObject *parent = nullptr);
+    /// An editor that asks `packaged` (tests give their own set).
+    explicit SceneOrderEditor(std::shared_ptr<const PackagedScenes> packaged,
+                              QObject *parent = nullptr);
+    ~SceneOrderEditor() override;
+
+    QString devicePath() const { return m_devicePath; }
+    /// Sets the device and starts loading both lists; the path is set once per screen.
+    void setDevicePath(const QString &devicePath);
+
+    OrderRowsModel *orderModel() { return &m_orderModel; }
+    AvailableRowsModel *availableModel() { return &m_availableModel; }
+    LoadStatus orderStatus() const { return m_orderStatus; }
+    QString orderError() const { return m_orderError; }
+    LoadStatus availableStatus() const { return m_availableStatus; }
+    QString availableError() const { return m_availableError; }
+    /// Whether the last load of the order found no entries (the screen then shows no list box).
+    bool loadedOrderEmpty() const { return m_loadedOrderEmpty; }
+    int rowCount() const { return m_state.rowCount(); }
+    bool hasChanges() const { return m_state.hasChanges(); }
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    /// -1 when no badge is armed (or the armed position names no row).
+    int pendingDeleteIndex() const;
+    /// -1 when no slot is hovered.
+    int dropTargetIndex() const;
+    QStringList workingOrder() const { return m_state.workingOrder().value_or(QStringList()); }
+    bool saving() const { return m_saving; }
+    /// True while any device job of this editor runs; tests wait for it to fall.
+    bool busy() const { return m_jobs.busy(); }
+
+    const SceneOrderEditorState &state() const { return m_state; }
+
+    /// A finished reorder drag: `newIndex` is the target before the row is taken out.
+    Q_INVOKABLE void onReorder(int oldIndex, int newIndex);
+    /// A scene dropped into the slot above row `slot`.
+    Q_INVOKABLE void dropIntoSlot(const QString &fileName, int slot);
+    /// A scene dropped into the slot below the last row.
+    Q_INVOKABLE void dropAtEnd(const QString &fileName);
+    /// A scene dropped onto row `row` at height `pointerY` of a row `rowHeight` high; a negative
+    /// height means the row's box is unknown (the drop replaces).
+    Q_INVOKABLE void dropOntoRow(const QString &fileName, int row, double pointerY,
+                                 double rowHeight);
+    Q_INVOKABLE void enterDropSlot(int slot);
+    Q_INVOKABLE void leaveDropSlot();
+    /// A tap on row `index`'s badge: arms it, or deletes it when it is armed already.
+    Q_INVOKABLE void toggleOrDeleteAt(int index);
+    /// Disarms the armed badge, if any (Escape in the order list).
+    Q_INVOKABLE void clearPendingDelete();
+    /// A tap on row `index`'s card outside its badge and pencil.
+    Q_INVOKABLE void tapOnCard(int index);
+    /// A tap-down anywhere in the view at scene position (x, y); the order box's rectangle in the
+    /// same coordinates, or `boxShown` false when the box is not on screen.
+    Q_INVOKABLE void tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
+                             double boxWidth, double boxHeight);
+
+    /// Writes the working order into the show card; reports through `notificationRequested`.
+    Q_INVOKABLE void saveChanges();
+    Q_INVOKABLE void resetChanges();
+    /// Takes back the last order edit (reorder, drop, replacement, deletion); false when none.
+    Q_INVOKABLE bool undo();
+    /// Applies the last undone order edit again; false when none.
+    Q_INVOKABLE bool redo();
+    /// Reads both lists from the device again; unsaved edits of the order are lost.
+    Q_INVOKABLE void refreshSceneData();
+
+    /// The pencil of order row `index`: looks up its text, then asks for the edit dialog.
+    Q_INVOKABLE void editOrderRow(int index);
+    /// The edit mark of the available card for `fileName`.
+    Q_INVOKABLE void editAvailableScene(const QString &fileName);
+    /// The dialog of request `requestId` closed with Save.
+    Q_INVOKABLE void confirmEdit(int requestId, const QString &name, const QString &text);
+    /// The dialog of request `requestId` closed without a result.
+    Q_INVOKABLE void cancelEdit(int requestId);
+
+signals:
+    void devicePathChanged();
+    void loadStatusChanged();
+    void stateChanged();
+    void savingChanged();
+    void busyChanged();
+    /// A transient notification; `durationMs` 0 means the default display time.
+    void notificationRequested(const QString &text,
+                               glimmercube::SceneOrderEditor::NotificationKind kind,
+                               int durationMs);
+    /// A save started by saveChanges has ended; `succeeded` is false when nothing was written.
+    void saveFinished(bool succeeded);
+    /// Opens the edit dialog with a starting name and text; the answer goes to confirmEdit or
+    /// cancelEdit with the same id.
+    void editDialogRequested(int requestId, const QString &name, const QString &text);
+    /// A text edit was written and the lists are being read again.
+    void sceneEdited();
+
+private:
+    void load(bool refresh);
+    void applyListings(editorjobs::Listings listings, quint64 generation, bool refresh);
+    void resolveDrop(const QString &fileName, int index, bool replace);
+    /// Shows the state in the rows model and tells the screen; looks up rows without extras.
+    void publish();
+    void lookUpMissingExtras();
+    /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
+    template<typename Edit> bool recordEdit(Edit edit);
+    void setSaving(bool saving);
+    /// Whether the row of an edit flow still shows `scene`.
+    bool isShown(const QString &scene, std::optional<int> orderRow) const;
+
+    QString m_devicePath;
+    std::shared_ptr<const PackagedScenes> m_packaged;
+    SceneOrderEditorState m_state;
+    SceneOrderEditorHistory m_history;
+    OrderRowsModel m_orderModel;
+    AvailableRowsModel m_availableModel;
+    LoadStatus m_orderStatus = Pending;
+    QString m_orderError;
+    LoadStatus m_availableStatus = Pending;
+    QString m_availableError;
+    bool m_loadedOrderEmpty = true;
+    bool m_saving = false;
+    JobRunner m_jobs;
+    SceneEditFlow m_edits;
+    quint64 m_loadGeneration = 0;
+    // Names whose extras are being looked up after an edit brought them into the order.
+    QSet<QString> m_scanningNames;
+    DropQueue m_drops;
+};
+
+} // namespace glimmercube

@@ -1,0 +1,48 @@
+#include "core/content/directory_summary.h"
+
+#include "core/files/fs_paths.h"
+#include "core/support/failure.h"
+
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace glimmercube {
+
+DirectorySummary gatherDirectorySummary(const QString &devicePath)
+{
+    namespace fs = std::filesystem;
+    DirectorySummary summary;
+    if (!QFileInfo(devicePath).isDir())
+        return summary;
+
+    auto failure = [](const QString &directory, const std::error_code &error) {
+        return Failure::fromSystem(QStringLiteral("Cannot list directory '%1': %2")
+                                       .arg(directory, QString::fromLocal8Bit(error.message())));
+    };
+
+    std::error_code error;
+    // Without follow_directory_symlink, a link to a directory is reported but never entered.
+    fs::recursive_directory_iterator it(toFsPath(devicePath), fs::directory_options::none, error);
+    if (error)
+        throw failure(devicePath, error);
+    for (const fs::recursive_directory_iterator end; it != end;) {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && !it->is_symlink(entryError)) {
+            const std::uintmax_t size = it->file_size(entryError);
+            if (!entryError)
+                summary.usedBytes = summary.usedBytes.value_or(0) + qint64(size);
+        }
+        // The step after a directory entry opens that directory, so a failure there is about it.
+        const bool isDirectory = it->is_directory(entryError) && !it->is_symlink(entryError);
+        const QString current = isDirectory ? fromFsPath(it->path()) : devicePath;
+        it.increment(error);
+        if (error)
+            throw failure(current, error);
+    }
+    summary.totalBytes = deviceCapacityBytes;
+    return summary;
+}
+
+} // namespace glimmercube

@@ -1,0 +1,146 @@
+#include "core/content/showcard.h"
+
+#include "core/files/containment.h"
+#include "core/files/fs_paths.h"
+#include "core/support/failure.h"
+
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace glimmercube {
+namespace {
+
+QString textForm(const Json &value)
+{
+    if (value.is_string())
+        return json::textOf(value.get_ref<const std::string &>());
+    return json::compactForm(value);
+}
+
+Failure listingFailure(const QString &directory, const std::error_code &error)
+{
+    return Failure::fromSystem(QStringLiteral("Cannot list directory '%1': %2")
+                                   .arg(directory, QString::fromLocal8Bit(error.message())));
+}
+
+} // namespace
+
+Showcard Showcard::fromJson(const Json &object)
+{
+    if (!object.is_object())
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: the show card is not a JSON object"));
+
+    Showcard card;
+    for (const auto &[key, value] : object.items()) {
+        if (key == "scenes") {
+            if (value.is_string())
+                card.scenes = json::textOf(value.get_ref<const std::string &>());
+            else if (!value.is_null())
+                throw Failure::fromSystem(
+                    QStringLiteral("FormatException: \"scenes\" of the show card is not a string"));
+        } else if (key == "order") {
+            if (value.is_array()) {
+                for (const Json &entry : value)
+                    card.order.append(textForm(entry));
+            } else if (!value.is_null()) {
+                throw Failure::fromSystem(
+                    QStringLiteral("FormatException: \"order\" of the show card is not an array"));
+            }
+        } else {
+            card.otherMembers[key] = value;
+        }
+    }
+    return card;
+}
+
+Json Showcard::toJson() const
+{
+    Json object = Json::object();
+    object["scenes"] = scenes.toStdString();
+    Json entries = Json::array();
+    for (const QString &entry : order)
+        entries.push_back(entry.toStdString());
+    object["order"] = std::move(entries);
+    if (otherMembers.is_object()) {
+        for (const auto &[key, value] : otherMembers.items()) {
+            if (key != "scenes" && key != "order")
+                object[key] = value;
+        }
+    }
+    return object;
+}
+
+QString showcardPath(const QString &devicePath)
+{
+    return devicePath + QStringLiteral("/showcard.json");
+}
+
+bool showcardFileExists(const QString &devicePath)
+{
+    // Whatever stands there but a directory is a show card, to be read or found unreadable; a
+    // FIFO or device node must fail like any other unreadable show card, not pass for a missing one.
+    const QFileInfo info(showcardPath(devicePath));
+    return info.exists() && !info.isDir()
+        && (!info.isSymLink() || staysInsideRoot(devicePath, info.filePath()));
+}
+
+ShowcardLookup lookupShowcard(const QString &devicePath)
+{
+    ShowcardLookup lookup;
+    if (!showcardFileExists(devicePath))
+        return lookup;
+
+    lookup.showcard = Showcard::fromJson(json::readObject(showcardPath(devicePath)));
+    lookup.outcome = ShowcardOutcome::NoScenesDirectory;
+    if (!isSafeRelativePath(lookup.showcard.scenes))
+        return lookup;
+
+    const QString directory = devicePath + QLatin1Char('/') + lookup.showcard.scenes;
+    if (!QFileInfo(directory).isDir() || !staysInsideRoot(devicePath, directory))
+        return lookup;
+    lookup.outcome = ShowcardOutcome::Found;
+    lookup.scenesDirectory = directory;
+    return lookup;
+}
+
+QStringList listScenesDirectory(const QString &scenesDirectory, const QString &deviceRoot)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator it(toFsPath(scenesDirectory), error);
+    if (error)
+        throw listingFailure(scenesDirectory, error);
+
+    QStringList names;
+    for (const fs::directory_iterator end; it != end;) {
+        // Following links: an entry counts by what it points to.
+        std::error_code statusError;
+        const bool linkedOff = !deviceRoot.isEmpty() && it->is_symlink(statusError)
+            && !staysInsideRoot(deviceRoot, fromFsPath(it->path()));
+        if (!linkedOff && it->is_regular_file(statusError)) {
+            QString name = fromFsPath(it->path());
+            name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+            name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+            names.append(name);
+        }
+        it.increment(error);
+        if (error)
+            break;
+    }
+    if (error)
+        throw listingFailure(scenesDirectory, error);
+    return names;
+}
+
+void writeShowcard(const QString &devicePath, const Showcard &showcard)
+{
+    const QString path = showcardPath(devicePath);
+    // A missing drive is left to the write itself, which reports it in the OS's words.
+    json::writeFile(QFileInfo::exists(devicePath) ? writeTargetInsideRoot(devicePath, path) : path,
+                    showcard.toJson());
+}
+
+} // namespace glimmercube

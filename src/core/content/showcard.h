@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/files/json_file.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace glimmercube {
+
+/// The parsed show card (`showcard.json` at the drive root): the scenes directory, the order of
+/// the scenes, and every other member as it was read, so a rewrite keeps the device's settings.
+struct Showcard
+{
+    QString scenes = QStringLiteral("animations");
+    QStringList order;
+    /// Members other than "scenes" and "order", in the order they were read.
+    Json otherMembers = Json::object();
+
+    /// The show card held by a decoded JSON object: absent or null "scenes" is "animations",
+    /// absent or null "order" is empty, non-string order items become their JSON text.
+    /// Throws Failure when the value is not an object, "scenes" is not a string or "order" not an array.
+    static Showcard fromJson(const Json &object);
+
+    /// "scenes", then "order", then the other members as read. Never fails.
+    Json toJson() const;
+
+    bool operator==(const Showcard &other) const = default;
+};
+
+enum class ShowcardOutcome { NoShowcard, NoScenesDirectory, Found };
+
+/// What the show-card lookup found. `showcard` is filled for NoScenesDirectory and Found;
+/// `scenesDirectory` (drive root + "/" + scenes) only for Found.
+struct ShowcardLookup
+{
+    ShowcardOutcome outcome = ShowcardOutcome::NoShowcard;
+    Showcard showcard;
+    QString scenesDirectory;
+};
+
+/// The show-card file of a device: drive root + "/showcard.json".
+QString showcardPath(const QString &devicePath);
+
+/// True when something other than a directory stands at the show-card path (a regular file, or a
+/// special file that reading will refuse), itself or through a link that stays on the drive.
+/// Never fails.
+bool showcardFileExists(const QString &devicePath);
+
+/// Looks up the show card and its scenes directory. A show card linked from off the drive counts
+/// as none; a "scenes" value that could leave the drive (a ".." component, an absolute path, a
+/// drive letter, a link) counts as no scenes directory.
+/// Throws Failure when the show card cannot be read or parsed.
+ShowcardLookup lookupShowcard(const QString &devicePath);
+
+/// The names of the regular files (after links) directly in `scenesDirectory`, in the order the
+/// file system lists them; with a `deviceRoot`, links that lead off it are left out.
+/// Throws Failure with the OS's words when the directory cannot be listed.
+QStringList listScenesDirectory(const QString &scenesDirectory,
+                                const QString &deviceRoot = QString());
+
+/// Replaces the device's show card with the written form of `showcard`. A show card that is a
+/// link staying on the drive is written at the link's target and the link stays; a link that
+/// leads off the drive is refused. A failed write leaves the old file whole. Throws Failure.
+void writeShowcard(const QString &devicePath, const Showcard &showcard);
+
+} // namespace glimmercube

@@ -1,0 +1,83 @@
+#include "core/discovery/device_manager.h"
+
+#include "core/discovery/drive_watcher.h"
+#include "core/support/background_task.h"
+
+namespace glimmercube {
+
+DeviceWatch::DeviceWatch(DriveWatcher *watcher)
+    : m_watcher(watcher)
+{
+    connect(watcher, &DriveWatcher::drivesChanged, this, [this](const QStringList &drives) {
+        emit devicesChanged(DeviceManager::devicesFromPaths(drives));
+    });
+    connect(watcher, &DriveWatcher::errorOccurred, this, &DeviceWatch::errorOccurred);
+    // A broadcast has no replay: a late subscriber is told the list it missed once the caller
+    // has had the chance to connect.
+    const bool joinedLate = watcher->hasEmitted();
+    watcher->addListener();
+    if (joinedLate) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_watcher)
+                    emit devicesChanged(DeviceManager::devicesFromPaths(m_watcher->lastEmitted()));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+DeviceWatch::~DeviceWatch()
+{
+    if (m_watcher)
+        m_watcher->removeListener();
+}
+
+DeviceManager::DeviceManager()
+    : m_finder(platformDriveFinder())
+{
+    qRegisterMetaType<DeviceInfo>();
+    qRegisterMetaType<QList<DeviceInfo>>();
+}
+
+DeviceManager &DeviceManager::instance()
+{
+    static DeviceManager *manager = new DeviceManager;
+    return *manager;
+}
+
+QFuture<QList<DeviceInfo>> DeviceManager::findDevices()
+{
+    const std::shared_ptr<const DriveFinder> finder = m_finder;
+    return runInPool(discoveryThreadPool(),
+                     [finder] { return devicesFromPaths(finder->findDrives()); });
+}
+
+std::unique_ptr<DeviceWatch> DeviceManager::watchDevices()
+{
+    if (!m_watcher || m_watcher->isClosed()) {
+        m_watcher = watchGlimmerCubeDrives(m_finder).release();
+        m_watcher->setParent(this);
+        // Closed when its last subscription leaves; a closed watcher never opens again.
+        connect(m_watcher, &DriveWatcher::closed, m_watcher, &QObject::deleteLater);
+    }
+    return std::unique_ptr<DeviceWatch>(new DeviceWatch(m_watcher));
+}
+
+void DeviceManager::setDriveFinder(std::shared_ptr<const DriveFinder> finder)
+{
+    m_finder = finder ? std::move(finder) : platformDriveFinder();
+    // Subscriptions made from now on use the new finder; those alive keep the watcher they have.
+    m_watcher = nullptr;
+}
+
+QList<DeviceInfo> DeviceManager::devicesFromPaths(const QStringList &paths)
+{
+    QList<DeviceInfo> devices;
+    devices.reserve(paths.size());
+    for (const QString &path : paths)
+        devices.append(DeviceInfo::fromPath(path));
+    return devices;
+}
+
+} // namespace glimmercube

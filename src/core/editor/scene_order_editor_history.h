@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/editor/scene_order_editor_state.h"
+
+#include <deque>
+#include <optional>
+
+namespace glimmercube {
+
+/// Undo and redo of order edits (reorder, drop, replacement, deletion) in the scene order editor.
+/// Keeps the working orders between edits; the marks and has-changes always come from the state,
+/// which recomputes them against the saved order it holds at the time of the undo or redo.
+/// A save, a reset or a refresh starts a new history: the owner calls clear() after each.
+class SceneOrderEditorHistory
+{
+public:
+    /// Oldest steps are forgotten beyond this depth so a long session stays small.
+    static constexpr int maxDepth = 100;
+
+    /// Records one edit given the state before and after it. Records nothing when the working
+    /// order did not change (arming, hovering, replacing a row by an equal name). Clears redo.
+    void record(const SceneOrderEditorState &before, const SceneOrderEditorState &after);
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+
+    /// Puts the working order from before the last recorded edit back into `state`; returns false
+    /// and leaves `state` alone when there is nothing to undo.
+    bool undo(SceneOrderEditorState &state);
+    /// Re-applies the last undone edit to `state`; returns false and leaves `state` alone when
+    /// there is nothing to redo.
+    bool redo(SceneOrderEditorState &state);
+
+    /// Forgets every step.
+    void clear();
+
+private:
+    using Order = std::optional<QStringList>;
+    std::deque<Order> m_undo;
+    std::deque<Order> m_redo;
+};
+
+} // namespace glimmercube

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string_view>
+
+// Shared between the reading and the writing half of the JSON file module; not for other callers.
+namespace glimmercube::json::detail {
+
+enum class Counting { Counted, Uncounted };
+
+/// The bytes of a regular file of at most `maxFileSize` bytes; throws Failure otherwise.
+QByteArray readBounded(const QString &path, Counting counting);
+
+/// The value that holds an integer too long for 64 bits by its digits.
+Json bigInteger(std::string_view digits);
+
+/// "Cannot write file '<path>': <reason>", the failure of every step of a write.
+Failure writeFailure(const QString &path, const QString &reason);
+
+/// Puts `data` in the place of the file at `path` (a regular file, or nothing yet; never a link):
+/// writes a temporary file beside it, checks every write, syncs it, reads it back, renames it over
+/// the target and syncs the directory. Permissions and owner are carried over where the file
+/// system keeps them and skipped where it refuses. Until the rename the target is untouched and
+/// the temporary file is removed again. Throws Failure naming the failing step's cause in the
+/// operating system's words.
+void replaceFile(const QString &path, const QByteArray &data);
+
+} // namespace glimmercube::json::detail

@@ -1,0 +1,183 @@
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+
+#include "core/files/json_file_internal.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <windows.h>
+
+#include <string>
+
+namespace glimmercube::json::detail {
+namespace {
+
+// Windows' own wording, as the user reads it in other programs.
+QString systemWords(DWORD error)
+{
+    wchar_t *buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    QString words = length > 0 ? QString::fromWCharArray(buffer, int(length)).trimmed()
+                               : QStringLiteral("System error %1").arg(error);
+    if (buffer)
+        ::LocalFree(buffer);
+    return words;
+}
+
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// An indexer or virus scanner that holds the old file open makes the rename fail for a moment.
+bool mayClearUp(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
+        || error == ERROR_LOCK_VIOLATION;
+}
+
+constexpr int kRenameAttempts = 5;
+
+// The temporary file beside the target: removed again unless it became the target.
+class TemporaryFile
+{
+public:
+    TemporaryFile(const QString &target)
+        : m_target(target)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_name = nativePath(target + QLatin1Char('.')
+                                + QString::number(QRandomGenerator::global()->generate(), 36)
+                                + QStringLiteral(".tmp"));
+            m_handle = ::CreateFileW(m_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (m_handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
+                break;
+        }
+        if (m_handle == INVALID_HANDLE_VALUE)
+            fail(::GetLastError());
+    }
+
+    ~TemporaryFile()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+        if (!m_renamed)
+            ::DeleteFileW(m_name.c_str());
+    }
+
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    [[noreturn]] void fail(DWORD error) const { throw writeFailure(m_target, systemWords(error)); }
+
+    void write(const QByteArray &data) const
+    {
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const DWORD chunk = DWORD(qMin<qsizetype>(data.size() - done, 1 << 20));
+            DWORD wrote = 0;
+            if (!::WriteFile(m_handle, data.constData() + done, chunk, &wrote, nullptr))
+                fail(::GetLastError());
+            if (wrote == 0)
+                fail(ERROR_DISK_FULL);
+            done += wrote;
+        }
+    }
+
+    // Down to the medium, past the drive's cache.
+    void sync() const
+    {
+        if (!::FlushFileBuffers(m_handle))
+            fail(::GetLastError());
+    }
+
+    void close()
+    {
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        if (!::CloseHandle(handle))
+            fail(::GetLastError());
+    }
+
+    // Reads the closed file back through a handle of its own, so what is checked is what the file
+    // system kept, not what the writing handle remembers.
+    void verify(const QByteArray &data) const
+    {
+        const HANDLE handle = ::CreateFileW(m_name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            fail(::GetLastError());
+        struct Closer
+        {
+            HANDLE handle;
+            ~Closer() { ::CloseHandle(handle); }
+        } closer{handle};
+        QByteArray back(data.size() + 1, Qt::Uninitialized);
+        qsizetype filled = 0;
+        while (filled < back.size()) {
+            DWORD got = 0;
+            if (!::ReadFile(handle, back.data() + filled,
+                            DWORD(qMin<qsizetype>(back.size() - filled, 1 << 20)), &got, nullptr))
+                fail(::GetLastError());
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        back.truncate(filled);
+        if (back != data)
+            throw writeFailure(
+                m_target, QStringLiteral("The file reads back different from what was written"));
+    }
+
+    // The rename itself goes to the medium before the call returns.
+    void renameOver(const QString &target)
+    {
+        const std::wstring native = nativePath(target);
+        for (int attempt = 1;; ++attempt) {
+            if (::MoveFileExW(m_name.c_str(), native.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                m_renamed = true;
+                return;
+            }
+            const DWORD error = ::GetLastError();
+            if (attempt == kRenameAttempts || !mayClearUp(error))
+                fail(error);
+            QThread::msleep(50 * attempt);
+        }
+    }
+
+private:
+    QString m_target;
+    std::wstring m_name;
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    bool m_renamed = false;
+};
+
+} // namespace
+
+void replaceFile(const QString &path, const QByteArray &data)
+{
+    const std::wstring native = nativePath(path);
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    // A read-only file (the FAT attribute) stays as it is; renaming over it would only be refused
+    // after the whole write.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        throw writeFailure(path, systemWords(ERROR_ACCESS_DENIED));
+
+    TemporaryFile temporary(path);
+    temporary.write(data);
+    temporary.sync();
+    temporary.close();
+    temporary.verify(data);
+    temporary.renameOver(path);
+}
+
+} // namespace glimmercube::json::detail
+
+#endif // Q_OS_WIN

@@ -1,0 +1,72 @@
+#include "core/files/json_file.h"
+
+#include "core/files/json_file_internal.h"
+#include "core/support/failure.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#endif
+
+namespace glimmercube::json {
+namespace {
+
+// A link could lead off the device (callers resolve the links they allow first); a directory or
+// special file in the target's place is never ours to replace.
+void refuseUnsafeTarget(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return; // a missing target is created; any other problem surfaces when writing
+    if (S_ISLNK(status.st_mode))
+        throw detail::writeFailure(path, QStringLiteral("Is a symbolic link"));
+    if (S_ISDIR(status.st_mode))
+        throw detail::writeFailure(path, qt_error_string(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        throw detail::writeFailure(path, QStringLiteral("Not a regular file"));
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        throw detail::writeFailure(path, QStringLiteral("Is a symbolic link"));
+    if (info.exists() && info.isDir())
+        throw detail::writeFailure(path, QStringLiteral("Is a directory"));
+    if (info.exists() && !info.isFile())
+        throw detail::writeFailure(path, QStringLiteral("Not a regular file"));
+#endif
+}
+
+} // namespace
+
+namespace detail {
+
+Failure writeFailure(const QString &path, const QString &reason)
+{
+    return Failure::fromSystem(QStringLiteral("Cannot write file '%1': %2").arg(path, reason));
+}
+
+} // namespace detail
+
+void writeFile(const QString &path, const Json &value)
+{
+    QByteArray data;
+    try {
+        data = writtenForm(value);
+    } catch (const nlohmann::json::exception &error) {
+        throw Failure::fromSystem(QString::fromUtf8(error.what()));
+    }
+
+    refuseUnsafeTarget(path);
+    detail::replaceFile(path, data);
+
+    // Files are small: reading back through the path once more catches a rename the file system
+    // acknowledged but did not carry out.
+    if (detail::readBounded(path, detail::Counting::Uncounted) != data)
+        throw detail::writeFailure(
+            path, QStringLiteral("The file reads back different from what was written"));
+}
+
+} // namespace glimmercube::json

@@ -1,0 +1,86 @@
+#include "core/scenes/row_extras.h"
+
+#include "core/content/device_scenes.h"
+#include "core/content/scene_listing.h"
+#include "core/scenes/packaged_scenes.h"
+#include "core/scenes/scene_search.h"
+#include "core/scenes/text_animation.h"
+#include "core/scenes/text_content.h"
+#include "core/support/failure.h"
+
+#include <exception>
+
+namespace glimmercube {
+namespace {
+
+std::vector<OrderRowExtras> orderRows(const QStringList &displayNames, const SceneSearch &search)
+{
+    std::vector<OrderRowExtras> rows;
+    rows.reserve(size_t(displayNames.size()));
+    for (const QString &name : displayNames) {
+        OrderRowExtras row;
+        row.editable = search.editable(name);
+        row.label = search.label(name);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The single operations here read one file by name, which the device and the packaged set each
+// read once and keep for the rest of the scan; `search` answers the drag labels.
+std::vector<AvailableRowExtras> availableRows(const QStringList &files, DeviceScenes &device,
+                                              const PackagedScenes &packaged,
+                                              const SceneSearch &search)
+{
+    std::vector<AvailableRowExtras> rows;
+    rows.reserve(size_t(files.size()));
+    for (const QString &file : files) {
+        AvailableRowExtras row;
+        row.file = file;
+        row.sceneName = getSceneNameFromDevice(file, device);
+        row.textAnimation = isTextAnimation(file, packaged);
+        row.text = row.textAnimation ? getTextContentFromDevice(file, device) : row.sceneName;
+        row.dropName = getSceneNameFromBundledAsset(file, packaged);
+        row.editText = getTextContentFromFileName(file, packaged);
+        row.dropLabel = search.label(row.dropName);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, DeviceScenes &device,
+                                           const PackagedScenes &packaged)
+{
+    return orderRows(displayNames, SceneSearch(&device, &packaged));
+}
+
+std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
+                                                   const PackagedScenes &packaged)
+{
+    return availableRows(files, device, packaged, SceneSearch(&device, nullptr));
+}
+
+DeviceRows loadDeviceRows(DeviceScenes &device, const PackagedScenes &packaged)
+{
+    DeviceRows rows;
+    try {
+        rows.available = loadAvailableScenesFromDevice(device);
+    } catch (...) {
+        rows.availableError = describeFailure(std::current_exception());
+    }
+    try {
+        rows.ordered = getOrderedSceneFilesFromDevice(device);
+    } catch (...) {
+        rows.orderedError = describeFailure(std::current_exception());
+    }
+    const SceneSearch search(&device, &packaged);
+    if (rows.ordered)
+        rows.orderRows = orderRows(*rows.ordered, search);
+    if (rows.available)
+        rows.availableRows = availableRows(*rows.available, device, packaged, search);
+    return rows;
+}
+
+} // namespace glimmercube

@@ -1,0 +1,101 @@
+#include "core/scenes/scene_rewrite.h"
+
+#include "core/content/device_scenes.h"
+#include "core/content/scene_names.h"
+#include "core/files/containment.h"
+#include "core/files/json_file.h"
+#include "core/scenes/scene_json.h"
+#include "core/support/failure.h"
+#include "core/support/logger.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace glimmercube {
+namespace {
+
+// The file a display name stands for: the first in listing order whose string "name" equals it,
+// or, for a file that cannot be parsed or whose "name" is no string, whose identifier equals it.
+QString fileForDisplayName(const QString &scene, DeviceScenes &device)
+{
+    for (const QString &fileName : device.files()) {
+        if (sceneMatchesDisplayName(device.scene(fileName), fileName, scene))
+            return fileName;
+    }
+    throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ")
+                          + scene);
+}
+
+// Puts `text` into item 1 of the first frame's text element. A scene whose first element is no
+// text element of at least two items keeps its frames; frames of the wrong shape fail.
+void replaceText(Json &object, const QString &text, const QString &path)
+{
+    const auto frames = object.find("frames");
+    if (frames == object.end() || frames->is_null())
+        return;
+    if (!frames->is_array())
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: '%1': \"frames\" is not an array").arg(path));
+    if (frames->empty())
+        return;
+    Json &first = frames->front();
+    if (!first.is_array())
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: '%1': the first frame is not an array").arg(path));
+    if (first.empty())
+        return;
+    Json &element = first.front();
+    if (element.is_array() && element.size() >= 2 && element.front() == "text")
+        element.at(1) = text.toStdString();
+}
+
+} // namespace
+
+QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
+                                 const QString &devicePath)
+{
+    DeviceScenes device(devicePath);
+    if (!device.hasShowcardFile())
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
+    const ShowcardLookup &found = device.lookup();
+    if (found.outcome == ShowcardOutcome::NoShowcard)
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
+    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
+        throw Failure::stated(QStringLiteral("Scenes directory not found"));
+    // The listing is taken even when the caller names the file: a directory that cannot be
+    // listed fails the rewrite either way.
+    device.files();
+
+    const QString fileName =
+        scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
+    const QString path = found.scenesDirectory + QLatin1Char('/') + fileName;
+    // A name given by the caller must stay one file of the scenes directory.
+    if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
+        throw Failure::stated(QStringLiteral("Animation file not found: ") + path);
+    const QString target = writeTargetInsideRoot(devicePath, path);
+
+    Json object = json::readObject(path);
+    const QString name = edit.name.trimmed();
+    if (!name.isEmpty())
+        object["name"] = name.toStdString();
+    replaceText(object, edit.text, path);
+    json::writeFile(target, object);
+    return path;
+}
+
+bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
+                             const QString &devicePath) noexcept
+{
+    QString reason;
+    try {
+        rewriteTextAnimationFile(scene, edit, devicePath);
+        return true;
+    } catch (...) {
+        reason = describeFailure(std::current_exception());
+    }
+    logError(QStringLiteral("Error updating text animation file: ") + reason);
+    return false;
+}
+
+} // namespace glimmercube
