@@ -84,6 +84,28 @@ private slots:
     }
 
     // FAT keeps neither, but where the file system does, a rewrite must not change who may read it.
+    void bytesAreWrittenExactly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scene.json"));
+        QByteArray binary;
+        for (int i = 0; i < 70000; ++i)
+            binary.append(char(i * 7 % 256));
+        json::writeBytes(path, binary);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), binary);
+        file.close();
+
+        // Beyond the bound nothing is written and the old file stays.
+        QVERIFY_THROWS_EXCEPTION(Failure,
+                                 json::writeBytes(path, QByteArray(json::maxFileSize + 1, 'x')));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), binary);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("scene.json")});
+    }
+
     void replacingKeepsModeAndOwner()
     {
         QTemporaryDir dir;

@@ -66,15 +66,19 @@ QByteArray writtenForm(const Json &value);
 /// UTF-8 in a string is replaced. Never fails.
 QString compactForm(const Json &value);
 
-/// Replaces the whole file at `path` with the written form of `value`, through a temporary file
-/// beside it that is checked, synced and read back before it is renamed over the target; works on
-/// file systems that keep no permissions or owners (FAT). Refuses a target that is a symbolic link
-/// or not a regular file. A write that fails, is cut short or reads back different leaves the
-/// previous file byte for byte; a failure found after the rename (the directory cannot be synced,
-/// the file reads back different through its path) is still reported. Throws Failure naming the
-/// cause in the operating system's words ("No space left on device", "Permission denied",
-/// "Read-only file system").
+/// `writeBytes` of the written form of `value`. Throws Failure as `writeBytes` does.
 void writeFile(const QString &path, const Json &value);
+
+/// The guarded writer, which every write to a device goes through: replaces the whole file at
+/// `path` with `data`, through a temporary file beside it (`<name>.<random>.tmp`) that is checked,
+/// synced and read back before it is renamed over the target; works on file systems that keep no
+/// permissions or owners (FAT). Refuses a target that is a symbolic link or not a regular file,
+/// and data larger than `maxFileSize`. A write that fails, is cut short or reads back different
+/// leaves the previous file byte for byte; a failure found after the rename (the directory cannot
+/// be synced, the file reads back different through its path) is still reported. Throws Failure
+/// naming the cause in the operating system's words ("No space left on device", "Permission
+/// denied", "Read-only file system").
+void writeBytes(const QString &path, const QByteArray &data);
 
 /// How many files `readFile` has opened in this process; tests and benchmarks read it to check
 /// that an operation reads each file once.

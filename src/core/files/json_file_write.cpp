@@ -58,7 +58,13 @@ void writeFile(const QString &path, const Json &value)
     } catch (const nlohmann::json::exception &error) {
         throw Failure::fromSystem(QString::fromUtf8(error.what()));
     }
+    writeBytes(path, data);
+}
 
+void writeBytes(const QString &path, const QByteArray &data)
+{
+    if (data.size() > maxFileSize)
+        throw detail::writeFailure(path, QStringLiteral("File too large"));
     refuseUnsafeTarget(path);
     detail::replaceFile(path, data);
 
