@@ -41,13 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
-    // Integers beyond 64 bits keep their digits, where the library reads them as doubles or,
-    // beyond a double, refuses the text; the library reads the written form as it reads the input.
+    // Numbers and lone surrogate escapes are kept as spelled, where the library reads integers
+    // beyond 64 bits as doubles and refuses numbers beyond a double and lone surrogates; the
+    // library reads the written form as it reads the input.
     const QByteArray written = json::writtenForm(*ours);
     if (reference)
         FUZZ_CHECK(Json::parse(written.constBegin(), written.constEnd()) == *reference);
     else
-        FUZZ_CHECK(referenceRefusal.find("number overflow") != std::string::npos);
+        FUZZ_CHECK(referenceRefusal.find("number overflow") != std::string::npos
+                   || referenceRefusal.find("surrogate") != std::string::npos);
 
     const Json again = json::parse(written);
     FUZZ_CHECK(again == *ours);

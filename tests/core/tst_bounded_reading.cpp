@@ -63,13 +63,16 @@ private slots:
             many += "}";
         }
         QTest::newRow("too many members in all") << many + "]" << QStringLiteral("object members");
-        QTest::newRow("1e400") << QByteArray("[1e400]") << QStringLiteral("number overflow");
+        QTest::newRow("1e400") << QByteArray("[1e400]") << QString();
         QTest::newRow("an integer of 100,000 digits")
             << "[" + QByteArray(100000, '7') + "]" << QString();
         QTest::newRow("a long integer, then 1e400")
-            << "[" + QByteArray(400, '7') + ", 1e400]" << QStringLiteral("number overflow");
-        QTest::newRow("lone surrogate")
-            << QByteArray("[\"\\ud800\"]") << QStringLiteral("FormatException");
+            << "[" + QByteArray(400, '7') + ", 1e400]" << QString();
+        QTest::newRow("an exponent of 100,000 digits")
+            << "[1e" + QByteArray(100000, '9') + "]" << QString();
+        QTest::newRow("lone surrogate") << QByteArray("[\"\\ud800\"]") << QString();
+        QTest::newRow("invalid escape")
+            << QByteArray("[\"\\x41\"]") << QStringLiteral("FormatException");
         QTest::newRow("raw NUL byte")
             << QByteArray("[\"a\0b\"]", 7) << QStringLiteral("FormatException");
     }

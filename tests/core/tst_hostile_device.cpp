@@ -323,13 +323,16 @@ private slots:
             << Fixture::HugeScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
         QTest::newRow("invalid utf-8")
             << Fixture::InvalidUtf8 << fireOdd << QString() << QStringLiteral("odd.json") << false;
-        QTest::newRow("number out of range") << Fixture::NumberOutOfRange << fireOdd << QString()
-                                             << QStringLiteral("odd.json") << false;
         QTest::newRow("empty scene")
             << Fixture::EmptyScene << fireOdd << QString() << QStringLiteral("odd.json") << false;
         QTest::newRow("whitespace scene") << Fixture::WhitespaceScene << fireOdd << QString()
                                           << QStringLiteral("odd.json") << false;
-        // Odd but well-formed JSON is read as the JSON library defines it.
+        // Odd but well-formed JSON is read as the JSON library defines it; a number beyond a
+        // double is kept as written.
+        QTest::newRow("number beyond a double")
+            << Fixture::NumberOutOfRange
+            << QStringList{QStringLiteral("Fire"), QStringLiteral("Big")} << QString()
+            << QStringLiteral("Big") << true;
         QTest::newRow("byte order mark")
             << Fixture::ByteOrderMark
             << QStringList{QStringLiteral("Fire"), QStringLiteral("Marked")} << QString()

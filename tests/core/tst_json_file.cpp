@@ -60,7 +60,7 @@ private slots:
                    "[\n  123456789012345678901234567890,\n  -123456789012345678901234567890\n]");
         QTest::newRow("64-bit limits")
             << QByteArray("[18446744073709551615,-9223372036854775808,-0]")
-            << QByteArray("[\n  18446744073709551615,\n  -9223372036854775808,\n  0\n]");
+            << QByteArray("[\n  18446744073709551615,\n  -9223372036854775808,\n  -0\n]");
         const QByteArray huge = "1" + QByteArray(400, '0');
         QTest::newRow("beyond a double, nested")
             << "{\"a\": {\"b\": [" + huge + "]}, \"c\": -" + huge + "}"
@@ -69,6 +69,12 @@ private slots:
         QTest::newRow("digits in strings and after escapes untouched")
             << "[\"\\\"" + huge + "\", \"\\\\\", " + huge + "]"
             << "[\n  \"\\\"" + huge + "\",\n  \"\\\\\",\n  " + huge + "\n]";
+        QTest::newRow("beyond a double as a float")
+            << QByteArray("[1e400, -2.5E+309, 1e-400, 0.5e309, 12345678.9e302]")
+            << QByteArray("[\n  1e400,\n  -2.5E+309,\n  0.0,\n  0.5e309,\n  12345678.9e302\n]");
+        QTest::newRow("-0 as an integer, in objects and after strings")
+            << QByteArray("{\"a-0\": -0, \"b\": [\"-0\", -0, -0.0]}")
+            << QByteArray("{\n  \"a-0\": -0,\n  \"b\": [\n    \"-0\",\n    -0,\n    -0.0\n  ]\n}");
         QTest::newRow("floats keep their value")
             << QByteArray("[1.5e3, -0.0, 0.1, 1E+2]")
             << QByteArray("[\n  1500.0,\n  -0.0,\n  0.1,\n  100.0\n]");
@@ -81,6 +87,43 @@ private slots:
         const Json value = json::parse(read);
         QCOMPARE(json::writtenForm(value), written);
         QVERIFY(json::parse(written) == value);
+    }
+
+    // A surrogate escape without its partner is valid JSON; it is kept as spelled, in values and
+    // keys, beside real U+FFFF characters and surrogate pairs that are left alone.
+    void loneSurrogatesKeepTheirEscape_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("high alone")
+            << QByteArray("[\"a\\ud800b\"]") << QByteArray("[\n  \"a\\ud800b\"\n]")
+            << QStringLiteral("a\uFFFDb");
+        QTest::newRow("low alone, upper case")
+            << QByteArray("[\"\\uDC00\"]") << QByteArray("[\n  \"\\uDC00\"\n]")
+            << QStringLiteral("\uFFFD");
+        QTest::newRow("a pair stays a character")
+            << QByteArray("[\"\\ud83d\\ude00\\ud800\"]") << QByteArray("[\n  \"😀\\ud800\"\n]")
+            << QStringLiteral("😀\uFFFD");
+        QTest::newRow("among real U+FFFF")
+            << QByteArray("[\"\xEF\xBF\xBF\\uffff\\udbff\xEF\xBF\xBF\"]")
+            << QByteArray("[\n  \"\xEF\xBF\xBF\xEF\xBF\xBF\\udbff\xEF\xBF\xBF\"\n]")
+            << QStringLiteral("\uFFFF\uFFFF\uFFFD\uFFFF");
+        QTest::newRow("in a key, then a later string")
+            << QByteArray("{\"k\\udfff\": \"v\", \"w\": \"\\ud800\"}")
+            << QByteArray("{\n  \"k\\udfff\": \"v\",\n  \"w\": \"\\ud800\"\n}") << QString();
+    }
+
+    void loneSurrogatesKeepTheirEscape()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, text);
+        const Json value = json::parse(read);
+        QCOMPARE(json::writtenForm(value), written);
+        QVERIFY(json::parse(written) == value);
+        if (!text.isEmpty())
+            QCOMPARE(json::textOf(value.front().get_ref<const std::string &>()), text);
     }
 
     // FAT keeps neither, but where the file system does, a rewrite must not change who may read it.

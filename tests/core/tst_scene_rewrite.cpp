@@ -159,6 +159,13 @@ private slots:
             << QByteArray(
                    "{\n  \"name\": \"Five\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
                    "        \"y\"\n      ]\n    ]\n  ]\n}");
+        QTest::newRow("null name, found by identifier")
+            << sceneText("{'name': null, 'frames': [[['text', 'x']]]}") << "scene"
+            << "Named"
+            << "y"
+            << QByteArray(
+                   "{\n  \"name\": \"Named\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
+                   "        \"y\"\n      ]\n    ]\n  ]\n}");
     }
 
     void rewrittenBytes()

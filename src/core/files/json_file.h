@@ -26,18 +26,20 @@ inline constexpr int maxDepth = 256;
 inline constexpr int maxMembersPerObject = 10000;
 inline constexpr int maxMembersPerFile = 100000;
 
-/// Parses UTF-8 JSON text (a byte-order mark before it is skipped). Integers beyond 64 bits, of
-/// any length, are kept as their digits (see `bigIntegerDigits`), so writing the value back
-/// spells them as read. Throws Failure with the parser's words on invalid UTF-8 or JSON, and on
-/// nesting or member counts beyond the limits above (checked while parsing, so no oversized
-/// value is ever built).
+/// Parses UTF-8 JSON text (a byte-order mark before it is skipped). What JSON allows but a double
+/// or UTF-16 cannot hold is kept as spelled, so writing the value back spells it as read:
+/// integers beyond 64 bits, numbers beyond a double and the integer -0 by their spelling (see
+/// `verbatimNumberSpelling`), and an escaped surrogate without its partner ("\ud800") as its
+/// escape inside the string (shown as U+FFFD by `textOf`). Throws Failure with the parser's words
+/// on invalid UTF-8 or JSON, and on nesting or member counts beyond the limits above (checked
+/// while parsing, so no oversized value is ever built).
 Json parse(const QByteArray &text);
 
-/// The digits (and minus sign) of an integer that `parse` read beyond 64 bits; nothing for any
-/// other value. Never fails.
-std::optional<std::string> bigIntegerDigits(const Json &value) noexcept;
+/// The spelling of a number that `parse` kept as written; nothing for any other value. Never fails.
+std::optional<std::string> verbatimNumberSpelling(const Json &value) noexcept;
 
-/// The text of a JSON string exactly as stored, a leading U+FEFF included. Never fails.
+/// The text of a JSON string exactly as stored, a leading U+FEFF included; a lone surrogate
+/// reads as U+FFFD. Never fails.
 QString textOf(std::string_view utf8);
 
 /// Reads a whole file as UTF-8 JSON. Throws Failure with the operating system's words

@@ -16,8 +16,13 @@ enum class Counting { Counted, Uncounted };
 /// The bytes of a regular file of at most `maxFileSize` bytes; throws Failure otherwise.
 QByteArray readBounded(const QString &path, Counting counting);
 
-/// The value that holds an integer too long for 64 bits by its digits.
-Json bigInteger(std::string_view digits);
+/// The value that holds a number by its spelling in the text: an integer beyond 64 bits, a number
+/// beyond a double, the integer -0.
+Json verbatimNumber(std::string_view spelling);
+
+/// The bytes that stand for a lone surrogate escape (`escape`, six characters such as "\ud800")
+/// inside a string value: 0xFF, which valid UTF-8 never holds, then the escape as spelled.
+std::string loneSurrogate(std::string_view escape);
 
 /// "Cannot write file '<path>': <reason>", the failure of every step of a write.
 Failure writeFailure(const QString &path, const QString &reason);

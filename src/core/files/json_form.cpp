@@ -7,16 +7,43 @@
 namespace glimmercube::json {
 namespace {
 
-// Marks a binary value as an integer held by its digits. JSON text never yields a binary value,
+// Marks a binary value as a number held by its spelling. JSON text never yields a binary value,
 // so nothing read from a file is mistaken for one.
-constexpr std::uint8_t kBigIntegerSubtype = 0x49;
+constexpr std::uint8_t kVerbatimNumberSubtype = 0x49;
+
+// Starts a lone surrogate escape inside a string (see detail::loneSurrogate).
+constexpr char kLoneSurrogateMark = '\xFF';
+constexpr std::size_t kEscapeLength = 6;
 
 using ErrorHandler = nlohmann::json::error_handler_t;
 
+// A string as JSON spells it; lone surrogates go back to their escapes.
+void appendString(std::string &out, const std::string &text, ErrorHandler handler)
+{
+    if (text.find(kLoneSurrogateMark) == std::string::npos) {
+        out += Json(text).dump(-1, ' ', false, handler);
+        return;
+    }
+    out += '"';
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t mark = std::min(text.find(kLoneSurrogateMark, from), text.size());
+        const std::string quoted =
+            Json(text.substr(from, mark - from)).dump(-1, ' ', false, handler);
+        out.append(quoted, 1, quoted.size() - 2);
+        if (mark < text.size())
+            out.append(text, mark + 1, kEscapeLength);
+        from = mark + 1 + kEscapeLength;
+    }
+    out += '"';
+}
+
 void appendScalar(std::string &out, const Json &value, ErrorHandler handler)
 {
-    if (const std::optional<std::string> digits = bigIntegerDigits(value))
-        out += *digits;
+    if (value.is_string())
+        appendString(out, value.get_ref<const std::string &>(), handler);
+    else if (const std::optional<std::string> spelling = verbatimNumberSpelling(value))
+        out += *spelling;
     else
         out += value.dump(-1, ' ', false, handler);
 }
@@ -29,8 +56,8 @@ void appendLineBreak(std::string &out, int indent, int level)
     out.append(std::size_t(indent) * std::size_t(level), ' ');
 }
 
-// The library's own layout (indent < 0: one line without blanks), except that integers held by
-// their digits are written as those digits. Scalars and keys are spelled by the library itself.
+// The library's own layout (indent < 0: one line without blanks), except that what was kept as
+// spelled (numbers, lone surrogate escapes) is written as spelled. Scalars and keys are spelled by the library itself.
 // Recursion is one level per nesting level of the value, which the reader bounds.
 void append(std::string &out, const Json &value, int indent, int level, ErrorHandler handler)
 {
@@ -51,7 +78,7 @@ void append(std::string &out, const Json &value, int indent, int level, ErrorHan
         first = false;
         appendLineBreak(out, indent, level + 1);
         if (object) {
-            out += Json(it.key()).dump(-1, ' ', false, handler);
+            appendString(out, it.key(), handler);
             out += indent < 0 ? ":" : ": ";
         }
         append(out, it.value(), indent, level + 1, handler);
@@ -64,20 +91,25 @@ void append(std::string &out, const Json &value, int indent, int level, ErrorHan
 
 namespace detail {
 
-Json bigInteger(std::string_view digits)
+Json verbatimNumber(std::string_view spelling)
 {
-    return Json::binary(Json::binary_t::container_type(digits.begin(), digits.end()),
-                        kBigIntegerSubtype);
+    return Json::binary(Json::binary_t::container_type(spelling.begin(), spelling.end()),
+                        kVerbatimNumberSubtype);
+}
+
+std::string loneSurrogate(std::string_view escape)
+{
+    return kLoneSurrogateMark + std::string(escape);
 }
 
 } // namespace detail
 
-std::optional<std::string> bigIntegerDigits(const Json &value) noexcept
+std::optional<std::string> verbatimNumberSpelling(const Json &value) noexcept
 {
     if (!value.is_binary())
         return std::nullopt;
     const Json::binary_t &bytes = value.get_binary();
-    if (!bytes.has_subtype() || bytes.subtype() != kBigIntegerSubtype)
+    if (!bytes.has_subtype() || bytes.subtype() != kVerbatimNumberSubtype)
         return std::nullopt;
     return std::string(bytes.begin(), bytes.end());
 }
@@ -100,7 +132,18 @@ QString textOf(std::string_view utf8)
 {
     // QString::fromUtf8 would drop a leading U+FEFF, which belongs to the stored text.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    if (utf8.find(kLoneSurrogateMark) == std::string_view::npos)
+        return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    QString text;
+    std::size_t from = 0;
+    while (from < utf8.size()) {
+        const std::size_t mark = std::min(utf8.find(kLoneSurrogateMark, from), utf8.size());
+        text += decoder(QByteArrayView(utf8.data() + from, qsizetype(mark - from)));
+        if (mark < utf8.size())
+            text += QChar::ReplacementCharacter;
+        from = mark + 1 + kEscapeLength;
+    }
+    return text;
 }
 
 } // namespace glimmercube::json

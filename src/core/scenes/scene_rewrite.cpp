@@ -15,12 +15,27 @@
 namespace glimmercube {
 namespace {
 
-// The file a display name stands for: the first in listing order whose string "name" equals it,
-// or, for a file that cannot be parsed or whose "name" is no string, whose identifier equals it.
+// Whether the file answers to `scene` in the edit's search: by its string "name"; by its identifier
+// when it cannot be parsed or its "name" is neither a string nor missing (null included); never
+// when "name" is missing. The order's mapping (scene_names.h) differs on null, which never matches
+// there.
+bool answersEditSearch(const Json *object, const QString &fileName, const QString &scene)
+{
+    if (object) {
+        const auto name = object->find("name");
+        if (name == object->end())
+            return false;
+        if (name->is_string())
+            return json::textOf(name->get_ref<const std::string &>()) == scene;
+    }
+    return sceneIdentifier(fileName) == scene;
+}
+
+// The file a display name stands for: the first in listing order that answers to it.
 QString fileForDisplayName(const QString &scene, DeviceScenes &device)
 {
     for (const QString &fileName : device.files()) {
-        if (sceneMatchesDisplayName(device.scene(fileName), fileName, scene))
+        if (answersEditSearch(device.scene(fileName), fileName, scene))
             return fileName;
     }
     throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ")
