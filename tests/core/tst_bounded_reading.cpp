@@ -71,6 +71,10 @@ private slots:
         QTest::newRow("an exponent of 100,000 digits")
             << "[1e" + QByteArray(100000, '9') + "]" << QString();
         QTest::newRow("lone surrogate") << QByteArray("[\"\\ud800\"]") << QString();
+        QTest::newRow("a malformed number beyond a double")
+            << "[1" + QByteArray(400, '0') + "ee1]" << QStringLiteral("FormatException");
+        QTest::newRow("a malformed number beside a lone surrogate") << "[\"\\ud800\", 1"
+                + QByteArray(400, '0') + ".e1]" << QStringLiteral("FormatException");
         QTest::newRow("invalid escape")
             << QByteArray("[\"\\x41\"]") << QStringLiteral("FormatException");
         QTest::newRow("raw NUL byte")

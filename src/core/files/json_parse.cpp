@@ -43,10 +43,42 @@ bool isIntegerSpelling(std::string_view spelling)
     return true;
 }
 
+// Whether the token is a number as JSON spells it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isNumberSpelling(std::string_view token)
+{
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < token.size() && isDigit(token[at]))
+            ++at;
+        return at - from;
+    };
+    if (at < token.size() && token[at] == '-')
+        ++at;
+    const std::size_t whole = at;
+    if (digits() == 0 || (token[whole] == '0' && at - whole > 1))
+        return false;
+    if (at < token.size() && token[at] == '.') {
+        ++at;
+        if (digits() == 0)
+            return false;
+    }
+    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
+        ++at;
+        if (at < token.size() && (token[at] == '+' || token[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == token.size();
+}
+
 // Whether a number token's magnitude lies beyond what a double holds (the parser refuses it).
 // Tokens too small for a double still read, as zero or a subnormal value.
 bool isBeyondDouble(std::string_view token)
 {
+    if (!isNumberSpelling(token))
+        return false;
     double value = 0;
     if (std::from_chars(token.data(), token.data() + token.size(), value).ec
         != std::errc::result_out_of_range)
