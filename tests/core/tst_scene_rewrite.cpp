@@ -1,4 +1,4 @@
-#include "scene_test_support.h"
+#include "shared/scene_fixtures.h"
 
 #include "core/scenes/scene_rewrite.h"
 #include "core/support/failure.h"
