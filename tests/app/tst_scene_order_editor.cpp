@@ -2,6 +2,7 @@
 #include "app/editor/scene_order_editor.h"
 #include "core/files/json_file.h"
 #include "shared/demo_device.h"
+#include "shared/files.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -17,19 +18,6 @@ using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
-}
 
 // A loaded editor on a copy of the demo device, idle.
 struct LoadedEditor
@@ -338,7 +326,7 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone()
     const QString storedText = QStringLiteral("a\u00a0b\tc\r\nd\u2028f");
     LoadedEditor loaded;
     const QString scene = loaded.device + u"/animations/spaced.json"_s;
-    QVERIFY(writeBytes(
+    QVERIFY(writeFile(
         scene,
         R"({"name": "  Spaced  ", "frames": [[["text", "a\u00a0b\tc\r\nd\u2028f", {"x": 0}]]], "loop": true})"));
     Json card = json::readObject(loaded.device + u"/showcard.json"_s);
@@ -348,7 +336,7 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone()
     SceneOrderEditor &editor = loaded.editor;
     const int row = int(editor.workingOrder().indexOf(storedName));
     QVERIFY(row >= 0);
-    const QByteArray before = fileBytes(scene);
+    const QByteArray before = readText(scene);
 
     QSignalSpy dialogs(&editor, &SceneOrderEditor::editDialogRequested);
     QSignalSpy edited(&editor, &SceneOrderEditor::sceneEdited);
@@ -362,7 +350,7 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone()
     QTRY_VERIFY(!editor.busy());
     QCOMPARE(edited.count(), written ? 1 : 0);
     if (!written) {
-        QCOMPARE(fileBytes(scene), before);
+        QCOMPARE(readText(scene), before);
         return;
     }
     const Json after = json::readObject(scene);

@@ -1,5 +1,5 @@
-#include "cli/cli_runner.h"
 #include "core/files/json_file.h"
+#include "shared/cli_runner.h"
 #include "shared/demo_device.h"
 
 #include <QDir>

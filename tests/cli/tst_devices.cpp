@@ -1,4 +1,4 @@
-#include "cli/cli_runner.h"
+#include "shared/cli_runner.h"
 
 #include <QDir>
 #include <QFile>

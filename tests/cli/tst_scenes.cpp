@@ -1,5 +1,5 @@
-#include "cli/cli_runner.h"
-#include "core/scene_test_support.h"
+#include "shared/cli_runner.h"
+#include "shared/scene_fixtures.h"
 
 #include <QTest>
 

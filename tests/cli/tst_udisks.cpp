@@ -1,8 +1,8 @@
 // The command line's device commands on Linux against a udisks2 stand-in on a private bus, and
 // its lifetime with a hung Windows tool.
-#include "cli/cli_runner.h"
+#include "shared/cli_runner.h"
 #include "shared/process_state.h"
-#include "udisks_standin/udisks_standin_fixture.h"
+#include "shared/udisks_standin.h"
 
 #include <QDir>
 #include <QFile>

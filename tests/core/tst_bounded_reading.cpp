@@ -2,8 +2,8 @@
 // safe to copy, compare and write on a small stack right up to its limits.
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
-
-#include "small_stack.h"
+#include "shared/deep_nesting.h"
+#include "shared/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,25 +14,6 @@
 
 using namespace glimmercube;
 using namespace glimmercube::testing;
-
-namespace {
-
-// Windows gives a thread 1 MiB of stack; reading on such a thread makes Linux CI catch the deep
-// recursion that would only crash there.
-
-void put(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray deeplyNested(int levels)
-{
-    return QByteArray(levels, '[') + QByteArray(levels, ']');
-}
-
-} // namespace
 
 class BoundedReadingTest : public QObject
 {
@@ -88,7 +69,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("scene.json"));
-        put(path, content);
+        writeText(path, content);
         QString failure;
         bool roundTrip = false;
         QVERIFY(runOnSmallStack(
@@ -149,7 +130,7 @@ private slots:
         else if (kind == QLatin1String("directory"))
             QVERIFY(QDir().mkpath(path));
         else if (kind == QLatin1String("oversized")) {
-            put(path, "[");
+            writeText(path, "[");
             QFile file(path);
             QVERIFY(file.resize(json::maxFileSize + 1));
         } else

@@ -2,7 +2,7 @@
 
 #include "core/discovery/drive_watcher.h"
 
-#include "discovery_test_support.h"
+#include "shared/scripted_drive_finder.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "core/discovery/drive_watcher.h"
 
-#include "discovery_test_support.h"
+#include "shared/scripted_drive_finder.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,36 +4,21 @@
 #include "core/content/showcard_order.h"
 #include "core/scenes/scene_rewrite.h"
 #include "core/support/failure.h"
+#include "shared/fat_volume.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/prctl.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 #endif
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 
 namespace {
-
-struct FatType
-{
-    int bits;
-    int kibibytes; // near the smallest size mkfs.vfat accepts for the type with 512-byte clusters
-};
-
-const FatType kFatTypes[] = {{12, 2048}, {16, 8192}, {32, 34000}};
 
 enum class Operation { Save, Edit };
 
@@ -47,234 +32,21 @@ const QStringList kSceneFiles{QStringLiteral("::/animations/fire.json"),
 const QStringList kRootEntries{QStringLiteral("::/animations/"),
                                QStringLiteral("::/showcard.json")};
 
-struct ToolRun
+// Formats the image and copies a small device onto it, before any mount.
+ToolRun formatSmallDevice(FatVolume &volume)
 {
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-
-    bool ok() const { return finished && exitCode == 0; }
-    QString report() const { return QString::fromUtf8(out) + err; }
-};
-
-ToolRun runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // mtools checks a floppy's geometry, which an image file has none of.
-    environment.insert(QStringLiteral("MTOOLS_SKIP_CHECK"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    ToolRun run;
-    run.finished = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
+    ToolRun run = volume.format();
+    if (run.ok())
+        run = volume.makeDirectory(QStringLiteral("::/animations"));
+    for (const auto &[name, content] :
+         {std::pair{QStringLiteral("showcard.json"), kShowcard},
+          std::pair{QStringLiteral("animations/greeting.json"), kGreeting},
+          std::pair{QStringLiteral("animations/fire.json"), kFire}}) {
+        if (run.ok())
+            run = volume.writeToImage(QStringLiteral("::/") + name, content);
     }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
-
-QString findTool(const QString &name)
-{
-    return QStandardPaths::findExecutable(name).isEmpty() ? QStandardPaths::findExecutable(
-               name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                                                          : QStandardPaths::findExecutable(name);
-}
-
-// Why the bed cannot run here, or nothing.
-QString missingPrerequisite()
-{
-#ifndef Q_OS_LINUX
-    return QStringLiteral("FUSE mounts of FAT images need Linux");
-#else
-    if (::geteuid() != 0)
-        return QStringLiteral("mounting FAT images through FUSE needs root");
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        return QStringLiteral("/dev/fuse is not available");
-    for (const char *tool : {"mkfs.vfat", "fsck.vfat", "fusefat", "fusermount", "mtype", "mdir",
-                             "mcopy", "mmd", "mlabel"}) {
-        if (findTool(QString::fromLatin1(tool)).isEmpty())
-            return QStringLiteral("%1 is not installed (packages dosfstools, mtools, fusefat; "
-                                  "scripts/bootstrap.sh)")
-                .arg(QString::fromLatin1(tool));
-    }
-    return {};
-#endif
-}
-
-// Mount points as the kernel lists them, with its octal escapes for blanks and the like undone.
-bool isMountPoint(const QString &path)
-{
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return false;
-    static const QRegularExpression escape(QStringLiteral("\\\\([0-7]{3})"));
-    for (const QByteArray &line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 5)
-            continue;
-        QString point = QString::fromUtf8(fields.at(4));
-        QRegularExpressionMatch match;
-        while ((match = escape.match(point)).hasMatch())
-            point.replace(match.capturedStart(), 4, QChar(match.captured(1).toInt(nullptr, 8)));
-        if (point == path)
-            return true;
-    }
-    return false;
-}
-
-// One FAT image in a temporary directory and its FUSE mount. Whatever happens in the test, the
-// destructor unmounts and waits for the file-system process, so nothing stays mounted.
-class FatVolume
-{
-public:
-    explicit FatVolume(const FatType &type)
-        : m_type(type)
-        , m_image(m_dir.filePath(QStringLiteral("device.img")))
-        , m_root(m_dir.filePath(QStringLiteral("mnt")))
-    {
-    }
-
-    ~FatVolume()
-    {
-        if (m_fuse.state() == QProcess::NotRunning)
-            return;
-        if (!runTool(findTool(QStringLiteral("fusermount")), {QStringLiteral("-u"), m_root}).ok())
-            runTool(findTool(QStringLiteral("umount")), {QStringLiteral("-l"), m_root});
-        if (!m_fuse.waitForFinished(30000)) {
-            m_fuse.kill();
-            m_fuse.waitForFinished();
-        }
-    }
-
-    FatVolume(const FatVolume &) = delete;
-    FatVolume &operator=(const FatVolume &) = delete;
-
-    const QString &root() const { return m_root; }
-    const QString &image() const { return m_image; }
-
-    /// Formats the image and copies a small device onto it with mtools, before any mount.
-    ToolRun format()
-    {
-        QDir().mkpath(m_root);
-        ToolRun run =
-            runTool(findTool(QStringLiteral("mkfs.vfat")),
-                    {QStringLiteral("-F"), QString::number(m_type.bits), QStringLiteral("-s"),
-                     QStringLiteral("1"), QStringLiteral("-S"), QStringLiteral("512"),
-                     QStringLiteral("-n"), QStringLiteral("GLIMMERCUBE"), QStringLiteral("-C"),
-                     m_image, QString::number(m_type.kibibytes)});
-        if (!run.ok())
-            return run;
-        run = mtools(QStringLiteral("mmd"), {QStringLiteral("::/animations")});
-        for (const auto &[name, content] :
-             {std::pair{QStringLiteral("showcard.json"), kShowcard},
-              std::pair{QStringLiteral("animations/greeting.json"), kGreeting},
-              std::pair{QStringLiteral("animations/fire.json"), kFire}}) {
-            if (run.ok())
-                run = copyIn(content, QStringLiteral("::/") + name);
-        }
-        return run;
-    }
-
-    /// Takes every free cluster with one file in the root directory.
-    ToolRun fill()
-    {
-        const ToolRun listing = mtools(QStringLiteral("mdir"), {QStringLiteral("::/")});
-        const QList<QByteArray> lines = listing.out.trimmed().split('\n');
-        const QString lastLine = QString::fromUtf8(lines.last());
-        if (!listing.ok() || !lastLine.contains(QLatin1String("bytes free")))
-            return listing;
-        const qint64 free = lastLine.left(lastLine.indexOf(QLatin1String("bytes")))
-                                .remove(QLatin1Char(' '))
-                                .toLongLong();
-        const QString filler = m_dir.filePath(QStringLiteral("filler"));
-        QFile file(filler);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(free))
-            return {};
-        file.close();
-        return mtools(QStringLiteral("mcopy"), {filler, QStringLiteral("::/filler")});
-    }
-
-    void startMount()
-    {
-        m_fuse.setProcessChannelMode(QProcess::MergedChannels);
-#ifdef Q_OS_LINUX
-        // Should this test die before its destructors run, the driver dies with it, and
-        // auto_unmount takes the mount away with the driver.
-        m_fuse.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#endif
-        m_fuse.start(findTool(QStringLiteral("fusefat")),
-                     {QStringLiteral("-f"), QStringLiteral("-o"),
-                      QStringLiteral("rw+,auto_unmount"), m_image, m_root});
-    }
-
-    bool fuseRunning() const
-    {
-        return m_fuse.state() != QProcess::NotRunning;
-    }
-    QString fuseOutput()
-    {
-        return QString::fromUtf8(m_fuse.readAll());
-    }
-
-    /// Unmounts and waits until the file-system process has written everything and ended.
-    bool unmount()
-    {
-        if (!runTool(findTool(QStringLiteral("fusermount")), {QStringLiteral("-u"), m_root}).ok())
-            return false;
-        return m_fuse.waitForFinished(30000) && m_fuse.exitStatus() == QProcess::NormalExit
-            && !isMountPoint(m_root);
-    }
-
-    ToolRun mtools(const QString &tool, const QStringList &arguments) const
-    {
-        return runTool(findTool(tool), QStringList{QStringLiteral("-i"), m_image} + arguments);
-    }
-
-    /// The file's bytes as the image holds them, read past the mount.
-    QByteArray readFromImage(const QString &path) const
-    {
-        const ToolRun run = mtools(QStringLiteral("mtype"), {path});
-        return run.ok() ? run.out : QByteArray("<unreadable: ") + run.err.toUtf8() + '>';
-    }
-
-    /// Every file below a directory of the image, sorted.
-    QStringList filesInImage(const QString &directory) const
-    {
-        QStringList files =
-            QString::fromUtf8(mtools(QStringLiteral("mdir"), {QStringLiteral("-b"), directory}).out)
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        files.sort();
-        return files;
-    }
-
-    ToolRun check() const
-    {
-        return runTool(findTool(QStringLiteral("fsck.vfat")), {QStringLiteral("-n"), m_image});
-    }
-
-private:
-    ToolRun copyIn(const QByteArray &content, const QString &target)
-    {
-        const QString source = m_dir.filePath(QStringLiteral("copy-source"));
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(content) != content.size())
-            return {};
-        file.close();
-        return mtools(QStringLiteral("mcopy"), {source, target});
-    }
-
-    FatType m_type;
-    QTemporaryDir m_dir;
-    QString m_image;
-    QString m_root;
-    QProcess m_fuse;
-};
 
 std::optional<QString> attempt(Operation operation, const QString &root, const QString &text)
 {
@@ -306,21 +78,19 @@ private:
     // Formats, prepares and mounts; fails the running test when that is not possible.
     void mount(FatVolume &volume, bool full)
     {
-        const ToolRun formatted = volume.format();
+        const ToolRun formatted = formatSmallDevice(volume);
         QVERIFY2(formatted.ok(), qPrintable(formatted.report()));
         if (full) {
             const ToolRun filled = volume.fill();
             QVERIFY2(filled.ok(), qPrintable(filled.report()));
         }
-        volume.startMount();
-        QTRY_VERIFY_WITH_TIMEOUT(isMountPoint(volume.root()) || !volume.fuseRunning(), 10000);
-        QVERIFY2(isMountPoint(volume.root()), qPrintable(volume.fuseOutput()));
+        QVERIFY2(volume.mount(), qPrintable(volume.fuseOutput()));
     }
 
 private slots:
     void init()
     {
-        const QString missing = missingPrerequisite();
+        const QString missing = FatVolume::missingPrerequisite();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
     }

@@ -10,7 +10,8 @@
 #include "core/content/showcard_order.h"
 #include "core/scenes/packaged_scenes.h"
 #include "core/scenes/scene_rewrite.h"
-#include "small_stack.h"
+#include "shared/deep_nesting.h"
+#include "shared/files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -60,23 +61,10 @@ QByteArray text(const char *literal)
     return QByteArray(literal);
 }
 
-void put(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
 QByteArray textScene(const char *name, const char *shown)
 {
     return QByteArray("{\"name\": \"") + name + "\", \"frames\": [[[\"text\", \"" + shown
         + "\"]]]}";
-}
-
-QByteArray deeplyNested(int levels)
-{
-    return QByteArray(levels, '[') + QByteArray(levels, ']');
 }
 
 QByteArray showcard(const QByteArray &scenes, const QByteArray &order)
@@ -161,36 +149,38 @@ private:
     // names and links point at.
     static void build(Fixture fixture, const QString &device, const QString &outside)
     {
-        put(outside + QStringLiteral("/secret.json"), textScene("Secret", "keep me"));
-        put(outside + QStringLiteral("/showcard.json"), showcard("\"animations\"", "[\"secret\"]"));
-        put(device + QStringLiteral("/animations/fire.json"), textScene("Fire", "hot"));
+        writeText(outside + QStringLiteral("/secret.json"), textScene("Secret", "keep me"));
+        writeText(outside + QStringLiteral("/showcard.json"),
+                  showcard("\"animations\"", "[\"secret\"]"));
+        writeText(device + QStringLiteral("/animations/fire.json"), textScene("Fire", "hot"));
         const QByteArray plainCard = showcard("\"animations\"", "[\"fire\", \"odd\"]");
         const QString odd = device + QStringLiteral("/animations/odd.json");
 
         switch (fixture) {
         case Fixture::ScenesTraversal:
-            put(device + QStringLiteral("/showcard.json"),
-                showcard("\"../outside\"", "[\"secret\"]"));
+            writeText(device + QStringLiteral("/showcard.json"),
+                      showcard("\"../outside\"", "[\"secret\"]"));
             break;
         case Fixture::ScenesAbsolute:
-            put(device + QStringLiteral("/showcard.json"),
-                showcard("\"" + outside.toUtf8() + "\"", "[\"secret\"]"));
+            writeText(device + QStringLiteral("/showcard.json"),
+                      showcard("\"" + outside.toUtf8() + "\"", "[\"secret\"]"));
             break;
         case Fixture::OrderTraversal:
-            put(device + QStringLiteral("/showcard.json"),
-                showcard("\"animations\"", "[\"../../outside/secret\", \"fire\"]"));
+            writeText(device + QStringLiteral("/showcard.json"),
+                      showcard("\"animations\"", "[\"../../outside/secret\", \"fire\"]"));
             break;
         case Fixture::SceneNameTraversal:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, textScene("../../outside/secret.json", "odd"));
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, textScene("../../outside/secret.json", "odd"));
             break;
         case Fixture::ScenesDirLinkOut:
-            put(device + QStringLiteral("/showcard.json"), showcard("\"linked\"", "[\"secret\"]"));
+            writeText(device + QStringLiteral("/showcard.json"),
+                      showcard("\"linked\"", "[\"secret\"]"));
             QVERIFY(QFile::link(outside, device + QStringLiteral("/linked")));
             break;
         case Fixture::SceneFileLinkOut:
-            put(device + QStringLiteral("/showcard.json"),
-                showcard("\"animations\"", "[\"fire\", \"secret\"]"));
+            writeText(device + QStringLiteral("/showcard.json"),
+                      showcard("\"animations\"", "[\"fire\", \"secret\"]"));
             QVERIFY(QFile::link(outside + QStringLiteral("/secret.json"),
                                 device + QStringLiteral("/animations/secret.json")));
             break;
@@ -200,7 +190,7 @@ private:
             QVERIFY(QFile::link(outside, device + QStringLiteral("/animations/more")));
             break;
         case Fixture::FifoScene:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
             QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0644), 0);
             break;
         case Fixture::FifoShowcard:
@@ -210,56 +200,58 @@ private:
                 0);
             break;
         case Fixture::DeepScene:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd,
-                "{\"name\": \"Deep\", \"frames\": [[[\"text\", " + deeplyNested(100000) + "]]]}");
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd,
+                      "{\"name\": \"Deep\", \"frames\": [[[\"text\", " + deeplyNested(100000)
+                          + "]]]}");
             break;
         case Fixture::DeepShowcard:
-            put(device + QStringLiteral("/showcard.json"),
-                showcard("\"animations\"", deeplyNested(100000)));
+            writeText(device + QStringLiteral("/showcard.json"),
+                      showcard("\"animations\"", deeplyNested(100000)));
             break;
         case Fixture::WideScene: {
             QByteArray wide = "{\"name\": \"Wide\"";
             for (int i = 0; i < 100000; ++i)
                 wide += ",\"k" + QByteArray::number(i) + "\":0";
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, wide + "}");
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, wide + "}");
             break;
         }
         case Fixture::HugeScene: {
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, "{\"name\": \"Huge\", \"pad\": \"");
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, "{\"name\": \"Huge\", \"pad\": \"");
             QFile file(odd);
             QVERIFY(file.resize(50 * 1024 * 1024));
             break;
         }
         case Fixture::InvalidUtf8:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, text("{\"name\": \"Bad \xff\xfe\", \"frames\": []}"));
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, text("{\"name\": \"Bad \xff\xfe\", \"frames\": []}"));
             break;
         case Fixture::ByteOrderMark:
-            put(device + QStringLiteral("/showcard.json"), "\xef\xbb\xbf" + plainCard);
-            put(odd, "\xef\xbb\xbf" + textScene("Marked", "bom"));
+            writeText(device + QStringLiteral("/showcard.json"), "\xef\xbb\xbf" + plainCard);
+            writeText(odd, "\xef\xbb\xbf" + textScene("Marked", "bom"));
             break;
         case Fixture::DuplicateKeys:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, text("{\"name\": \"First\", \"frames\": [], \"name\": \"Second\"}"));
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, text("{\"name\": \"First\", \"frames\": [], \"name\": \"Second\"}"));
             break;
         case Fixture::NumberOutOfRange:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, text("{\"name\": \"Big\", \"scale\": 1e400}"));
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, text("{\"name\": \"Big\", \"scale\": 1e400}"));
             break;
         case Fixture::NulInString:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, text("{\"name\": \"a\\u0000b\", \"frames\": [[[\"text\", \"x\\u0000y\"]]]}"));
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd,
+                      text("{\"name\": \"a\\u0000b\", \"frames\": [[[\"text\", \"x\\u0000y\"]]]}"));
             break;
         case Fixture::EmptyScene:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, QByteArray());
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, QByteArray());
             break;
         case Fixture::WhitespaceScene:
-            put(device + QStringLiteral("/showcard.json"), plainCard);
-            put(odd, text(" \n\t\r\n "));
+            writeText(device + QStringLiteral("/showcard.json"), plainCard);
+            writeText(odd, text(" \n\t\r\n "));
             break;
         case Fixture::ShowcardDirectory:
             QVERIFY(QDir().mkpath(device + QStringLiteral("/showcard.json")));
@@ -393,10 +385,12 @@ private slots:
         QTemporaryDir dir;
         const QString device = dir.filePath(QStringLiteral("device"));
         for (int round = 0; round < 3; ++round) {
-            put(device + QStringLiteral("/showcard.json"), showcard("\"animations\"", "[\"f0\"]"));
+            writeText(device + QStringLiteral("/showcard.json"),
+                      showcard("\"animations\"", "[\"f0\"]"));
             for (int d = 0; d < 100; ++d) {
                 for (int f = 0; f < 10; ++f)
-                    put(QStringLiteral("%1/animations/d%2/f%3.json").arg(device).arg(d).arg(f),
+                    writeText(
+                        QStringLiteral("%1/animations/d%2/f%3.json").arg(device).arg(d).arg(f),
                         "{}");
             }
             QThread *remover = QThread::create([device] { QDir(device).removeRecursively(); });

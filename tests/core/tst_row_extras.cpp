@@ -1,4 +1,4 @@
-#include "scene_test_support.h"
+#include "shared/scene_fixtures.h"
 
 #include "core/content/device_scenes.h"
 #include "core/content/scene_listing.h"

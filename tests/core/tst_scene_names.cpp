@@ -1,7 +1,7 @@
 #include "core/content/device_scenes.h"
 #include "core/content/scene_names.h"
 
-#include "file_test_support.h"
+#include "shared/files.h"
 
 #include <QDir>
 #include <QFile>

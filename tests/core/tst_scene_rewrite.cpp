@@ -1,4 +1,4 @@
-#include "scene_test_support.h"
+#include "shared/scene_fixtures.h"
 
 #include "core/scenes/scene_rewrite.h"
 #include "core/support/failure.h"
@@ -43,9 +43,7 @@ QMap<QString, QByteArray> filesBelow(const QString &root)
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        QFile file(path);
-        files.insert(path.mid(root.size()),
-                     file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        files.insert(path.mid(root.size()), readText(path));
     }
     return files;
 }

@@ -2,7 +2,7 @@
 #include "core/files/containment.h"
 #include "core/support/failure.h"
 
-#include "file_test_support.h"
+#include "shared/files.h"
 
 #include <QDir>
 #include <QFile>

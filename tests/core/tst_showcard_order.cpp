@@ -3,7 +3,7 @@
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
 
-#include "file_test_support.h"
+#include "shared/files.h"
 
 #include <QDir>
 #include <QFile>

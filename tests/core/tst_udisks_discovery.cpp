@@ -4,8 +4,8 @@
 #include "core/discovery/udisks_drive_finder.h"
 #include "core/support/failure.h"
 
-#include "discovery_test_support.h"
-#include "udisks_standin/udisks_standin_fixture.h"
+#include "shared/scripted_drive_finder.h"
+#include "shared/udisks_standin.h"
 
 #include <QSignalSpy>
 #include <QTest>

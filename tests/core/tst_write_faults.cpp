@@ -4,6 +4,7 @@
 #include "core/files/json_file.h"
 #include "core/scenes/scene_rewrite.h"
 #include "core/support/failure.h"
+#include "shared/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 
 namespace {
 
@@ -44,20 +46,6 @@ const QByteArray kOldShowcard =
     "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"clock\"\n  ]\n}";
 const QByteArray kOldScene =
     "{\n  \"name\": \"Clock\",\n  \"frames\": [[[\"text\", \"12:00\"]]]\n}";
-
-void put(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot prepare %s", qPrintable(path));
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 bool run(const QString &program, const QStringList &arguments)
 {
@@ -221,10 +209,10 @@ private slots:
 
         const QString showcardFile = device + QStringLiteral("/showcard.json");
         const QString sceneFile = device + QStringLiteral("/animations/clock.json");
-        put(showcardFile, kOldShowcard);
-        put(sceneFile, kOldScene);
+        writeText(showcardFile, kOldShowcard);
+        writeText(sceneFile, kOldScene);
         const QString target = operation == Operation::Edit ? sceneFile : showcardFile;
-        const QByteArray old = contentOf(target);
+        const QByteArray old = readText(target);
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.json"));
 
         switch (fault) {
@@ -251,7 +239,7 @@ private slots:
             }
             break;
         case Fault::TargetIsLink:
-            put(elsewhere, kOldShowcard);
+            writeText(elsewhere, kOldShowcard);
             QVERIFY(QFile::remove(target));
             QVERIFY(QFile::link(elsewhere, target));
             break;
@@ -307,11 +295,11 @@ private slots:
         }
         if (fault == Fault::TargetIsLink) {
             QVERIFY(QFileInfo(target).isSymLink());
-            QCOMPARE(contentOf(elsewhere), kOldShowcard);
+            QCOMPARE(readText(elsewhere), kOldShowcard);
         } else if (fault == Fault::TargetIsDirectory || fault == Fault::TargetIsFifo) {
             QCOMPARE(QFileInfo(target).isDir(), fault == Fault::TargetIsDirectory);
         } else {
-            QCOMPARE(contentOf(target), old);
+            QCOMPARE(readText(target), old);
         }
         // No temporary file is left behind next to the target.
         QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden),
@@ -327,8 +315,8 @@ private slots:
         QTemporaryDir dir;
         const QString device = dir.filePath(QStringLiteral("device"));
         const QString card = device + QStringLiteral("/showcard.json");
-        put(card, kOldShowcard);
-        put(device + QStringLiteral("/animations/clock.json"), kOldScene);
+        writeText(card, kOldShowcard);
+        writeText(device + QStringLiteral("/animations/clock.json"), kOldScene);
         for (const QString &path : {dir.path(), device})
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
         QCOMPARE(::chmod(QFile::encodeName(card).constData(), 0666), 0);
@@ -346,7 +334,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == 0,
                  child.readAllStandardOutput() + child.readAllStandardError());
-        QVERIFY(contentOf(card).contains("scene-3999-with-a-long-name"));
+        QVERIFY(readText(card).contains("scene-3999-with-a-long-name"));
         QCOMPARE(QFileInfo(card).ownerId(), uint(65534));
         QCOMPARE(QDir(device).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("showcard.json")});
@@ -359,8 +347,8 @@ private slots:
         for (const Operation operation : {Operation::WriteFile, Operation::Save, Operation::Edit}) {
             QTemporaryDir dir;
             const QString device = dir.filePath(QStringLiteral("device"));
-            put(device + QStringLiteral("/showcard.json"), kOldShowcard);
-            put(device + QStringLiteral("/animations/clock.json"), kOldScene);
+            writeText(device + QStringLiteral("/showcard.json"), kOldShowcard);
+            writeText(device + QStringLiteral("/animations/clock.json"), kOldScene);
             const std::optional<QString> failure = attempt(operation, device);
             QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
         }

@@ -11,8 +11,9 @@
 
 namespace glimmercube::testing {
 
-/// Copies the demo device, subdirectories included, to `name` (a relative path) inside `dir`;
-/// the copy's root, or an empty string when any part could not be copied.
+/// Copies the demo device, subdirectories and hidden files included, to `name` (a relative path)
+/// inside `dir`; the copy's root, or an empty string when any part could not be copied. Copied
+/// files are writable by their owner even where the source tree is read-only.
 inline QString copyDemoDevice(const QTemporaryDir &dir,
                               const QString &name = QStringLiteral("GLIMMERCUBE"))
 {
@@ -20,13 +21,19 @@ inline QString copyDemoDevice(const QTemporaryDir &dir,
     const QString to = dir.filePath(name);
     if (!QDir().mkpath(to))
         return {};
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(source, target))
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return {};
+        } else if (!QFile::copy(source, target)
+                   || !QFile::setPermissions(target,
+                                             QFile::permissions(target) | QFile::WriteOwner)) {
             return {};
+        }
     }
     return to;
 }

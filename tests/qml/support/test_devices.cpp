@@ -1,8 +1,10 @@
 #include "test_devices.h"
 
+#include "shared/demo_device.h"
+#include "shared/files.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -19,27 +21,6 @@
 namespace glimmercube::testing {
 
 namespace {
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(source, target)) {
-            return false;
-        } else {
-            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-        }
-    }
-    return true;
-}
 
 constexpr int deepLevels = 200;
 constexpr int openFileHeadroom = 64;
@@ -144,21 +125,14 @@ QString TestDevices::emptyDirectory()
 
 QString TestDevices::demoDevice()
 {
-    const QString root = emptyDirectory();
-    if (root.isEmpty())
+    if (emptyDirectory().isEmpty())
         return {};
-    const QString device = root + QStringLiteral("/GLIMMERCUBE");
-    if (!copyTree(QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device"), device))
-        return {};
-    return device;
+    return copyDemoDevice(*m_dirs.back());
 }
 
 QString TestDevices::readText(const QString &path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(testing::readText(path));
 }
 
 QVariant TestDevices::readJson(const QString &path) const
@@ -171,10 +145,7 @@ QVariant TestDevices::readJson(const QString &path) const
 
 bool TestDevices::writeText(const QString &path, const QString &text) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(text.toUtf8()) >= 0;
+    return writeFile(path, text.toUtf8());
 }
 
 bool TestDevices::removeFile(const QString &path) const

@@ -1,7 +1,7 @@
 #include "support/udisks_service.h"
 
 #include "core/discovery/device_manager.h"
-#include "udisks_standin/udisks_standin_fixture.h"
+#include "shared/udisks_standin.h"
 
 namespace glimmercube {
 

@@ -1,7 +1,6 @@
 #pragma once
 
-// Plain file helpers shared by the device-content suites: every fixture is real files in a
-// temporary directory.
+// Plain file helpers for the suites: every fixture is real files in a temporary directory.
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +20,20 @@ inline QStringList names(std::initializer_list<const char *> items)
     return list;
 }
 
-/// Writes a whole file, creating its directories; fails the running test when it cannot.
-inline void writeText(const QString &path, const QByteArray &content)
+/// Replaces the whole file with `content`, creating its directories; whether all of it was
+/// written.
+[[nodiscard]] inline bool writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(content) == content.size();
+}
+
+/// Writes a whole file, creating its directories; fails the running test when it cannot.
+inline void writeText(const QString &path, const QByteArray &content)
+{
+    QVERIFY2(writeFile(path, content), qPrintable(path));
 }
 
 /// The whole file, or nothing when it cannot be read.

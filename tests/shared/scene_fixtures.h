@@ -5,12 +5,10 @@
 
 #include "core/content/showcard.h"
 #include "core/scenes/packaged_scenes.h"
+#include "shared/files.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <memory>
 
@@ -34,18 +32,10 @@ public:
     /// Writes `content` in place (the file keeps its directory entry and so its listing slot).
     void write(const QString &relative, const QByteArray &content) const
     {
-        const QString target = path(relative);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile file(target);
-        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(target));
-        QCOMPARE(file.write(content), content.size());
+        writeText(path(relative), content);
     }
 
-    QByteArray read(const QString &relative) const
-    {
-        QFile file(path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray read(const QString &relative) const { return readText(path(relative)); }
 
 private:
     QTemporaryDir m_dir;

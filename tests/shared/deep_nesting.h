@@ -1,8 +1,9 @@
 #pragma once
 
-// Runs reader work on a thread with the stack size a Windows thread gets by default, so a
-// recursion that would overflow there fails on Linux too.
+// Deeply nested input, and a thread with the stack size a Windows thread gets by default to read
+// it on, so a recursion that would overflow there fails on Linux too.
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -11,6 +12,12 @@
 #include <memory>
 
 namespace glimmercube::testing {
+
+/// JSON arrays nested `levels` deep: "[[...]]".
+inline QByteArray deeplyNested(int levels)
+{
+    return QByteArray(levels, '[') + QByteArray(levels, ']');
+}
 
 inline constexpr uint kWindowsStack = 1024 * 1024;
 
