@@ -42,7 +42,9 @@ Item {
         id: editor
         devicePath: view.devicePath
         onNotificationRequested: (text, kind, durationMs) => Notifications.show(
-            view, text, kind === SceneOrderEditor.Success ? Theme.green : Theme.red, durationMs)
+            view, text,
+            kind === SceneOrderEditor.Success ? Theme.successNotification : Theme.failureNotification,
+            durationMs)
         onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
     }
@@ -99,7 +101,7 @@ Item {
             objectName: "rootPath"
             text: view.devicePath
             font.pixelSize: 14
-            color: Theme.grey600
+            color: Theme.mutedText
             Layout.fillWidth: true
             elide: Label.ElideMiddle
         }
@@ -145,14 +147,14 @@ Item {
                     width: unsavedText.implicitWidth + 16
                     height: unsavedText.implicitHeight + 8
                     radius: 12
-                    color: Theme.orange50
-                    border.color: Theme.orange
+                    color: Theme.unsavedBadge
+                    border.color: Theme.unsavedBadgeBorder
                     Label {
                         id: unsavedText
                         anchors.centerIn: parent
                         text: "Unsaved changes"
                         font.pixelSize: 12
-                        color: Theme.orange800
+                        color: Theme.onUnsavedBadge
                     }
                 }
                 Button {
@@ -163,13 +165,13 @@ Item {
                     highlighted: true
                     enabled: view.deviceConnected && !editor.saving
                     Accessible.name: text
-                    Material.accent: Theme.green
-                    Material.foreground: "white"
+                    Material.accent: Theme.saveButtonFill
+                    Material.foreground: Theme.onAccent
                     onClicked: editor.saveChanges()
                     contentItem: RowLayout {
                         spacing: 6
-                        Icon { name: "save"; size: 18; color: "white" }
-                        Label { text: saveButton.text; color: "white"; font: saveButton.font }
+                        Icon { name: "save"; size: 18; color: Theme.onAccent }
+                        Label { text: saveButton.text; color: Theme.onAccent; font: saveButton.font }
                     }
                 }
                 Button {
@@ -181,8 +183,8 @@ Item {
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
                         spacing: 6
-                        Icon { name: "refresh"; size: 18; color: Theme.grey600 }
-                        Label { text: resetButton.text; color: Theme.grey600; font: resetButton.font }
+                        Icon { name: "refresh"; size: 18; color: Theme.mutedText }
+                        Label { text: resetButton.text; color: Theme.mutedText; font: resetButton.font }
                     }
                 }
             }

@@ -36,13 +36,13 @@ Item {
         width: parent.width
         visible: area.status === SceneOrderEditor.Failed
         text: area.failureText
-        color: Theme.red700
+        color: Theme.errorText
         wrapMode: Label.Wrap
     }
     Label {
         id: emptyLabel
         visible: area.status === SceneOrderEditor.Done && area.empty
         text: area.emptyText
-        color: Theme.grey600
+        color: Theme.mutedText
     }
 }
