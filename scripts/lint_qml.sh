@@ -18,6 +18,13 @@ if [ "$status" -ne 0 ] || grep -q '^Warning' <<<"$output"; then
 fi
 echo "lint_qml.sh: ${#screens[@]} QML files pass qmllint" >&2
 
+# Colours come from the Theme object by what they are for; a screen names none of its own.
+literal_colour='"#[0-9A-Fa-f]{3,8}"|Qt\.(rgba|hsla|hsva|lighter|darker|tint)\(|"(white|black|transparent|red|green|blue|grey|gray|orange|yellow|purple)"|([cC]olor|foreground|background|accent) *: *"'
+if grep -rnE --include='*.qml' "$literal_colour" src/qml >&2; then
+    echo "lint_qml.sh: take these colours from Theme (src/app/common/theme.h)" >&2
+    exit 1
+fi
+
 # TestCase.waitForRendering leaves a spy that the render thread can call after it is gone; the
 # suites wait for frames with Frames.waitForFrame instead.
 if grep -rn --include='*.qml' 'waitForRendering(' tests/qml >&2; then

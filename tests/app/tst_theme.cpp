@@ -46,12 +46,11 @@ private slots:
         const auto property = [&theme](const char *name) {
             return theme.property(name).value<QColor>();
         };
-        QCOMPARE(property("seed").rgba(), Theme::seedColor);
         QVERIFY(property("surface").lightnessF() > 0.95);
         QVERIFY(property("onSurface").lightnessF() < 0.15);
-        QVERIFY(property("primary").lightnessF() < property("primaryContainer").lightnessF());
-        QCOMPARE(property("redAccent").rgba(), 0xFFFF5252u);
-        const double seedHue = hueChromaOf(property("seed")).hue;
+        QVERIFY(property("primary").lightnessF() < property("inversePrimary").lightnessF());
+        QCOMPARE(property("errorNotification").rgba(), 0xFFFF5252u);
+        const double seedHue = hueChromaOf(QColor::fromRgba(Theme::seedColor)).hue;
         QVERIFY(std::abs(hueChromaOf(property("primary")).hue - seedHue) < 3.0);
     }
 };

@@ -67,8 +67,16 @@ Item {
             tryCompare(page.controller, "status", DeviceDetailController.Shown)
             verify(!page.controller.hasUsedBytes)
             tryVerify(() => page.detailView !== null)
-            verify(!findChild(page.detailView, "diskUsageBar").parent.visible)
-            tryCompare(findChild(page.detailView, "noScenes"), "visible", true)
+            const view = page.detailView
+            verify(!findChild(view, "diskUsageBar").parent.visible)
+            // Both lists load empty: each area shows its note in place of its list.
+            tryCompare(findChild(view, "noScenes"), "visible", true)
+            tryCompare(findChild(view, "noAvailable"), "visible", true)
+            verify(!view.orderBox.visible)
+            verify(!view.availableArea.visible)
+            compare(findChild(view, "orderArea").height, findChild(view, "noScenes").implicitHeight)
+            compare(findChild(view, "availableArea").height,
+                    findChild(view, "noAvailable").implicitHeight)
         }
 
         function test_failedWalkShowsErrorPanelAndRetries() {

@@ -107,7 +107,7 @@ AppSurface {
             const home = openHome()
             mouseClick(ejectButtonOf(home, first))
             tryCompare(host, "text", "GLIMMERCUBE can be removed safely", 10000)
-            compare(host.background, Theme.green)
+            compare(host.background, Theme.successNotification)
             compare(UdisksService.calls().slice(-2),
                     ["Unmount /org/freedesktop/UDisks2/block_devices/sdb1",
                      "PowerOff /org/freedesktop/UDisks2/drives/cube_a"])
@@ -124,7 +124,7 @@ AppSurface {
             const callsBefore = UdisksService.calls().length
             mouseClick(ejectButtonOf(home, first))
             tryCompare(host, "text", "Could not eject GLIMMERCUBE: " + busyReason, 10000)
-            compare(host.background, Theme.redAccent)
+            compare(host.background, Theme.errorNotification)
             compare(host.actionText, "Dismiss")
             compare(UdisksService.calls().slice(callsBefore), ["Unmount /org/freedesktop/UDisks2/block_devices/sdb1"])
             compare(findChild(home, "deviceList").count, 2)

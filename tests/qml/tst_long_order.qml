@@ -23,50 +23,33 @@ AppSurface {
         id: host
     }
 
-    Component {
-        id: pageComponent
-        DeviceDetailPage {}
-    }
-
     PerfProbe {
         id: probe
     }
 
-    TestCase {
+    EditorTestCase {
         name: "LongOrder"
-        when: windowShown
+        stack: stack
+        host: host
+        loadTimeout: 60000
 
-        readonly property int timeout: 60000
-        property string device
-        property var page
-        property var view
-        property var editor
-        property var list
+        property string longDevice
         property int loadedRows
 
         function initTestCase() {
-            device = probe.generatedDevice(200)
-            verify(device.length > 0)
+            longDevice = probe.generatedDevice(200)
+            verify(longDevice.length > 0)
         }
 
         function init() {
-            tryCompare(stack, "busy", false)
-            stack.clear(StackView.Immediate)
-            page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
-                              StackView.Immediate)
-            tryVerify(() => page.detailView !== null, timeout)
-            view = page.detailView
-            editor = view.editor
-            list = view.orderList
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
-            tryCompare(editor, "busy", false, timeout)
+            openDevice(longDevice)
             // The order is as long as the file count less the entries that name no file.
             loadedRows = editor.rowCount
             verify(loadedRows > 190, "rows: " + loadedRows)
-            verify(Frames.waitForFrame(view))
         }
 
         function cleanup() {
+            clearNotifications()
             root.height = 1100
             // Nothing of a drag may outlive it.
             verify(!view.orderBox.reordering)
@@ -76,12 +59,8 @@ AppSurface {
             compare(editor.dropTargetIndex, -1)
         }
 
-        function shoot(name) {
-            const dir = TestDevices.screenshotDir()
-            if (dir.length > 0) {
-                verify(Frames.waitForFrame(root))
-                grabImage(root).save(dir + "/" + name + ".png")
-            }
+        // A picture is taken mid-drag, where the rows never come to rest.
+        function beforeShot() {
         }
 
         function centreOf(item, fx, fy) {
@@ -172,9 +151,9 @@ AppSurface {
             mousePress(root, start.x, start.y)
             let at = glide(start, nearBottomEdge(6))
             // The list scrolls by itself while the row is held near the bottom edge.
-            tryVerify(() => middleRow() && middleRow().index >= 150, timeout, "row 150 comes into view")
+            tryVerify(() => middleRow() && middleRow().index >= 150, loadTimeout, "row 150 comes into view")
             verify(view.orderBox.reordering)
-            shoot("detail-auto-scroll")
+            shoot(root, "detail-auto-scroll")
             // Away from the edge the scrolling stops; the gap shows where the row will go.
             at = glide(at, centreOf(view.orderBox, 0.5, 0.5))
             const target = view.orderBox.reorderTarget
@@ -201,7 +180,7 @@ AppSurface {
             // Into the box, then down to its bottom edge, where the list scrolls.
             at = glide(at, centreOf(view.orderBox))
             at = glide(at, nearBottomEdge(6))
-            tryVerify(() => middleRow() && middleRow().index >= 150, timeout, "row 150 comes into view")
+            tryVerify(() => middleRow() && middleRow().index >= 150, loadTimeout, "row 150 comes into view")
             // Onto the slot of a row far down: it lights, and the drop lands there.
             const row = middleRow()
             verify(row.index >= 150, "row " + row.index)
@@ -229,8 +208,8 @@ AppSurface {
             mousePress(root, start.x, start.y)
             let at = glide(start, Qt.point(start.x, viewportBottom() - 4))
             // The page brings the box's bottom into view, and the list scrolls on.
-            tryVerify(() => box.mapToItem(root, 0, box.height).y <= viewportBottom() + 1, timeout)
-            tryVerify(() => list.contentY > 200, timeout)
+            tryVerify(() => box.mapToItem(root, 0, box.height).y <= viewportBottom() + 1, loadTimeout)
+            tryVerify(() => list.contentY > 200, loadTimeout)
             verify(flick.contentY > 0)
             at = glide(at, centreOf(box))
             const target = box.reorderTarget
@@ -267,7 +246,7 @@ AppSurface {
                 const title = findChild(available.itemAtIndex(i), "title").text
                 verify(title.toLowerCase().indexOf("message 19") >= 0, title)
             }
-            shoot("detail-filter")
+            shoot(root, "detail-filter")
 
             // A filtered card drags into the order like any other.
             const source = available.itemAtIndex(0)

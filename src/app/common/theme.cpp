@@ -70,6 +70,40 @@ QColor fromLinear(const Rgb &rgb)
     return QColor::fromRgbF(float(channel(rgb.r)), float(channel(rgb.g)), float(channel(rgb.b)));
 }
 
+// Shades of the Material palette (the number is the shade) that the roles below are drawn in.
+namespace shade {
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb redA200 = 0xFFFF5252;
+constexpr QRgb red200 = 0xFFEF9A9A;
+constexpr QRgb red500 = 0xFFF44336;
+constexpr QRgb red700 = 0xFFD32F2F;
+constexpr QRgb red800 = 0xFFC62828;
+constexpr QRgb green200 = 0xFFA5D6A7;
+constexpr QRgb green500 = 0xFF4CAF50;
+constexpr QRgb lightGreen50 = 0xFFF1F8E9;
+constexpr QRgb orange50 = 0xFFFFF3E0;
+constexpr QRgb orange200 = 0xFFFFCC80;
+constexpr QRgb orange300 = 0xFFFFB74D;
+constexpr QRgb orange500 = 0xFFFF9800;
+constexpr QRgb orange800 = 0xFFEF6C00;
+constexpr QRgb blue50 = 0xFFE3F2FD;
+constexpr QRgb blue100 = 0xFFBBDEFB;
+constexpr QRgb blue200 = 0xFF90CAF9;
+constexpr QRgb blue300 = 0xFF64B5F6;
+constexpr QRgb blue500 = 0xFF2196F3;
+constexpr QRgb blue600 = 0xFF1E88E5;
+constexpr QRgb blue800 = 0xFF1565C0;
+constexpr QRgb blueGrey100 = 0xFFCFD8DC;
+constexpr QRgb blueGrey200 = 0xFFB0BEC5;
+constexpr QRgb grey300 = 0xFFE0E0E0;
+constexpr QRgb grey400 = 0xFFBDBDBD;
+constexpr QRgb grey500 = 0xFF9E9E9E;
+constexpr QRgb grey600 = 0xFF757575;
+constexpr QRgb grey700 = 0xFF616161;
+constexpr QRgb grey900 = 0xFF212121;
+constexpr QRgb purple600 = 0xFF8E24AA;
+} // namespace shade
+
 } // namespace
 
 QColor toneColor(double hueDegrees, double chroma, double tone)
@@ -117,38 +151,17 @@ HueChroma hueChromaOf(const QColor &color)
 
 Theme::Theme(QObject *parent)
     : QObject(parent)
-    , m_seed(QColor::fromRgba(seedColor))
-    , m_seedHueChroma(hueChromaOf(m_seed))
+    , m_seedHueChroma(hueChromaOf(QColor::fromRgba(seedColor)))
 {
     auto p = [this](double t) { return tone(QStringLiteral("primary"), t); };
-    auto s = [this](double t) { return tone(QStringLiteral("secondary"), t); };
-    auto t3 = [this](double t) { return tone(QStringLiteral("tertiary"), t); };
     auto n = [this](double t) { return tone(QStringLiteral("neutral"), t); };
     auto nv = [this](double t) { return tone(QStringLiteral("neutralVariant"), t); };
+    auto c = [](QRgb rgba) { return QColor::fromRgba(rgba); };
 
     m_primary = p(40);
-    m_onPrimary = p(100);
-    m_primaryContainer = p(90);
-    m_onPrimaryContainer = p(10);
     m_inversePrimary = p(80);
-    m_surfaceTint = m_primary;
-    m_secondary = s(40);
-    m_onSecondary = s(100);
-    m_secondaryContainer = s(90);
-    m_onSecondaryContainer = s(10);
-    m_tertiary = t3(40);
-    m_onTertiary = t3(100);
-    m_tertiaryContainer = t3(90);
-    m_onTertiaryContainer = t3(10);
-    m_error = QColor::fromRgb(0xB3261E);
-    m_onError = QColor::fromRgb(0xFFFFFF);
-    m_errorContainer = QColor::fromRgb(0xF9DEDC);
-    m_onErrorContainer = QColor::fromRgb(0x410E0B);
-    m_background = n(99);
-    m_onBackground = n(10);
     m_surface = n(99);
     m_onSurface = n(10);
-    m_surfaceVariant = nv(90);
     m_onSurfaceVariant = nv(30);
     m_inverseSurface = n(20);
     m_onInverseSurface = n(95);
@@ -156,37 +169,68 @@ Theme::Theme(QObject *parent)
     m_outlineVariant = nv(80);
     m_shadow = QColor::fromRgb(0x000000);
 
-    m_redAccent = QColor::fromRgba(0xFFFF5252);
-    m_red = QColor::fromRgba(0xFFF44336);
-    m_green = QColor::fromRgba(0xFF4CAF50);
-    m_orange = QColor::fromRgba(0xFFFF9800);
-    m_grey = QColor::fromRgba(0xFF9E9E9E);
-    m_blue = QColor::fromRgba(0xFF2196F3);
-    m_lightBlue = QColor::fromRgba(0xFFE3F2FD);
-    m_grey300 = QColor::fromRgba(0xFFE0E0E0);
-    m_grey400 = QColor::fromRgba(0xFFBDBDBD);
-    m_grey600 = QColor::fromRgba(0xFF757575);
-    m_grey700 = QColor::fromRgba(0xFF616161);
-    m_grey900 = QColor::fromRgba(0xFF212121);
-    m_blueGrey100 = QColor::fromRgba(0xFFCFD8DC);
-    m_blueGrey200 = QColor::fromRgba(0xFFB0BEC5);
-    m_blue100 = QColor::fromRgba(0xFFBBDEFB);
-    m_blue200 = QColor::fromRgba(0xFF90CAF9);
-    m_blue300 = QColor::fromRgba(0xFF64B5F6);
-    m_blue600 = QColor::fromRgba(0xFF1E88E5);
-    m_blue800 = QColor::fromRgba(0xFF1565C0);
-    m_orange50 = QColor::fromRgba(0xFFFFF3E0);
-    m_orange200 = QColor::fromRgba(0xFFFFCC80);
-    m_orange300 = QColor::fromRgba(0xFFFFB74D);
-    m_orange800 = QColor::fromRgba(0xFFEF6C00);
-    m_red200 = QColor::fromRgba(0xFFEF9A9A);
-    m_red700 = QColor::fromRgba(0xFFD32F2F);
-    m_red800 = QColor::fromRgba(0xFFC62828);
-    m_purple600 = QColor::fromRgba(0xFF8E24AA);
-    m_lightGreen50 = QColor::fromRgba(0xFFF1F8E9);
-    m_green200 = QColor::fromRgba(0xFFA5D6A7);
-    m_orderBoxFill = QColor::fromRgba(0xFFF3F9FF);
+    m_noFill = QColor(Qt::transparent);
+    m_onAccent = c(shade::white);
+    m_mutedText = c(shade::grey600);
+    m_errorText = c(shade::red700);
     m_pressOverlay = QColor::fromRgba(0x33000000);
+    m_liftShadow = withAlpha(m_shadow, 0.2);
+
+    m_successNotification = c(shade::green500);
+    m_failureNotification = c(shade::red500);
+    m_errorNotification = c(shade::redA200);
+
+    m_cardFill = c(shade::white);
+    m_rowText = c(shade::grey900);
+    m_orderRowBorder = c(shade::blue100);
+    m_availableRowBorder = c(shade::blueGrey100);
+    m_dragPreviewBorder = c(shade::blueGrey200);
+    m_dragHandle = c(shade::grey500);
+    m_orderBadge = c(shade::blue200);
+    m_orderBadgeText = c(shade::blue800);
+    m_changedRowFill = c(shade::orange50);
+    m_changedRowBorder = c(shade::orange300);
+    m_changedRowBadge = c(shade::orange200);
+    m_changedRowText = c(shade::orange800);
+    m_armedBadge = c(shade::red200);
+    m_onArmedBadge = c(shade::red800);
+    m_dropTarget = c(shade::green500);
+    m_editMarkFill = c(shade::blue50);
+    m_editMarkActiveFill = c(shade::blue100);
+    m_editIcon = c(shade::blue600);
+    m_animationIcon = c(shade::orange500);
+    m_movieIcon = c(shade::purple600);
+
+    // A blue lighter than any palette shade.
+    m_orderBoxFill = QColor::fromRgba(0xFFF3F9FF);
+    m_orderBoxBorder = c(shade::blue200);
+    m_availableBoxFill = c(shade::lightGreen50);
+    m_availableBoxBorder = c(shade::green200);
+
+    m_unsavedBadge = c(shade::orange50);
+    m_unsavedBadgeBorder = c(shade::orange500);
+    m_onUnsavedBadge = c(shade::orange800);
+    m_saveButtonFill = c(shade::green500);
+    m_historyIcon = c(shade::blue800);
+    m_disabledIcon = c(shade::grey400);
+
+    m_panelBorder = c(shade::grey300);
+    m_panelIcon = c(shade::grey700);
+    m_usageTrack = c(shade::grey300);
+    m_usageFillStart = c(shade::blue300);
+    m_usageFillEnd = c(shade::blue800);
+
+    m_disconnectBanner = c(shade::orange500);
+    m_errorPanelAccent = c(shade::redA200);
+    m_fieldOutline = c(shade::grey500);
+    m_fieldLabel = c(shade::grey700);
+    m_destructiveAction = c(shade::red700);
+
+    m_noDevicesText = c(shade::grey500);
+    m_tileFallbackFill = c(shade::blue50);
+    m_tileFallbackIcon = c(shade::blue500);
+    // The seed's purple, faint.
+    m_tileRipple = QColor::fromRgbF(0.25f, 0.15f, 0.45f, 0.12f);
 }
 
 QColor Theme::tone(const QString &palette, double toneValue) const
@@ -202,6 +246,13 @@ QColor Theme::tone(const QString &palette, double toneValue) const
     if (palette == QLatin1String("neutralVariant"))
         return toneColor(hue, 8.0, toneValue);
     return toneColor(hue, 4.0, toneValue);
+}
+
+QColor Theme::withAlpha(const QColor &color, double alpha) const
+{
+    QColor result = color;
+    result.setAlphaF(float(alpha));
+    return result;
 }
 
 } // namespace glimmercube

@@ -11,7 +11,7 @@ Item {
     property real radius: 8
     property real offsetY: 4
     property real blur: 8
-    property color color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.2)
+    property color color: Theme.liftShadow
 
     // One layer per pixel of the fall-off, outermost first. Layer k covers the points no further
     // than `grow` outside the shape; the layers over a point must compose to the blurred alpha
@@ -51,7 +51,7 @@ Item {
             width: Math.max(0, shadow.width + 2 * modelData.grow)
             height: Math.max(0, shadow.height + 2 * modelData.grow)
             radius: Math.max(0, Math.min(shadow.radius + modelData.grow, width / 2, height / 2))
-            color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b, modelData.alpha)
+            color: Theme.withAlpha(shadow.color, modelData.alpha)
         }
     }
 }

@@ -48,7 +48,7 @@ Dialog {
             objectName: "discardDiscard"
             text: "Discard"
             flat: true
-            Material.foreground: Theme.red700
+            Material.foreground: Theme.destructiveAction
             Accessible.name: text
             onClicked: {
                 dialog.close()

@@ -13,6 +13,7 @@ QtObject {
     // Shows message in red with a white "Dismiss" action; does nothing when contextItem's
     // screen has gone.
     function showError(contextItem, message) {
-        return Notifications.show(contextItem, message, Theme.redAccent, undefined, "Dismiss", "white")
+        return Notifications.show(contextItem, message, Theme.errorNotification, undefined,
+                                  "Dismiss", Theme.onAccent)
     }
 }

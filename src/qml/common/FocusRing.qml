@@ -4,7 +4,7 @@ import GlimmerCube
 // The keyboard focus mark: a clear outline drawn over whatever has the focus, never under it.
 Rectangle {
     objectName: "focusRing"
-    color: "transparent"
+    color: Theme.noFill
     radius: 8
     border.width: 2
     border.color: Theme.primary

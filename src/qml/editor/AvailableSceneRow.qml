@@ -39,8 +39,8 @@ Rectangle {
     objectName: "available_" + file
     implicitHeight: Theme.rowHeight
     radius: 8
-    color: "white"
-    border.color: Theme.blueGrey100
+    color: Theme.cardFill
+    border.color: Theme.availableRowBorder
     border.width: 1
     opacity: draggedFile.length > 0 && draggedFile === file ? 0.5 : 1
     clip: true
@@ -61,11 +61,11 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             radius: 6
-            color: row.editPressed || editHover.hovered ? Theme.blue100 : Theme.lightBlue
+            color: row.editPressed || editHover.hovered ? Theme.editMarkActiveFill : Theme.editMarkFill
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: row.editRequested()
-            Icon { anchors.centerIn: parent; name: "edit"; size: 18; color: Theme.blue600 }
+            Icon { anchors.centerIn: parent; name: "edit"; size: 18; color: Theme.editIcon }
             HoverHandler { id: editHover; cursorShape: Qt.PointingHandCursor }
         }
 
@@ -74,7 +74,7 @@ Rectangle {
             visible: !row.textAnimation
             name: "movie"
             size: 18
-            color: Theme.purple600
+            color: Theme.movieIcon
             Layout.preferredWidth: 28
         }
 
@@ -89,7 +89,7 @@ Rectangle {
                 elide: Label.ElideRight
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                color: Theme.grey900
+                color: Theme.rowText
             }
             Label {
                 objectName: "subtitle"
@@ -99,14 +99,14 @@ Rectangle {
                 maximumLineCount: 1
                 elide: Label.ElideRight
                 font.pixelSize: 12
-                color: Theme.grey600
+                color: Theme.mutedText
             }
         }
 
         Icon {
             name: "drag_indicator"
             size: 18
-            color: Theme.grey
+            color: Theme.dragHandle
             HoverHandler { cursorShape: Qt.SizeAllCursor }
         }
     }

@@ -71,8 +71,8 @@ ColumnLayout {
         objectName: "availableBox"
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(300, Math.max(box.list.contentHeight, noMatch.implicitHeight) + 16)
-        color: Theme.lightGreen50
-        border.color: Theme.green200
+        color: Theme.availableBoxFill
+        border.color: Theme.availableBoxBorder
         keyTarget: area.keyTarget
         accessibleName: "Available Scenes:"
 

@@ -42,7 +42,9 @@ Item {
         id: editor
         devicePath: view.devicePath
         onNotificationRequested: (text, kind, durationMs) => Notifications.show(
-            view, text, kind === SceneOrderEditor.Success ? Theme.green : Theme.red, durationMs)
+            view, text,
+            kind === SceneOrderEditor.Success ? Theme.successNotification : Theme.failureNotification,
+            durationMs)
         onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
     }
@@ -60,57 +62,11 @@ Item {
         }
     }
 
-    // A scene dragged from the available list: the pill follows the pointer, the order list
-    // shows what it is over, and the release drops it there. Lives in the view, so neither
-    // list scrolling nor rows coming and going ends it.
-    QtObject {
+    // A scene dragged from the available list into the order.
+    SceneDrag {
         id: sceneDrag
-        property bool active: false
-        property string fileName
-        property point pointer
-
-        function start(fileName, textAnimation, label, scenePoint) {
-            sceneDrag.fileName = fileName
-            if (view.preview) {
-                view.preview.sceneFile = fileName
-                view.preview.textAnimation = textAnimation
-                view.preview.label = label
-                view.preview.shown = true
-            }
-            active = true
-            move(scenePoint)
-        }
-        function move(scenePoint) {
-            pointer = scenePoint
-            refresh()
-        }
-        // Also after a scroll: what lies under a pointer that stood still may have changed.
-        function refresh() {
-            if (!active)
-                return
-            if (view.preview && view.preview.parent) {
-                const at = view.preview.parent.mapFromItem(null, pointer.x, pointer.y)
-                view.preview.x = at.x
-                view.preview.y = at.y
-            }
-            orderBox.sceneHoverAt(pointer)
-        }
-        function release(scenePoint) {
-            pointer = scenePoint
-            const fileName = sceneDrag.fileName
-            finish()
-            orderBox.dropScene(fileName, scenePoint)
-        }
-        function cancel() {
-            finish()
-            orderBox.clearSceneHover()
-        }
-        function finish() {
-            active = false
-            fileName = ""
-            if (view.preview)
-                view.preview.shown = false
-        }
+        preview: view.preview
+        orderBox: orderBox
     }
 
     DragAutoScroll {
@@ -145,7 +101,7 @@ Item {
             objectName: "rootPath"
             text: view.devicePath
             font.pixelSize: 14
-            color: Theme.grey600
+            color: Theme.mutedText
             Layout.fillWidth: true
             elide: Label.ElideMiddle
         }
@@ -191,14 +147,14 @@ Item {
                     width: unsavedText.implicitWidth + 16
                     height: unsavedText.implicitHeight + 8
                     radius: 12
-                    color: Theme.orange50
-                    border.color: Theme.orange
+                    color: Theme.unsavedBadge
+                    border.color: Theme.unsavedBadgeBorder
                     Label {
                         id: unsavedText
                         anchors.centerIn: parent
                         text: "Unsaved changes"
                         font.pixelSize: 12
-                        color: Theme.orange800
+                        color: Theme.onUnsavedBadge
                     }
                 }
                 Button {
@@ -209,13 +165,13 @@ Item {
                     highlighted: true
                     enabled: view.deviceConnected && !editor.saving
                     Accessible.name: text
-                    Material.accent: Theme.green
-                    Material.foreground: "white"
+                    Material.accent: Theme.saveButtonFill
+                    Material.foreground: Theme.onAccent
                     onClicked: editor.saveChanges()
                     contentItem: RowLayout {
                         spacing: 6
-                        Icon { name: "save"; size: 18; color: "white" }
-                        Label { text: saveButton.text; color: "white"; font: saveButton.font }
+                        Icon { name: "save"; size: 18; color: Theme.onAccent }
+                        Label { text: saveButton.text; color: Theme.onAccent; font: saveButton.font }
                     }
                 }
                 Button {
@@ -227,49 +183,29 @@ Item {
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
                         spacing: 6
-                        Icon { name: "refresh"; size: 18; color: Theme.grey600 }
-                        Label { text: resetButton.text; color: Theme.grey600; font: resetButton.font }
+                        Icon { name: "refresh"; size: 18; color: Theme.mutedText }
+                        Label { text: resetButton.text; color: Theme.mutedText; font: resetButton.font }
                     }
                 }
             }
         }
 
-        Item {
+        LoadState {
             id: orderArea
             objectName: "orderArea"
             Layout.fillWidth: true
-            implicitHeight: editor.orderStatus === SceneOrderEditor.Pending ? orderSpinner.implicitHeight
-                          : editor.orderStatus === SceneOrderEditor.Failed ? orderError.implicitHeight
-                          : editor.loadedOrderEmpty ? noScenes.implicitHeight
-                          : orderBox.height
-
-            BusyIndicator {
-                id: orderSpinner
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: visible
-                visible: editor.orderStatus === SceneOrderEditor.Pending
-            }
-            Label {
-                id: orderError
-                objectName: "orderError"
-                width: parent.width
-                visible: editor.orderStatus === SceneOrderEditor.Failed
-                text: "Error loading scenes: " + editor.orderError
-                color: Theme.red700
-                wrapMode: Label.Wrap
-            }
-            Label {
-                id: noScenes
-                objectName: "noScenes"
-                visible: editor.orderStatus === SceneOrderEditor.Done && editor.loadedOrderEmpty
-                text: "No animation scenes found"
-                color: Theme.grey600
-            }
+            status: editor.orderStatus
+            failureText: "Error loading scenes: " + editor.orderError
+            failureLabel.objectName: "orderError"
+            empty: editor.loadedOrderEmpty
+            emptyText: "No animation scenes found"
+            emptyLabel.objectName: "noScenes"
+            content: orderBox
 
             SceneOrderList {
                 id: orderBox
                 objectName: "orderBox"
-                visible: editor.orderStatus === SceneOrderEditor.Done && !editor.loadedOrderEmpty
+                visible: orderArea.ready
                 width: parent.width
                 height: implicitHeight
                 editor: view.editor
@@ -286,39 +222,21 @@ Item {
             font.bold: true
         }
 
-        Item {
+        LoadState {
+            id: availableScenesArea
             objectName: "availableArea"
             Layout.fillWidth: true
-            implicitHeight: editor.availableStatus === SceneOrderEditor.Pending ? availableSpinner.implicitHeight
-                          : editor.availableStatus === SceneOrderEditor.Failed ? availableError.implicitHeight
-                          : editor.availableModel.count === 0 ? noAvailable.implicitHeight
-                          : availableScenes.implicitHeight
+            status: editor.availableStatus
+            failureText: "Error loading available scenes: " + editor.availableError
+            failureLabel.objectName: "availableError"
+            empty: editor.availableModel.count === 0
+            emptyText: "No bundled scenes found in on_device/mk_I/animations"
+            emptyLabel.objectName: "noAvailable"
+            content: availableScenes
 
-            BusyIndicator {
-                id: availableSpinner
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: visible
-                visible: editor.availableStatus === SceneOrderEditor.Pending
-            }
-            Label {
-                id: availableError
-                objectName: "availableError"
-                width: parent.width
-                visible: editor.availableStatus === SceneOrderEditor.Failed
-                text: "Error loading available scenes: " + editor.availableError
-                color: Theme.red700
-                wrapMode: Label.Wrap
-            }
-            Label {
-                id: noAvailable
-                objectName: "noAvailable"
-                visible: editor.availableStatus === SceneOrderEditor.Done && editor.availableModel.count === 0
-                text: "No bundled scenes found in on_device/mk_I/animations"
-                color: Theme.grey600
-            }
             AvailableScenesList {
                 id: availableScenes
-                visible: editor.availableStatus === SceneOrderEditor.Done && editor.availableModel.count > 0
+                visible: availableScenesArea.ready
                 width: parent.width
                 editor: view.editor
                 keyTarget: keyboard.availableKeys

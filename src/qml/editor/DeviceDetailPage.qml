@@ -130,7 +130,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 name: "error_outline"
                 size: 64
-                color: Theme.redAccent
+                color: Theme.errorPanelAccent
             }
             Item { Layout.preferredHeight: 16 }
             Label {
@@ -145,7 +145,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Label.Wrap
                 text: controller.errorMessage
-                color: Theme.redAccent
+                color: Theme.errorPanelAccent
             }
             Item { Layout.preferredHeight: 16 }
             Button {

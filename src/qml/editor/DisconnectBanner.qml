@@ -11,7 +11,7 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 16
     radius: 8
-    color: Theme.orange
+    color: Theme.disconnectBanner
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: bannerText.text
@@ -22,13 +22,13 @@ Rectangle {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         spacing: 12
-        Icon { name: "warning"; size: 20; color: "white" }
+        Icon { name: "warning"; size: 20; color: Theme.onAccent }
         Label {
             id: bannerText
             objectName: "disconnectText"
             Layout.fillWidth: true
             text: "Device disconnected"
-            color: "white"
+            color: Theme.onAccent
             font.pixelSize: 15
             font.bold: true
             elide: Label.ElideRight

@@ -19,8 +19,8 @@ Pane {
     Material.elevation: 1
     background: Rectangle {
         radius: 12
-        color: "white"
-        border.color: Theme.grey300
+        color: Theme.cardFill
+        border.color: Theme.panelBorder
     }
 
     ColumnLayout {
@@ -29,7 +29,7 @@ Pane {
 
         RowLayout {
             spacing: 8
-            Icon { name: "storage"; size: 20; color: Theme.grey700 }
+            Icon { name: "storage"; size: 20; color: Theme.panelIcon }
             Label { text: "Disk Usage"; font.pixelSize: 16; font.weight: Font.DemiBold }
         }
 
@@ -40,7 +40,7 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: 20
             radius: 10
-            color: Theme.grey300
+            color: Theme.usageTrack
 
             Rectangle {
                 objectName: "usageFill"
@@ -50,8 +50,8 @@ Pane {
                 radius: 10
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Theme.blue300 }
-                    GradientStop { position: 1; color: Theme.blue800 }
+                    GradientStop { position: 0; color: Theme.usageFillStart }
+                    GradientStop { position: 1; color: Theme.usageFillEnd }
                 }
             }
 
@@ -62,7 +62,7 @@ Pane {
                 font.pixelSize: 12
                 font.bold: panel.capacityKnown
                 font.weight: panel.capacityKnown ? Font.Bold : Font.Medium
-                color: panel.capacityKnown ? "white" : Theme.grey600
+                color: panel.capacityKnown ? Theme.onAccent : Theme.mutedText
             }
         }
 
@@ -71,9 +71,9 @@ Pane {
         RowLayout {
             visible: panel.capacityKnown
             Layout.fillWidth: true
-            Label { text: panel.usedText; font.pixelSize: 12; color: Theme.grey600 }
+            Label { text: panel.usedText; font.pixelSize: 12; color: Theme.mutedText }
             Item { Layout.fillWidth: true }
-            Label { text: panel.freeText; font.pixelSize: 12; color: Theme.grey600 }
+            Label { text: panel.freeText; font.pixelSize: 12; color: Theme.mutedText }
         }
         Item { visible: panel.capacityKnown; Layout.preferredHeight: 4 }
         Label {
@@ -82,7 +82,7 @@ Pane {
             text: panel.totalText
             font.pixelSize: 11
             font.weight: Font.Medium
-            color: Theme.grey600
+            color: Theme.mutedText
         }
         Label {
             visible: !panel.capacityKnown
@@ -90,7 +90,7 @@ Pane {
             text: panel.usedText
             font.pixelSize: 12
             font.weight: Font.Medium
-            color: Theme.grey600
+            color: Theme.mutedText
         }
     }
 }

@@ -31,8 +31,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: "white"
-        border.color: Theme.blueGrey200
+        color: Theme.cardFill
+        border.color: Theme.dragPreviewBorder
         border.width: 1
     }
 
@@ -44,14 +44,14 @@ Item {
         Icon {
             name: preview.textAnimation ? "edit" : "animation"
             size: 18
-            color: preview.textAnimation ? Theme.blue600 : Theme.orange
+            color: preview.textAnimation ? Theme.editIcon : Theme.animationIcon
         }
         Label {
             objectName: "previewLabel"
             text: preview.label
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: Theme.grey900
+            color: Theme.rowText
         }
     }
 }

@@ -15,7 +15,7 @@ Item {
         objectName: "slotLine"
         width: parent.width
         height: 3
-        color: Theme.green
+        color: Theme.dropTarget
         visible: slot.lit
     }
 }

@@ -42,8 +42,9 @@ Rectangle {
     objectName: "card"
     implicitHeight: Math.max(Theme.rowHeight, content.implicitHeight + 24)
     radius: 8
-    color: changed ? Theme.orange50 : "white"
-    border.color: sceneHovered ? Theme.green : changed ? Theme.orange300 : Theme.blue100
+    color: changed ? Theme.changedRowFill : Theme.cardFill
+    border.color: sceneHovered ? Theme.dropTarget
+                  : changed ? Theme.changedRowBorder : Theme.orderRowBorder
     border.width: sceneHovered || changed ? 2 : 1
 
     RowLayout {
@@ -59,7 +60,8 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             radius: 14
-            color: card.armed ? Theme.red200 : card.changed ? Theme.orange200 : Theme.blue200
+            color: card.armed ? Theme.armedBadge
+                 : card.changed ? Theme.changedRowBadge : Theme.orderBadge
             // The keyboard reaches it through the list (Delete arms and deletes); assistive
             // tools press it directly.
             Accessible.role: Accessible.Button
@@ -82,14 +84,14 @@ Rectangle {
                 text: card.index + 1
                 font.pixelSize: 12
                 font.bold: true
-                color: card.changed ? Theme.orange800 : Theme.blue800
+                color: card.changed ? Theme.changedRowText : Theme.orderBadgeText
             }
             Icon {
                 anchors.centerIn: parent
                 visible: card.armed
                 name: "delete_forever"
                 size: 16
-                color: Theme.red800
+                color: Theme.onArmedBadge
             }
         }
 
@@ -100,11 +102,11 @@ Rectangle {
             implicitWidth: 28
             implicitHeight: 28
             radius: 6
-            color: pencilHover.hovered ? Theme.lightBlue : "transparent"
+            color: pencilHover.hovered ? Theme.editMarkFill : Theme.noFill
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: card.pencilActivated()
-            Icon { anchors.centerIn: parent; name: "edit"; size: 20; color: Theme.blue600 }
+            Icon { anchors.centerIn: parent; name: "edit"; size: 20; color: Theme.editIcon }
             HoverHandler { id: pencilHover; cursorShape: Qt.PointingHandCursor }
         }
 
@@ -113,7 +115,7 @@ Rectangle {
             visible: !card.editable
             name: card.kindIcon
             size: 20
-            color: card.kindIcon === "animation" ? Theme.orange : Theme.purple600
+            color: card.kindIcon === "animation" ? Theme.animationIcon : Theme.movieIcon
             Layout.preferredWidth: 28
         }
 
@@ -127,14 +129,14 @@ Rectangle {
             elide: Label.ElideRight
             font.pixelSize: 14
             font.weight: Font.Medium
-            color: card.changed ? Theme.orange800 : Theme.grey900
+            color: card.changed ? Theme.changedRowText : Theme.rowText
         }
 
         Icon {
             objectName: "handle"
             name: "drag_indicator"
             size: 18
-            color: Theme.grey
+            color: Theme.dragHandle
             HoverHandler { cursorShape: Qt.SizeAllCursor }
         }
     }

@@ -111,7 +111,7 @@ SceneListBox {
 
     implicitHeight: Math.min(400, box.list.contentHeight + 16)
     color: Theme.orderBoxFill
-    border.color: Theme.blue200
+    border.color: Theme.orderBoxBorder
     // The drop slot above each row keeps the first one off the box's top edge.
     listTopPadding: 0
     accessibleName: "Scene Order (Name):"

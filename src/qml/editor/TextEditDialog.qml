@@ -69,9 +69,9 @@ Dialog {
         property string label
         property bool focused
         radius: 4
-        color: "transparent"
+        color: Theme.noFill
         border.width: focused ? 2 : 1
-        border.color: focused ? Material.accentColor : Theme.grey
+        border.color: focused ? Material.accentColor : Theme.fieldOutline
         Label {
             x: 10
             y: -height / 2
@@ -79,7 +79,7 @@ Dialog {
             rightPadding: 4
             text: outline.label
             font.pixelSize: 12
-            color: outline.focused ? Material.accentColor : Theme.grey700
+            color: outline.focused ? Material.accentColor : Theme.fieldLabel
             background: Rectangle { color: dialog.Material.dialogColor }
         }
     }

@@ -20,7 +20,7 @@ RowLayout {
         contentItem: Icon {
             name: button.iconName
             size: 20
-            color: button.enabled ? Theme.blue800 : Theme.grey400
+            color: button.enabled ? Theme.historyIcon : Theme.disabledIcon
         }
         ToolTip.visible: hovered
         ToolTip.delay: 600

@@ -63,7 +63,7 @@ Item {
                         width: tile.size + 2 * modelData.spread
                         height: tile.size + 2 * modelData.spread
                         radius: 16 + modelData.spread
-                        color: Qt.rgba(0, 0, 0, modelData.alpha)
+                        color: Theme.withAlpha(Theme.shadow, modelData.alpha)
                     }
                 }
             }
@@ -103,7 +103,7 @@ Item {
                             objectName: "tileFallback"
                             anchors.fill: parent
                             visible: tile.showsFallback
-                            color: Theme.lightBlue
+                            color: Theme.tileFallbackFill
                             radius: 12
 
                             Icon {
@@ -111,7 +111,7 @@ Item {
                                 anchors.centerIn: parent
                                 name: "usb"
                                 size: tile.iconSize
-                                color: Theme.blue
+                                color: Theme.tileFallbackIcon
                             }
                         }
                     }
@@ -198,7 +198,7 @@ Item {
                 pressed: clickArea.pressed
                 anchor: clickArea
                 active: clickArea.down
-                color: Qt.rgba(0.25, 0.15, 0.45, 0.12)
+                color: Theme.tileRipple
             }
         }
     }

@@ -37,7 +37,7 @@ Page {
     Connections {
         target: DeviceEjector
         function onEjected(root) {
-            Notifications.show(page, "GLIMMERCUBE can be removed safely", Theme.green)
+            Notifications.show(page, "GLIMMERCUBE can be removed safely", Theme.successNotification)
         }
         function onEjectFailed(root, reason) {
             ErrorHandler.showError(page, "Could not eject GLIMMERCUBE: " + reason)
@@ -122,7 +122,7 @@ Page {
                     visible: controller.count === 0
                     text: "No GLIMMERCUBE devices detected"
                     font.pixelSize: 16
-                    color: Theme.grey
+                    color: Theme.noDevicesText
                 }
 
                 ListView {

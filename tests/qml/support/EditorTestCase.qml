@@ -32,11 +32,7 @@ ScreenTestCase {
     // Shows the device screen of the device at `path` alone on the stack and waits until its
     // editor has loaded the order.
     function openDevice(path) {
-        tryCompare(stack, "busy", false)
-        stack.clear(StackView.Immediate)
-        device = path
-        page = stack.push(pageComponent, { devicePath: path, deviceName: "GLIMMERCUBE" },
-                          StackView.Immediate)
+        showDevice(path)
         tryVerify(() => page.detailView !== null, loadTimeout)
         view = page.detailView
         editor = view.editor
@@ -44,6 +40,19 @@ ScreenTestCase {
         tryCompare(editor, "orderStatus", SceneOrderEditor.Done, loadTimeout)
         tryCompare(editor, "busy", false, loadTimeout)
         verify(Frames.waitForFrame(view))
+    }
+
+    // Shows the device screen of the device at `path` alone on the stack, without waiting for
+    // what it shows: a device that cannot be read never gets an editor.
+    function showDevice(path) {
+        tryCompare(stack, "busy", false)
+        view = null
+        editor = null
+        list = null
+        stack.clear(StackView.Immediate)
+        device = path
+        page = stack.push(pageComponent, { devicePath: path, deviceName: "GLIMMERCUBE" },
+                          StackView.Immediate)
     }
 
     // The item of order row `i` showing the working order's entry there; a long order scrolls
