@@ -77,7 +77,10 @@ int saveOrder(const Invocation &invocation)
     bool several = false;
     for (const RequestedEntry &requested : resolved) {
         if (requested.entry.isEmpty()) {
-            refusals.append(refusal(requested, ids, index));
+            // A name given twice is explained once.
+            const QString reason = refusal(requested, ids, index);
+            if (!refusals.contains(reason))
+                refusals.append(reason);
             several = several || requested.files.size() > 1;
         }
         entries.append(requested.entry);

@@ -155,7 +155,7 @@ private slots:
                                  << QStringLiteral("no NAME given; --empty writes an empty order")
                 + see;
         QTest::newRow("names of no file")
-            << words("save-order|ROOT|Clock Face|fire|ghost.json") << 1
+            << words("save-order|ROOT|Clock Face|fire|Clock Face|ghost.json") << 1
             << R"(nothing was written: "Clock Face" stands for no scene file; "fire" stands )"
                R"(for no scene file (it is an identifier, which --ids takes); "ghost.json" stands )"
                R"(for no scene file)";
