@@ -1,15 +1,13 @@
 #include "core/content/scene_listing.h"
 
+#include "core/content/scene_entries.h"
 #include "core/content/scene_names.h"
-
-#include <QHash>
-#include <QList>
 
 #include <algorithm>
 
 namespace glimmercube {
 
-QStringList getOrderedSceneFilesFromDevice(DeviceScenes &device)
+QList<OrderRow> getOrderedSceneRowsFromDevice(DeviceScenes &device)
 {
     try {
         const ShowcardLookup &found = device.lookup();
@@ -17,31 +15,29 @@ QStringList getOrderedSceneFilesFromDevice(DeviceScenes &device)
             return {};
         const QStringList &files = device.files();
 
-        // An entry names the files of that identifier and the file of that whole name. Indexing
-        // both once keeps a long order from comparing every entry with every file.
-        QHash<QString, QList<qsizetype>> byIdentifier;
-        QHash<QString, qsizetype> byFileName;
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            byIdentifier[sceneIdentifier(files.at(i))].append(i);
-            byFileName.insert(files.at(i), i);
-        }
-
-        QStringList names;
-        names.reserve(found.showcard.order.size());
+        // Indexing the files once keeps a long order from comparing every entry with every file.
+        const SceneEntryIndex index(files);
+        QList<OrderRow> rows;
+        rows.reserve(found.showcard.order.size());
         for (const QString &entry : found.showcard.order) {
-            QList<qsizetype> matches = byIdentifier.value(entry);
-            const auto whole = byFileName.constFind(entry);
-            if (whole != byFileName.cend() && !matches.contains(*whole))
-                matches.insert(std::lower_bound(matches.begin(), matches.end(), *whole)
-                                   - matches.begin(),
-                               *whole);
-            for (const qsizetype i : matches)
-                names.append(displayName(device.scene(files.at(i)), files.at(i)));
+            for (const qsizetype i : index.filesNamedBy(entry)) {
+                const QString &file = files.at(i);
+                rows.append(
+                    {displayName(device.scene(file), file), entry, file, index.entryNamingOnly(i)});
+            }
         }
-        return names;
+        return rows;
     } catch (const Failure &) {
         return {};
     }
+}
+
+QStringList getOrderedSceneFilesFromDevice(DeviceScenes &device)
+{
+    QStringList names;
+    for (const OrderRow &row : getOrderedSceneRowsFromDevice(device))
+        names.append(row.name);
+    return names;
 }
 
 QStringList loadAvailableScenesFromDevice(DeviceScenes &device)

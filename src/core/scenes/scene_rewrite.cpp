@@ -1,6 +1,7 @@
 #include "core/scenes/scene_rewrite.h"
 
 #include "core/content/device_scenes.h"
+#include "core/content/scene_entries.h"
 #include "core/content/scene_names.h"
 #include "core/files/containment.h"
 #include "core/files/json_file.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 
 namespace glimmercube {
 namespace {
@@ -32,71 +34,116 @@ bool answersEditSearch(const Json *object, const QString &fileName, const QStrin
 }
 
 // The file a display name stands for: the first in listing order that answers to it.
-QString fileForDisplayName(const QString &scene, DeviceScenes &device)
+std::optional<QString> fileForDisplayName(const QString &scene, DeviceScenes &device)
 {
     for (const QString &fileName : device.files()) {
         if (answersEditSearch(device.scene(fileName), fileName, scene))
             return fileName;
     }
-    throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ")
-                          + scene);
+    return std::nullopt;
 }
 
-// Puts `text` into item 1 of the first frame's text element. A scene whose first element is no
-// text element of at least two items keeps its frames; frames of the wrong shape fail.
-void replaceText(Json &object, const QString &text, const QString &path)
+// Puts `text` into item 1 of the first frame's text element and answers whether it did. A scene
+// whose first element is no text element of at least two items keeps its frames; frames of the
+// wrong shape fail.
+bool replaceText(Json &object, const QString &text, const QString &path)
 {
     const auto frames = object.find("frames");
     if (frames == object.end() || frames->is_null())
-        return;
+        return false;
     if (!frames->is_array())
         throw Failure::fromSystem(
             QStringLiteral("FormatException: '%1': \"frames\" is not an array").arg(path));
     if (frames->empty())
-        return;
+        return false;
     Json &first = frames->front();
     if (!first.is_array())
         throw Failure::fromSystem(
             QStringLiteral("FormatException: '%1': the first frame is not an array").arg(path));
     if (first.empty())
-        return;
+        return false;
     Json &element = first.front();
-    if (element.is_array() && element.size() >= 2 && element.front() == "text")
-        element.at(1) = text.toStdString();
+    if (!element.is_array() || element.size() < 2 || element.front() != "text")
+        return false;
+    element.at(1) = text.toStdString();
+    return true;
+}
+
+// The show card and scenes directory every rewrite needs. The listing is taken even when the
+// caller names the file: a directory that cannot be listed fails the rewrite either way.
+const ShowcardLookup &checkedDevice(DeviceScenes &device)
+{
+    if (!device.hasShowcardFile())
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + device.devicePath());
+    const ShowcardLookup &found = device.lookup();
+    if (found.outcome == ShowcardOutcome::NoShowcard)
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + device.devicePath());
+    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
+        throw Failure::stated(QStringLiteral("Scenes directory not found"));
+    device.files();
+    return found;
 }
 
 } // namespace
 
-QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
-                                 const QString &devicePath)
+SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit, DeviceScenes &device)
 {
-    DeviceScenes device(devicePath);
-    if (!device.hasShowcardFile())
-        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
-    const ShowcardLookup &found = device.lookup();
-    if (found.outcome == ShowcardOutcome::NoShowcard)
-        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
-    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
-        throw Failure::stated(QStringLiteral("Scenes directory not found"));
-    // The listing is taken even when the caller names the file: a directory that cannot be
-    // listed fails the rewrite either way.
-    device.files();
-
-    const QString fileName =
-        scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
+    const ShowcardLookup &found = checkedDevice(device);
     const QString path = found.scenesDirectory + QLatin1Char('/') + fileName;
     // A name given by the caller must stay one file of the scenes directory.
     if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
         throw Failure::stated(QStringLiteral("Animation file not found: ") + path);
-    const QString target = writeTargetInsideRoot(devicePath, path);
+    const QString target = writeTargetInsideRoot(device.devicePath(), path);
 
     Json object = json::readObject(path);
     const QString name = edit.name.trimmed();
     if (!name.isEmpty())
         object["name"] = name.toStdString();
-    replaceText(object, edit.text, path);
+    const bool textStored = replaceText(object, edit.text, path);
     json::writeFile(target, object);
-    return path;
+    return {path, textStored};
+}
+
+SceneRewrite rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
+                                      const QString &devicePath)
+{
+    DeviceScenes device(devicePath);
+    checkedDevice(device);
+    if (scene.endsWith(QLatin1String(".json")))
+        return rewriteSceneFile(scene, edit, device);
+    const std::optional<QString> fileName = fileForDisplayName(scene, device);
+    if (!fileName)
+        throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ")
+                              + scene);
+    return rewriteSceneFile(*fileName, edit, device);
+}
+
+QString findSceneFileByAnyName(const QString &scene, DeviceScenes &device)
+{
+    const ShowcardLookup &found = checkedDevice(device);
+    if (scene.endsWith(QLatin1String(".json"))) {
+        if (!device.sceneFileExists(scene))
+            throw Failure::stated(
+                QStringLiteral("No scene file '%1' in '%2'").arg(scene, found.scenesDirectory));
+        return scene;
+    }
+    if (const std::optional<QString> fileName = fileForDisplayName(scene, device))
+        return *fileName;
+    const QStringList &files = device.files();
+    const QList<qsizetype> named = SceneEntryIndex(files).filesNamedBy(scene);
+    if (named.size() == 1)
+        return files.at(named.first());
+    if (named.isEmpty())
+        throw Failure::stated(
+            QStringLiteral("No scene \"%1\" in '%2': no display name, identifier or file name "
+                           "there matches it")
+                .arg(scene, found.scenesDirectory));
+    QStringList candidates;
+    for (const qsizetype position : named)
+        candidates.append(QLatin1Char('\'') + files.at(position) + QLatin1Char('\''));
+    throw Failure::stated(
+        QStringLiteral("\"%1\" is the identifier of %2 scene files: %3")
+            .arg(scene, QString::number(named.size()), candidates.join(QStringLiteral(", "))));
 }
 
 bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
