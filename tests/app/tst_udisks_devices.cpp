@@ -28,19 +28,15 @@ class UdisksDevicesTest : public QObject
 
 private:
     UdisksStandIn m_standIn;
-    QStringList m_added;
 
     bool add(const QString &name, const QString &mountPoint, const DeviceIdentity &identity)
     {
-        m_added.append(name);
         return m_standIn.addFilesystem(name, u"GLIMMERCUBE"_s, {mountPoint}, u"drive_"_s + name,
                                        identity.volumeId, identity.driveSerial);
     }
 
     bool swap(const QString &from, const QString &to, const DeviceIdentity &identity)
     {
-        m_added.removeAll(from);
-        m_added.append(to);
         return m_standIn.swapFilesystem(from, to, identity.volumeId, u"drive_"_s + to,
                                         identity.driveSerial);
     }
@@ -54,16 +50,7 @@ private slots:
         DeviceManager::instance().setDriveFinder(nullptr);
     }
 
-    void cleanup()
-    {
-        for (const QString &name : std::as_const(m_added))
-            m_standIn.removeFilesystem(name);
-        m_added.clear();
-        for (const QString &method : {u"Unmount"_s, u"PowerOff"_s}) {
-            m_standIn.setFailure(method, QString(), QString());
-            m_standIn.setDelay(method, 0);
-        }
-    }
+    void cleanup() { QVERIFY2(m_standIn.reset(), qPrintable(m_standIn.error())); }
 
     void listedDevicesCarryTheirIdentity()
     {

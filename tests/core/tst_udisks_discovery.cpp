@@ -41,14 +41,12 @@ class UdisksDiscoveryTest : public QObject
 
 private:
     UdisksStandIn m_standIn;
-    QStringList m_added;
     // Answers only when udisks2 does not: its answer shows that the fallback was asked.
     std::shared_ptr<ScriptedDriveFinder> m_fallback =
         std::make_shared<ScriptedDriveFinder>(QList<Step>{drives({u"fallback"_s})});
 
     bool add(const Volume &volume)
     {
-        m_added.append(volume.name);
         return m_standIn.addFilesystem(volume.name, volume.label, volume.mountPoints, volume.drive,
                                        volume.uuid, volume.serial);
     }
@@ -61,16 +59,8 @@ private slots:
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_standIn.address().toUtf8());
     }
 
-    void cleanup()
-    {
-        for (const QString &name : std::as_const(m_added))
-            m_standIn.removeFilesystem(name);
-        m_added.clear();
-        for (const QString &method : {u"Unmount"_s, u"PowerOff"_s}) {
-            m_standIn.setFailure(method, QString(), QString());
-            m_standIn.setDelay(method, 0);
-        }
-    }
+    // Unchecked: the last test takes the bus away.
+    void cleanup() { m_standIn.reset(); }
 
     void findsMountedCubes_data()
     {
@@ -188,7 +178,6 @@ private slots:
         const DeviceIdentity cubeE{u"EEEE-0005"_s, u"SER-E"_s};
         QVERIFY(m_standIn.swapFilesystem(u"sdb1"_s, u"sde1"_s, cubeE.volumeId, u"cube_e"_s,
                                          cubeE.driveSerial));
-        m_added.append(u"sde1"_s);
         QCOMPARE(finder.identityAt(mount), cubeE);
         QCOMPARE(compareIdentities(cubeA, finder.identityAt(mount)), IdentityMatch::Different);
         QTRY_VERIFY_WITH_TIMEOUT(watcher.lastEmitted().contains(FoundDrive{mount, cubeE}), 10000);
@@ -218,7 +207,6 @@ private slots:
         // A file system on no drive has nothing to power off.
         ejector.eject(u"/mnt/loop"_s);
         QCOMPARE(m_standIn.calls().mid(2), QStringList{u"Unmount "_s + blockPath + u"loop0"_s});
-        m_added.removeAll(u"sdb1"_s); // gone with its drive
     }
 
     void ejectOutcomes_data()
@@ -308,7 +296,6 @@ private slots:
         QCOMPARE(m_standIn.calls().mid(before),
                  (QStringList{u"Unmount "_s + blockPath + u"sdb1"_s,
                               u"PowerOff "_s + drivePath + u"cube_a"_s}));
-        m_added.removeAll(u"sdb1"_s); // gone with its drive
     }
 
     void ejectOfAGoneDeviceFails()
@@ -325,7 +312,6 @@ private slots:
     {
         QVERIFY(add({u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s}));
         QVERIFY(m_standIn.stopService());
-        m_added.clear(); // gone with the service
         QCOMPARE(UdisksDriveFinder(m_fallback).findDrives(), QStringList{u"fallback"_s});
         QVERIFY(!UdisksDriveEjector().canEject(u"/media/u/GLIMMERCUBE"_s));
         QVERIFY_THROWS_EXCEPTION(Failure, UdisksDriveEjector().eject(u"/media/u/GLIMMERCUBE"_s));

@@ -237,6 +237,12 @@ private:
             QTimer::singleShot(delay, this, std::move(respond));
     }
 
+    void releaseCalls()
+    {
+        for (const std::function<void()> &respond : std::exchange(m_held, {}))
+            respond();
+    }
+
     void unmount(const QDBusMessage &message, const QString &name)
     {
         answer(message, u"Unmount"_s, [this, message, name] {
@@ -286,8 +292,13 @@ private:
         } else if (member == u"SetDelay"_s && args.size() == 2) {
             m_delays.insert(args.at(0).toString(), args.at(1).toInt());
         } else if (member == u"ReleaseCalls"_s && args.isEmpty()) {
-            for (const std::function<void()> &respond : std::exchange(m_held, {}))
-                respond();
+            releaseCalls();
+        } else if (member == u"Reset"_s && args.isEmpty()) {
+            releaseCalls();
+            m_failures.clear();
+            m_delays.clear();
+            for (const QString &name : m_filesystems.keys())
+                removeFilesystem(name);
         } else if (member == u"SetMountPoints"_s && args.size() == 2) {
             setMountPoints(args.at(0).toString(), args.at(1).toStringList());
         } else if (member == u"SetFailure"_s && args.size() == 3) {

@@ -11,7 +11,8 @@
 //   setFailure                                          Unmount or PowerOff refused with a given
 //                                                       D-Bus error;
 //   setDelay, releaseCalls                              Unmount or PowerOff answered late, or held
-//                                                       until the test releases them.
+//                                                       until the test releases them;
+//   reset                                               all of it undone, between tests.
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -172,6 +173,9 @@ public:
     static constexpr int neverAnswer = -1;
     /// Answers every call held by neverAnswer, in the order they came.
     bool releaseCalls() { return control(QStringLiteral("ReleaseCalls"), {}); }
+    /// Back to the start, for the next test: held calls answered, every file system removed,
+    /// Unmount and PowerOff answering at once and succeeding. The list of calls is kept.
+    bool reset() { return control(QStringLiteral("Reset"), {}); }
     /// The Unmount and PowerOff calls received so far, each "Method /object/path".
     QStringList calls()
     {

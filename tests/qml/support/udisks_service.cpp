@@ -78,6 +78,11 @@ bool UdisksService::releaseCalls()
     return m_standIn->releaseCalls();
 }
 
+bool UdisksService::reset()
+{
+    return m_standIn->reset();
+}
+
 bool UdisksService::setFailure(const QString &method, const QString &errorName,
                                const QString &message)
 {

@@ -51,6 +51,8 @@ public:
     /// Unmount or PowerOff answered `milliseconds` late; -1 holds them until releaseCalls().
     Q_INVOKABLE bool setDelay(const QString &method, int milliseconds);
     Q_INVOKABLE bool releaseCalls();
+    /// No file system, no failure, no delay: the stand-in as it started (see UdisksStandIn::reset).
+    Q_INVOKABLE bool reset();
     Q_INVOKABLE QStringList calls() const;
 
 private:
