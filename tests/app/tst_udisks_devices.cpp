@@ -5,7 +5,7 @@
 #include "app/home/device_list_controller.h"
 #include "core/discovery/device_manager.h"
 
-#include "udisks_standin/udisks_standin_fixture.h"
+#include "shared/udisks_standin.h"
 
 #include <QSignalSpy>
 #include <QTest>
