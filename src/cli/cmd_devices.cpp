@@ -12,11 +12,22 @@
 namespace glimmercube::cli {
 namespace {
 
+// A part of an identity the system did not tell is null, so a script never takes "" for a serial.
+Json identityPart(const QString &part)
+{
+    return part.isEmpty() ? Json(nullptr) : toJson(part);
+}
+
 Json devicesJson(const QList<DeviceInfo> &devices)
 {
     Json list = Json::array();
-    for (const DeviceInfo &device : devices)
-        list.push_back({{"path", toJson(device.path)}, {"name", toJson(device.name)}});
+    for (const DeviceInfo &device : devices) {
+        list.push_back({{"path", toJson(device.path)},
+                        {"name", toJson(device.name)},
+                        {"identity",
+                         {{"volumeId", identityPart(device.identity.volumeId)},
+                          {"driveSerial", identityPart(device.identity.driveSerial)}}}});
+    }
     return list;
 }
 
@@ -85,9 +96,13 @@ int eject(const Invocation &invocation)
     const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
     if (!ejector->canEject(mountPoint))
         failWith(NotADevice, named + QStringLiteral(" is not a device this system can eject"));
-    ejector->eject(mountPoint);
+    try {
+        ejector->eject(mountPoint);
+    } catch (...) {
+        failWith(Failed, ejectFailedMessage(mountPoint, std::current_exception()));
+    }
     return printJson(
-        {{"ejected", toJson(mountPoint)}, {"message", "GLIMMERCUBE can be removed safely"}});
+        {{"ejected", toJson(mountPoint)}, {"message", toJson(ejectSucceededMessage(mountPoint))}});
 }
 
 } // namespace
@@ -102,15 +117,19 @@ std::vector<Command> deviceCommands()
                         "system's volume list; writes nothing."),
          {},
          {},
-         QStringLiteral("A JSON array of objects {\"path\": ROOT, \"name\": ...}, in the order the "
-                        "system reports them."),
+         QStringLiteral("A JSON array of objects {\"path\": ROOT, \"name\": ..., \"identity\": "
+                        "{\"volumeId\": ..., \"driveSerial\": ...}}, in the order the system "
+                        "reports them. volumeId is the file system's serial (\"1234-ABCD\"), "
+                        "driveSerial the drive's serial number; each is null where the system "
+                        "does not tell it (always for simulated drives)."),
          {{Done, QStringLiteral("the list was printed")},
           {Failed, QStringLiteral("the volume list could not be read")},
           {UsageError, QStringLiteral("usage error: unknown option or an argument")}},
          findDevices},
         {QStringLiteral("watch"),
          QStringLiteral("print the device list whenever it changes"),
-         QStringLiteral("Prints the device list at once and again whenever it changes, until it "
+         QStringLiteral("Prints the device list at once and again whenever it changes (a device "
+                        "added or removed, or another volume at the same mount point), until it "
                         "is stopped or has printed N lists. A lookup that fails is reported on "
                         "standard error and watching goes on. Reads the system's volume list "
                         "every 2 seconds, and at once when the system announces a change; "
@@ -136,10 +155,13 @@ std::vector<Command> deviceCommands()
                         "device's files."),
          {rootArgument()},
          {},
-         QStringLiteral("An object {\"ejected\": MOUNT POINT, \"message\": ...}."),
+         QStringLiteral("An object {\"ejected\": MOUNT POINT, \"message\": ...}; the message names "
+                        "the device as the application's tile does (\"GLIMMERCUBE1 can be "
+                        "removed safely\"). The device counts as ejected once its volume is "
+                        "unmounted, also where its drive cannot be powered off."),
          {{Done, QStringLiteral("the device can be pulled")},
           {Failed,
-           QStringLiteral("the system refused, for example because the volume is busy; "
+           QStringLiteral("the system refused, for example because the volume is in use; "
                           "the device stays mounted")},
           {UsageError, QStringLiteral("usage error: unknown option, missing or extra argument")},
           {NotADevice,

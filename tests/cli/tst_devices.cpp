@@ -62,7 +62,11 @@ QList<QStringList> devicesIn(const QByteArray &out)
     for (const QJsonValue &value : document.array()) {
         const QJsonObject object = value.toObject();
         devices.append({object.value(u"path"_s).toString(), object.value(u"name"_s).toString()});
-        if (object.keys() != QStringList{u"name"_s, u"path"_s})
+        // The Windows volume serial is read only by a Windows build.
+        const QJsonObject unknown{{u"volumeId"_s, QJsonValue::Null},
+                                  {u"driveSerial"_s, QJsonValue::Null}};
+        if (object.keys() != QStringList{u"identity"_s, u"name"_s, u"path"_s}
+            || object.value(u"identity"_s) != unknown)
             devices.append({u"unexpected members"_s});
     }
     return devices;
@@ -135,9 +139,11 @@ private slots:
         QVERIFY(writeTool(QDir(dir.path()), u"powershell"_s, "E:\r\n"));
         CliRun run = runCli({u"devices"_s}, windowsLookupEnvironment(dir.path()));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out,
-                 QByteArray(
-                     "[\n  {\n    \"path\": \"E:\",\n    \"name\": \"E: GLIMMERCUBE\"\n  }\n]\n"));
+        QCOMPARE(
+            run.out,
+            QByteArray("[\n  {\n    \"path\": \"E:\",\n    \"name\": \"E: GLIMMERCUBE\",\n"
+                       "    \"identity\": {\n      \"volumeId\": null,\n      \"driveSerial\": "
+                       "null\n    }\n  }\n]\n"));
 
         QVERIFY(writeTool(QDir(dir.path()), u"powershell"_s, ""));
         QVERIFY(writeTool(QDir(dir.path()), u"wmic"_s, ""));
@@ -158,10 +164,12 @@ private slots:
 
         const CliRun run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        // A simulated drive is a folder: it has no identity.
+        const QByteArray unknown = R"("identity":{"volumeId":null,"driveSerial":null})";
         const QByteArray expected = "[{\"path\":\""
-            + QFile::encodeName(dir.filePath(u"a/GLIMMERCUBE"_s))
-            + "\",\"name\":\"GLIMMERCUBE\"},{\"path\":\""
-            + QFile::encodeName(dir.filePath(u"b/cube"_s)) + "\",\"name\":\"cube\"}]\n";
+            + QFile::encodeName(dir.filePath(u"a/GLIMMERCUBE"_s)) + "\",\"name\":\"GLIMMERCUBE\","
+            + unknown + "},{\"path\":\"" + QFile::encodeName(dir.filePath(u"b/cube"_s))
+            + "\",\"name\":\"cube\"," + unknown + "}]\n";
         QCOMPARE(run.out, expected);
     }
 

@@ -48,10 +48,11 @@ private:
     }
 
     bool add(const QString &name, const QString &label, const QStringList &mounts,
-             const QString &driveName)
+             const QString &driveName, const QString &uuid = QString(),
+             const QString &serial = QString())
     {
         m_added.append(name);
-        return m_standIn.addFilesystem(name, label, mounts, driveName);
+        return m_standIn.addFilesystem(name, label, mounts, driveName, uuid, serial);
     }
 
 private slots:
@@ -63,39 +64,69 @@ private slots:
             m_standIn.removeFilesystem(name);
         m_added.clear();
         m_standIn.setFailure(u"Unmount"_s, QString(), QString());
+        m_standIn.setFailure(u"PowerOff"_s, QString(), QString());
     }
 
     void devicesListsEveryMountedCube()
     {
-        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s));
-        QVERIFY(add(u"sdc1"_s, u"glimmercube"_s, {u"/media/u/GLIMMERCUBE1"_s}, u"cube_b"_s));
+        // A cube whose drive tells its serial, and a cheap one that tells none.
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s,
+                    u"1234-ABCD"_s, u"AA0001"_s));
+        QVERIFY(add(u"sdc1"_s, u"glimmercube"_s, {u"/media/u/GLIMMERCUBE1"_s}, u"cube_b"_s,
+                    u"1234-ABCD"_s));
         QVERIFY(add(u"sdd1"_s, u"GLIMMERCUBE"_s, {}, u"cube_c"_s));
         QVERIFY(add(u"sde1"_s, u"PHOTOS"_s, {u"/media/u/PHOTOS"_s}, u"stick"_s));
         const CliRun run = runCli({u"devices"_s}, udisksEnvironment());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out,
-                 QByteArray("[\n  {\n    \"path\": \"/media/u/GLIMMERCUBE\",\n    \"name\": "
-                            "\"GLIMMERCUBE\"\n  },\n"
-                            "  {\n    \"path\": \"/media/u/GLIMMERCUBE1\",\n    \"name\": "
-                            "\"GLIMMERCUBE1\"\n  }\n]\n"));
+                 QByteArray("[\n"
+                            "  {\n"
+                            "    \"path\": \"/media/u/GLIMMERCUBE\",\n"
+                            "    \"name\": \"GLIMMERCUBE\",\n"
+                            "    \"identity\": {\n"
+                            "      \"volumeId\": \"1234-ABCD\",\n"
+                            "      \"driveSerial\": \"AA0001\"\n"
+                            "    }\n"
+                            "  },\n"
+                            "  {\n"
+                            "    \"path\": \"/media/u/GLIMMERCUBE1\",\n"
+                            "    \"name\": \"GLIMMERCUBE1\",\n"
+                            "    \"identity\": {\n"
+                            "      \"volumeId\": \"1234-ABCD\",\n"
+                            "      \"driveSerial\": null\n"
+                            "    }\n"
+                            "  }\n"
+                            "]\n"));
     }
 
     void watchFollowsTheServiceSignals()
     {
         QProcess watch;
         watch.setProcessEnvironment(udisksEnvironment());
-        watch.start(QString::fromUtf8(GLIMMERCUBE_CLI_PATH), {u"watch"_s, u"--count"_s, u"3"_s});
+        watch.start(QString::fromUtf8(GLIMMERCUBE_CLI_PATH), {u"watch"_s, u"--count"_s, u"4"_s});
         QVERIFY(watch.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(watch.canReadLine(), 20000);
         QCOMPARE(watch.readLine(), QByteArray("[]\n"));
 
-        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s));
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s,
+                    u"1111-AAAA"_s));
         QTRY_VERIFY_WITH_TIMEOUT(watch.canReadLine(), 20000);
         QCOMPARE(watch.readLine(),
-                 QByteArray(R"([{"path":"/media/u/GLIMMERCUBE","name":"GLIMMERCUBE"}])"
+                 QByteArray(R"([{"path":"/media/u/GLIMMERCUBE","name":"GLIMMERCUBE",)"
+                            R"("identity":{"volumeId":"1111-AAAA","driveSerial":null}}])"
                             "\n"));
 
-        QVERIFY(m_standIn.removeFilesystem(u"sdb1"_s));
+        // Another cube at the same mount point is a change, although the paths are the same.
+        m_added.append(u"sdc1"_s);
+        QVERIFY(m_standIn.swapFilesystem(u"sdb1"_s, u"sdc1"_s, u"2222-BBBB"_s, u"cube_b"_s,
+                                         u"BB0002"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.canReadLine(), 20000);
+        QCOMPARE(watch.readLine(),
+                 QByteArray(R"([{"path":"/media/u/GLIMMERCUBE","name":"GLIMMERCUBE",)"
+                            R"("identity":{"volumeId":"2222-BBBB","driveSerial":"BB0002"}}])"
+                            "\n"));
+
+        QVERIFY(m_standIn.removeFilesystem(u"sdc1"_s));
         QVERIFY(watch.waitForFinished(20000));
         QCOMPARE(watch.readAll(), QByteArray("[]\n"));
         QCOMPARE(watch.exitCode(), 0);
@@ -104,40 +135,56 @@ private slots:
     void ejectReportsTheOutcome_data()
     {
         QTest::addColumn<QString>("given"); // how ROOT is given: "path", "relative" or "link"
-        QTest::addColumn<QString>("busy"); // the reason udisks2 gives, or empty: it succeeds
+        QTest::addColumn<QString>("failing"); // the method udisks2 refuses, or empty
+        QTest::addColumn<QString>("errorName"); // the D-Bus error it refuses with
         QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>(
+            "message"); // on standard output when done, else on standard error
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<bool>("mountedAfter");
 
-        const QStringList ejected{u"Unmount "_s + block + u"sdb1"_s,
-                                  u"PowerOff "_s + drive + u"cube_a"_s};
-        QTest::newRow("ejected") << u"path"_s << QString() << 0 << ejected << false;
+        const QString unmount = u"Unmount "_s + block + u"sdb1"_s;
+        const QStringList ejected{unmount, u"PowerOff "_s + drive + u"cube_a"_s};
+        // The mount folder is GLIMMERCUBE1, as for the second of two cubes: messages name it so.
+        const QString removable = u"GLIMMERCUBE1 can be removed safely"_s;
+        QTest::newRow("ejected") << u"path"_s << QString() << QString() << 0 << removable << ejected
+                                 << false;
         QTest::newRow("ejected by a relative path")
-            << u"relative"_s << QString() << 0 << ejected << false;
+            << u"relative"_s << QString() << QString() << 0 << removable << ejected << false;
         QTest::newRow("ejected through a link to the mount point")
-            << u"link"_s << QString() << 0 << ejected << false;
-        QTest::newRow("busy") << u"path"_s << u"Error unmounting /dev/sdb1: target is busy"_s << 1
-                              << QStringList{u"Unmount "_s + block + u"sdb1"_s} << true;
+            << u"link"_s << QString() << QString() << 0 << removable << ejected << false;
+        QTest::newRow("power-off refused: unmounted is ejected")
+            << u"path"_s << u"PowerOff"_s << u"org.freedesktop.UDisks2.Error.Failed"_s << 0
+            << removable << ejected << false;
+        QTest::newRow("busy")
+            << u"path"_s << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.DeviceBusy"_s << 1
+            << u"GLIMMERCUBE1 is in use. Close any files or windows that use it, then try again."_s
+            << QStringList{unmount} << true;
+        QTest::newRow("refused for another reason")
+            << u"path"_s << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.Failed"_s << 1
+            << u"GLIMMERCUBE1 could not be ejected. The system said no"_s << QStringList{unmount}
+            << true;
     }
 
     void ejectReportsTheOutcome()
     {
         QFETCH(QString, given);
-        QFETCH(QString, busy);
+        QFETCH(QString, failing);
+        QFETCH(QString, errorName);
         QFETCH(int, exitCode);
+        QFETCH(QString, message);
         QFETCH(QStringList, calls);
         QFETCH(bool, mountedAfter);
         QTemporaryDir mounts;
-        QVERIFY(QDir(mounts.path()).mkpath(u"media/GLIMMERCUBE"_s));
+        QVERIFY(QDir(mounts.path()).mkpath(u"media/GLIMMERCUBE1"_s));
         const QString mount =
-            QFileInfo(mounts.filePath(u"media/GLIMMERCUBE"_s)).canonicalFilePath();
+            QFileInfo(mounts.filePath(u"media/GLIMMERCUBE1"_s)).canonicalFilePath();
         QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {mount}, u"cube_a"_s));
-        if (!busy.isEmpty())
-            QVERIFY(m_standIn.setFailure(u"Unmount"_s,
-                                         u"org.freedesktop.UDisks2.Error.DeviceBusy"_s, busy));
+        if (!failing.isEmpty())
+            QVERIFY(m_standIn.setFailure(failing, errorName, u"The system said no"_s));
         QString root = mount;
         if (given == u"relative"_s)
-            root = u"media/../media/GLIMMERCUBE/"_s;
+            root = u"media/../media/GLIMMERCUBE1/"_s;
         if (given == u"link"_s) {
             root = mounts.filePath(u"cube"_s);
             QVERIFY(QFile::link(mount, root));
@@ -148,12 +195,11 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
             QCOMPARE(run.out,
-                     QByteArray("{\n  \"ejected\": \"" + mount.toUtf8()
-                                + "\",\n  \"message\": \"GLIMMERCUBE can be removed "
-                                  "safely\"\n}\n"));
+                     QByteArray("{\n  \"ejected\": \"" + mount.toUtf8() + "\",\n  \"message\": \""
+                                + message.toUtf8() + "\"\n}\n"));
         } else {
             QCOMPARE(run.out, QByteArray());
-            QCOMPARE(run.err, u"glimmercube-cli eject: "_s + busy + u'\n');
+            QCOMPARE(run.err, u"glimmercube-cli eject: "_s + message + u'\n');
         }
         QCOMPARE(m_standIn.calls().mid(before), calls);
         QCOMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out),
@@ -223,7 +269,8 @@ private slots:
         const CliRun run = runCli({u"watch"_s, u"--count"_s, u"1"_s}, environment, 15000);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out,
-                 QByteArray(R"([{"path":"E:","name":"E: GLIMMERCUBE"}])"
+                 QByteArray(R"([{"path":"E:","name":"E: GLIMMERCUBE",)"
+                            R"("identity":{"volumeId":null,"driveSerial":null}}])"
                             "\n"));
         QFile pids(tools.filePath(u"pids"_s));
         QVERIFY(pids.open(QIODevice::ReadOnly));

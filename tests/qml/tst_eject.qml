@@ -32,7 +32,10 @@ AppSurface {
 
         property string first
         property string second
+        readonly property string busyError: "org.freedesktop.UDisks2.Error.DeviceBusy"
         readonly property string busyReason: "Error unmounting /dev/sdb1: target is busy"
+        readonly property string firstInUse:
+            "GLIMMERCUBE is in use. Close any files or windows that use it, then try again."
 
         function initTestCase() {
             verify(UdisksService.start(), UdisksService.error())
@@ -54,9 +57,11 @@ AppSurface {
         function cleanup() {
             tryCompare(stack, "busy", false)
             stack.clear(StackView.Immediate)
-            UdisksService.removeFilesystem("sdb1")
-            UdisksService.removeFilesystem("sdc1")
-            UdisksService.setFailure("Unmount", "", "")
+            // Answers a held call too, so no eject outlives its test.
+            verify(UdisksService.reset(), UdisksService.error())
+            tryCompare(DeviceEjector, "ejecting", [])
+            root.width = 1024
+            root.height = 768
             clearNotifications()
         }
 
@@ -99,8 +104,6 @@ AppSurface {
             verify(ejectButtonOf(home, first).enabled)
             findChild(home, "deviceList").positionViewAtBeginning()
             shoot(root, "home-udisks-two-cubes")
-            root.width = 1024
-            root.height = 768
         }
 
         function test_ejectFromTheHomePage() {
@@ -119,11 +122,11 @@ AppSurface {
         }
 
         function test_busyDeviceStaysWithTheReason() {
-            verify(UdisksService.setFailure("Unmount", "org.freedesktop.UDisks2.Error.DeviceBusy", busyReason))
+            verify(UdisksService.setFailure("Unmount", busyError, busyReason))
             const home = openHome()
             const callsBefore = UdisksService.calls().length
             mouseClick(ejectButtonOf(home, first))
-            tryCompare(host, "text", "Could not eject GLIMMERCUBE: " + busyReason, 10000)
+            tryCompare(host, "text", firstInUse, 10000)
             compare(host.background, Theme.errorNotification)
             compare(host.actionText, "Dismiss")
             compare(UdisksService.calls().slice(callsBefore), ["Unmount /org/freedesktop/UDisks2/block_devices/sdb1"])
@@ -132,6 +135,134 @@ AppSurface {
             findChild(home, "deviceList").positionViewAtBeginning()
             tryCompare(host, "shownFraction", 1)
             shoot(root, "eject-busy")
+        }
+
+        // The unmount is held until the test answers it, as a slow device keeps it waiting.
+        function test_tileShowsTheEjectUntilItEnds_data() {
+            const inUse = "GLIMMERCUBE1 is in use. Close any files or windows that use it, then try again."
+            const removable = "GLIMMERCUBE1 can be removed safely"
+            const refused = "org.freedesktop.UDisks2.Error.Failed"
+            const powerOffRefused = "Error powering off drive: not supported"
+            const unmountRefused = "Error unmounting /dev/sdc1: not permitted"
+            return [
+                { tag: "ejected", method: "", error: "", text: "", message: removable,
+                  tileStays: false },
+                { tag: "unmounted, power-off refused", method: "PowerOff", error: refused,
+                  text: powerOffRefused, message: removable, tileStays: false },
+                { tag: "in use", method: "Unmount", error: busyError, text: busyReason,
+                  message: inUse, tileStays: true },
+                { tag: "refused", method: "Unmount", error: refused, text: unmountRefused,
+                  message: "GLIMMERCUBE1 could not be ejected. " + unmountRefused, tileStays: true }
+            ]
+        }
+
+        function test_tileShowsTheEjectUntilItEnds(data) {
+            root.width = 480
+            root.height = 1150
+            if (data.method !== "")
+                verify(UdisksService.setFailure(data.method, data.error, data.text))
+            verify(UdisksService.setDelay("Unmount", -1))
+            const home = openHome()
+            const button = ejectButtonOf(home, second)
+            const tile = tileFor(home, second)
+            const state = findChild(tile, "tileEjecting")
+            verify(!state.visible)
+            const callsBefore = UdisksService.calls().length
+            mouseClick(button)
+
+            tryCompare(state, "visible", true)
+            compare(findChild(tile, "tileEjectingLabel").text, "Ejecting\u2026")
+            verify(findChild(tile, "tileEjectingIndicator").running)
+            verify(!button.enabled)
+            compare(tile.device.name, "GLIMMERCUBE1") // the name stays, under the picture
+            // Neither a second eject nor opening the device while it goes.
+            mouseClick(button)
+            mouseClick(findChild(tile, "tileName"))
+            compare(stack.depth, 1)
+            verify(!findChild(tileFor(home, first), "tileEjecting").visible)
+            if (data.tag === "ejected") {
+                findChild(home, "deviceList").positionViewAtBeginning()
+                verify(Frames.waitForFrame(state))
+                shoot(root, "home-ejecting")
+            }
+
+            // The tile changes when the eject starts; the Unmount reaches the service a moment
+            // later, and only a call that has arrived can be answered.
+            tryVerify(() => UdisksService.calls().length > callsBefore, 10000)
+            verify(UdisksService.releaseCalls())
+            tryCompare(host, "text", data.message, 10000)
+            compare(host.background, data.tileStays ? Theme.errorNotification : Theme.successNotification)
+            const unmount = "Unmount /org/freedesktop/UDisks2/block_devices/sdc1"
+            compare(UdisksService.calls().slice(callsBefore),
+                    data.tileStays ? [unmount] : [unmount, "PowerOff /org/freedesktop/UDisks2/drives/cube_b"])
+            if (data.tileStays) {
+                compare(DeviceEjector.ejecting, [])
+                const again = tileFor(home, second)
+                verify(!findChild(again, "tileEjecting").visible)
+                verify(findChild(again, "tileEjectButton").enabled)
+                compare(findChild(home, "deviceList").count, 2)
+                mouseClick(findChild(again, "tileName"))
+                tryCompare(stack, "depth", 2)
+            } else {
+                tryCompare(findChild(home, "deviceList"), "count", 1, 10000)
+                compare(home.devices[0].path, first)
+            }
+        }
+
+        // The picture as drawn (it keeps its aspect, centred in its area), in `item`'s coordinates.
+        function paintedPicture(picture, item) {
+            const width = picture.paintedSize.width
+            const height = picture.paintedSize.height
+            const origin = picture.mapToItem(item, (picture.width - width) / 2,
+                                             (picture.height - height) / 2)
+            return Qt.rect(origin.x, origin.y, width, height)
+        }
+
+        // Narrow windows give small tiles: their eject control keeps to a corner of the picture.
+        function test_smallTilesKeepTheControlInACorner_data() {
+            return [
+                { tag: "118 px (150 px window)", window: 150, tile: 118 },
+                { tag: "168 px", window: 200, tile: 168 },
+                { tag: "199 px", window: 231, tile: 199 },
+                { tag: "200 px", window: 232, tile: 200 },
+                { tag: "368 px", window: 400, tile: 368 }
+            ]
+        }
+
+        function test_smallTilesKeepTheControlInACorner(data) {
+            root.width = data.window
+            root.height = 700
+            const home = openHome()
+            compare(home.tileSize, data.tile)
+            const button = ejectButtonOf(home, first)
+            const tile = tileFor(home, first)
+            const picture = findChild(tile, "tilePicture")
+            compare(picture.status, RoundedImage.Ready)
+            const drawn = paintedPicture(picture, tile)
+            const control = button.mapToItem(tile, 0, 0, button.width, button.height)
+            const card = findChild(tile, "tileCard").mapToItem(tile, 0, 0, data.tile, data.tile)
+
+            // Still a control one can hit, inside the card.
+            verify(button.width >= 24 && button.height >= 24, button.width)
+            verify(control.x >= card.x && control.y >= card.y, JSON.stringify(control))
+            verify(control.x + control.width <= card.x + card.width, JSON.stringify(control))
+            // What it covers of the picture is at its top right corner, and no more than a
+            // sixteenth of it (a quarter of its width by a quarter of its height).
+            const left = Math.max(control.x, drawn.x)
+            const right = Math.min(control.x + control.width, drawn.x + drawn.width)
+            const top = Math.max(control.y, drawn.y)
+            const bottom = Math.min(control.y + control.height, drawn.y + drawn.height)
+            const covered = Math.max(0, right - left) * Math.max(0, bottom - top)
+            const detail = JSON.stringify({ control: control, picture: drawn })
+            verify(covered <= drawn.width * drawn.height / 16, detail)
+            if (covered > 0) {
+                fuzzyCompare(right, drawn.x + drawn.width, 0.5, detail)
+                fuzzyCompare(top, drawn.y, 0.5, detail)
+            }
+            if (data.tile === 118) {
+                findChild(home, "deviceList").positionViewAtBeginning()
+                shoot(root, "home-small-tile")
+            }
         }
 
         function openDeviceScreen(home, path) {
@@ -168,14 +299,14 @@ AppSurface {
         }
 
         function test_busyOnTheDeviceScreenChangesNothing() {
-            verify(UdisksService.setFailure("Unmount", "org.freedesktop.UDisks2.Error.DeviceBusy", busyReason))
+            verify(UdisksService.setFailure("Unmount", busyError, busyReason))
             const home = openHome()
             const page = openDeviceScreen(home, first)
             page.detailView.editor.onReorder(0, 2)
             const edited = page.detailView.editor.workingOrder
             mouseClick(findChild(page, "ejectButton"))
             mouseClick(findChild(page.leaveGuard.dialog.footer, "discardDiscard"))
-            tryCompare(host, "text", "Could not eject GLIMMERCUBE: " + busyReason, 10000)
+            tryCompare(host, "text", firstInUse, 10000)
             compare(stack.currentItem, page)
             compare(page.detailView.editor.workingOrder, edited)
             verify(page.detailView.editor.hasChanges)

@@ -21,8 +21,11 @@ Item {
     readonly property bool showsFallback: picture.status !== RoundedImage.Ready
     // Whether the system can eject this device; only then is the eject control shown.
     property bool ejectable: false
-    // An eject of this device is under way.
+    // An eject of this device is under way: the tile says so and neither opens nor ejects.
     property bool ejecting: false
+    // Below about 200 px the eject control is small and tucked into the card's corner, beside
+    // the picture rather than over it.
+    readonly property bool compactEject: size < 200
 
     signal tap()
     signal ejectRequested()
@@ -37,9 +40,11 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: tile.size
         height: tile.size + 16
+        enabled: !tile.ejecting
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         Accessible.name: tile.displayName
+        Accessible.description: tile.ejecting ? "Ejecting\u2026" : ""
         Accessible.role: Accessible.Button
         onClicked: tile.tap()
         Keys.onReturnPressed: tile.tap()
@@ -114,6 +119,49 @@ Item {
                                 color: Theme.tileFallbackIcon
                             }
                         }
+
+                        // While the system unmounts the volume, which can take seconds.
+                        Rectangle {
+                            id: ejectingState
+                            objectName: "tileEjecting"
+                            anchors.fill: parent
+                            visible: tile.ejecting
+                            radius: 12
+                            color: Theme.withAlpha(Theme.surface, 0.85)
+
+                            Column {
+                                anchors.centerIn: parent
+                                width: parent.width - 8
+                                spacing: 2
+
+                                BusyIndicator {
+                                    objectName: "tileEjectingIndicator"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    readonly property real side: Math.max(
+                                        0, Math.min(48, ejectingState.height - ejectingLabel.height - 2))
+                                    width: side
+                                    height: side
+                                    padding: side / 8
+                                    running: ejectingState.visible
+                                    Material.accent: Theme.primary
+                                }
+
+                                Label {
+                                    id: ejectingLabel
+                                    objectName: "tileEjectingLabel"
+                                    width: parent.width
+                                    text: "Ejecting\u2026"
+                                    color: Theme.onSurface
+                                    font.pixelSize: 16 * HomeLayout.textScale
+                                    font.weight: Font.Medium
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.NoWrap
+                                    maximumLineCount: 1
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 1
+                                }
+                            }
+                        }
                     }
 
                     Label {
@@ -146,9 +194,14 @@ Item {
             ToolButton {
                 id: ejectButton
                 objectName: "tileEjectButton"
+                readonly property real inset: tile.compactEject ? 4 : 6
+                readonly property real iconSize: tile.compactEject ? 16 : 24
                 // Over the card's top right corner, inside its rounded edge.
-                x: tile.size - width - 6
-                y: 8 + 6
+                x: tile.size - width - inset
+                y: 8 + inset
+                width: tile.compactEject ? 24 : 40
+                height: width
+                padding: (width - iconSize) / 2
                 visible: tile.ejectable
                 enabled: !tile.ejecting
                 focusPolicy: Qt.TabFocus
@@ -159,13 +212,11 @@ Item {
                 ToolTip.delay: 600
                 contentItem: Icon {
                     name: "eject"
-                    size: 24
+                    size: ejectButton.iconSize
                     color: ejectButton.enabled ? Theme.onSurfaceVariant : Theme.outline
                 }
                 background: Rectangle {
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    radius: 20
+                    radius: width / 2
                     color: Theme.surface
                     opacity: ejectButton.hovered ? 1 : 0.85
                     border.width: 1

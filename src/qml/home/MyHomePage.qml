@@ -34,13 +34,14 @@ Page {
     }
 
     // Ejects started here or on a device screen are reported here: this page outlives them all.
+    // The ejector words the outcome, naming the device as its tile does.
     Connections {
         target: DeviceEjector
-        function onEjected(root) {
-            Notifications.show(page, "GLIMMERCUBE can be removed safely", Theme.successNotification)
+        function onEjected(root, message) {
+            Notifications.show(page, message, Theme.successNotification)
         }
-        function onEjectFailed(root, reason) {
-            ErrorHandler.showError(page, "Could not eject GLIMMERCUBE: " + reason)
+        function onEjectFailed(root, reason, message) {
+            ErrorHandler.showError(page, message)
         }
     }
 
