@@ -1,5 +1,6 @@
 // The show-card reader: from the file on a device to the record and back to the written form.
 #include "core/content/showcard.h"
+#include "core/content/showcard_repair.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
 #include "fuzz_check.h"
@@ -61,8 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const Failure &) {
     }
     FUZZ_CHECK(lookup.has_value() == card.has_value());
-    if (!card)
+
+    // The diagnosis calls damaged exactly what the lookup refuses, and says why; what is rebuilt of
+    // a damaged show card reads as a show card.
+    const ShowcardRecovery recovery = recoverShowcard(device);
+    const bool damaged = recovery.diagnosis.health == ShowcardHealth::Damaged;
+    FUZZ_CHECK(damaged == !card.has_value());
+    FUZZ_CHECK(damaged == !recovery.diagnosis.reason.isEmpty());
+    if (!card) {
+        FUZZ_CHECK(recovery.scenesSource != ScenesSource::Unknown);
+        FUZZ_CHECK(fromText(json::writtenForm(recovery.showcard)).has_value());
         return 0;
+    }
     FUZZ_CHECK(lookup->outcome != ShowcardOutcome::NoShowcard);
     FUZZ_CHECK(lookup->showcard == *card);
     if (lookup->outcome == ShowcardOutcome::Found)

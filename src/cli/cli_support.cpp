@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "core/content/showcard.h"
+#include "core/content/showcard_damage.h"
 #include "core/support/failure.h"
 
 #include <QFileInfo>
@@ -108,19 +109,29 @@ Json toJson(const std::optional<qint64> &number)
     return number ? Json(*number) : Json(nullptr);
 }
 
-DeviceScenes openDevice(const QString &root)
+void requireFolder(const QString &root)
 {
     const QFileInfo info(root);
     if (!info.exists())
         failWith(NotADevice, quoted(root) + QStringLiteral(" does not exist"));
     if (!info.isDir())
         failWith(NotADevice, quoted(root) + QStringLiteral(" is not a folder"));
+}
 
+DeviceScenes openDevice(const QString &root)
+{
+    requireFolder(root);
     DeviceScenes device(root);
     try {
         device.lookup();
     } catch (const Failure &failure) {
-        // The reasons for an unreadable file name it already; a parser's reason does not.
+        const ShowcardDiagnosis diagnosis = diagnoseShowcard(root);
+        if (diagnosis.health == ShowcardHealth::Damaged)
+            failWith(NotADevice,
+                     QStringLiteral("the show card %1 is damaged: %2; 'glimmercube-cli repair' "
+                                    "rebuilds it")
+                         .arg(quoted(showcardPath(root)), diagnosis.reason));
+        // The reasons for an unreadable file name it already.
         const QString reason = plainWords(failure.description());
         const QString card = showcardPath(root);
         failWith(

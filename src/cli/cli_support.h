@@ -53,9 +53,13 @@ Json toJson(const QStringList &texts);
 /// A JSON number, or null when absent.
 Json toJson(const std::optional<qint64> &number);
 
+/// Fails with NotADevice unless `root` is a folder.
+void requireFolder(const QString &root);
+
 /// The device at `root`, checked for use: a folder whose show card, where there is one, can be
-/// read, and whose scenes folder can be listed. Fails with NotADevice otherwise (Failed when
-/// only the listing fails). A folder without a show card is a device without scenes.
+/// read, and whose scenes folder can be listed. Fails with NotADevice otherwise, saying what is
+/// wrong with a damaged show card (Failed when only the listing fails). A folder without a show
+/// card is a device without scenes.
 DeviceScenes openDevice(const QString &root);
 
 /// Fails with Failed unless the device has a show card and the scenes folder it names.

@@ -4,6 +4,8 @@
 #include "core/content/scene_entries.h"
 #include "core/content/scene_listing.h"
 #include "core/content/showcard_order.h"
+#include "core/content/showcard_repair.h"
+#include "core/support/failure.h"
 
 namespace glimmercube::cli {
 namespace {
@@ -95,6 +97,88 @@ int saveOrder(const Invocation &invocation)
     if (!invocation.has(QStringLiteral("--dry-run")))
         writeShowcardOrder(device, entries);
     return printJson(toJson(entries));
+}
+
+Json fromWords(ScenesSource source)
+{
+    switch (source) {
+    case ScenesSource::DamagedText:
+        return "show card";
+    case ScenesSource::Animations:
+        return "animations folder";
+    case ScenesSource::Chosen:
+        return "--scenes";
+    case ScenesSource::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
+int repair(const Invocation &invocation)
+{
+    const QString root = invocation.arguments.first();
+    requireFolder(root);
+    std::optional<QString> scenes;
+    if (invocation.has(QStringLiteral("--scenes"))) {
+        scenes = invocation.value(QStringLiteral("--scenes"));
+        try {
+            chosenScenesDirectory(root, *scenes);
+        } catch (const Failure &failure) {
+            failWith(UsageError, failure.description());
+        }
+    }
+
+    const bool dryRun = invocation.has(QStringLiteral("--dry-run"));
+    const ShowcardRebuild rebuild = dryRun
+        ? ShowcardRebuild{recoverShowcard(root, scenes), QString()}
+        : rebuildShowcard(root, scenes);
+    const ShowcardRecovery &recovery = rebuild.recovery;
+    const QString card = showcardPath(root);
+    switch (recovery.diagnosis.health) {
+    case ShowcardHealth::NoShowcard:
+        failWith(Failed,
+                 QStringLiteral("no show card: %1 does not exist; there is nothing to repair")
+                     .arg(quoted(card)));
+    case ShowcardHealth::Unreadable:
+        failWith(NotADevice, plainWords(recovery.diagnosis.reason));
+    case ShowcardHealth::Readable:
+        return printJson({{"damaged", false},
+                          {"showcard", toJson(card)},
+                          {"message", "the show card is not damaged; nothing was written"}});
+    case ShowcardHealth::Damaged:
+        break;
+    }
+    if (recovery.scenesSource == ScenesSource::Unknown)
+        failWith(Failed,
+                 QStringLiteral("the show card %1 is damaged (%2), and the scenes folder cannot be "
+                                "told: the damaged text names no folder of the device, and there "
+                                "is no folder 'animations'; name it with --scenes DIR. Nothing was "
+                                "written")
+                     .arg(quoted(card), recovery.diagnosis.reason));
+
+    const QString copy = dryRun ? damagedCopyPath(root) : rebuild.keptCopy;
+    if (!dryRun) {
+        try {
+            writeRebuiltShowcard(root, recovery.showcard, recovery.diagnosis.bytes);
+        } catch (...) {
+            failWith(
+                Failed,
+                QStringLiteral("the damaged show card was kept as %1, but %2 was not "
+                               "rewritten: %3")
+                    .arg(quoted(copy), quoted(card), describePlainly(std::current_exception())));
+        }
+    }
+    return printJson(
+        {{"damaged", true},
+         {"reason", toJson(recovery.diagnosis.reason)},
+         {"showcard", toJson(card)},
+         {"damagedCopy", toJson(copy)},
+         {"scenes", recovery.showcard.at("scenes")},
+         {"scenesFrom", fromWords(recovery.scenesSource)},
+         {"order", recovery.showcard.at("order")},
+         {"orderFrom",
+          recovery.orderSource == OrderSource::DamagedText ? "show card" : "scene files"},
+         {"written", !dryRun}});
 }
 
 } // namespace
@@ -193,6 +277,53 @@ std::vector<Command> contentCommands()
                           "--empty")},
           notADeviceExit()},
          saveOrder,
+         true},
+        {QStringLiteral("repair"),
+         QStringLiteral("explain and rebuild a damaged show card"),
+         QStringLiteral("Says what is wrong with a show card that cannot be read (cut short, not "
+                        "UTF-8, not JSON, or \"scenes\" or \"order\" of the wrong type) and "
+                        "rebuilds it. The damaged file is kept beside it, byte for byte, as "
+                        "showcard.damaged.json or the next free name (showcard.damaged (2).json "
+                        "and so on); then a new show card is written. Its scenes folder is the "
+                        "one the damaged text names, if that is a folder of ROOT, else "
+                        "animations; its order holds the entries that can be read from the "
+                        "damaged text (a list cut short keeps its complete entries), else every "
+                        ".json file of the scenes folder, sorted by name. Other members read "
+                        "whole are kept. A show card that is not damaged is left alone. Reads the "
+                        "show card and the scenes folder; writes the kept copy and showcard.json "
+                        "(nothing with --dry-run)."),
+         {rootArgument()},
+         {{QStringLiteral("--scenes"),
+           {},
+           QStringLiteral("DIR"),
+           ValueKind::Text,
+           QStringLiteral("Take DIR, a folder of ROOT named as the show card names it, as the "
+                          "scenes folder; needed when the damaged text names no folder of ROOT "
+                          "and ROOT holds no animations folder.")},
+          {QStringLiteral("--dry-run"),
+           {},
+           {},
+           ValueKind::Text,
+           QStringLiteral("Explain and print what would be rebuilt, but write nothing.")}},
+         QStringLiteral("An object {\"damaged\": true, \"reason\": ..., \"showcard\": PATH, "
+                        "\"damagedCopy\": PATH, \"scenes\": ..., \"scenesFrom\": \"show card\", "
+                        "\"animations folder\" or \"--scenes\", \"order\": [...], \"orderFrom\": "
+                        "\"show card\" or \"scene files\", \"written\": true, or false with "
+                        "--dry-run}; for a show card that is not damaged {\"damaged\": false, "
+                        "\"showcard\": PATH, \"message\": ...}."),
+         {{Done,
+           QStringLiteral("the show card was rebuilt (or explained with --dry-run), or it is not "
+                          "damaged")},
+          {Failed,
+           QStringLiteral("ROOT has no show card, the scenes folder cannot be told (give "
+                          "--scenes), or a write failed; the message says what was written")},
+          {UsageError,
+           QStringLiteral("usage error: unknown option, missing or extra argument, or DIR is no "
+                          "folder of ROOT")},
+          {NotADevice,
+           QStringLiteral("ROOT does not exist or is no folder, or its show card cannot be read "
+                          "at all (no permission, not a file)")}},
+         repair,
          true},
     };
 }

@@ -237,6 +237,89 @@ private slots:
         QCOMPARE(compact(rowsOf()), compact(reversed));
         QVERIFY(device.read(QStringLiteral("showcard.json")).contains("\"brightness\": 80"));
     }
+
+    // repair explains a damaged show card, keeps it byte for byte and writes the rebuilt one,
+    // printing both paths and the recovered order; --dry-run writes nothing, and a show card that
+    // is not damaged is left alone. The scenes live in "shows", so without a folder named in the
+    // damaged text the user names one.
+    void repairRebuildsADamagedShowcard_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("showcard"); // empty for none
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output"); // the printed JSON, or the message on failure
+        const QByteArray cut = "{\"scenes\": \"shows\", \"order\": [\"party\", \"hel";
+        const QByteArray rebuilt =
+            R"({"damaged": true, "reason": "it is cut short at line 1, column 44",
+                "showcard": "ROOT/showcard.json", "damagedCopy": "ROOT/showcard.damaged.json",
+                "scenes": "shows", "scenesFrom": "show card", "order": ["party"],
+                "orderFrom": "show card", "written": true})";
+        QTest::newRow("cut short") << words("repair|ROOT") << cut << 0 << rebuilt;
+        QTest::newRow("dry run") << words("repair|--dry-run|ROOT") << cut << 0
+                                 << QByteArray(rebuilt).replace(R"("written": true)",
+                                                                R"("written": false)");
+        QTest::newRow("no folder to be told")
+            << words("repair|ROOT") << QByteArray("[1, 2]") << 1
+            << QByteArray("the show card 'ROOT/showcard.json' is damaged (its top level is an "
+                          "array, not an object), and the scenes folder cannot be told: the "
+                          "damaged text names no folder of the device, and there is no folder "
+                          "'animations'; name it with --scenes DIR. Nothing was written");
+        QTest::newRow("a folder named")
+            << words("repair|ROOT|--scenes|shows") << QByteArray("[1, 2]") << 0
+            << QByteArray(R"({"damaged": true,
+                "reason": "its top level is an array, not an object",
+                "showcard": "ROOT/showcard.json", "damagedCopy": "ROOT/showcard.damaged.json",
+                "scenes": "shows", "scenesFrom": "--scenes", "order": ["hello", "party"],
+                "orderFrom": "scene files", "written": true})");
+        QTest::newRow("a folder off the device")
+            << words("repair|ROOT|--scenes|../shows") << QByteArray("[1, 2]") << 2
+            << QByteArray("the scenes folder '../shows' would lead off the device");
+        QTest::newRow("not damaged")
+            << words("repair|ROOT") << QByteArray(R"({"scenes": "shows", "order": []})") << 0
+            << QByteArray(R"({"damaged": false, "showcard": "ROOT/showcard.json",
+                "message": "the show card is not damaged; nothing was written"})");
+        QTest::newRow("no show card")
+            << words("repair|ROOT") << QByteArray() << 1
+            << QByteArray("no show card: 'ROOT/showcard.json' does not exist; there is nothing "
+                          "to repair");
+    }
+
+    void repairRebuildsADamagedShowcard()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, showcard);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        TestTree device;
+        device.write(QStringLiteral("shows/party.json"), sceneText("{'name': 'Party'}"));
+        device.write(QStringLiteral("shows/hello.json"), sceneText("{'name': 'Hello'}"));
+        if (!showcard.isEmpty())
+            device.write(QStringLiteral("showcard.json"), showcard);
+        arguments.replaceInStrings(QStringLiteral("ROOT"), device.path());
+        output.replace("ROOT", device.path().toUtf8());
+        QMap<QString, QByteArray> files = filesBelow(device.path());
+
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode != 0) {
+            QCOMPARE(run.out, QByteArray());
+            QCOMPARE(run.err,
+                     QStringLiteral("glimmercube-cli repair: %1\n").arg(QString::fromUtf8(output)));
+            QCOMPARE(filesBelow(device.path()), files);
+            return;
+        }
+        QCOMPARE(run.err, QString());
+        const Json printed = json::parse(run.out);
+        QCOMPARE(compact(printed), compact(json::parse(output)));
+        if (printed.value("written", false)) {
+            // The copy holds the damaged bytes, and the show card the rebuilt one.
+            files.insert(QStringLiteral("showcard.damaged.json"), showcard);
+            files.insert(QStringLiteral("showcard.json"),
+                         json::writtenForm(
+                             {{"scenes", printed.at("scenes")}, {"order", printed.at("order")}}));
+        }
+        QCOMPARE(filesBelow(device.path()), files);
+    }
 };
 
 QTEST_GUILESS_MAIN(CliContentTest)

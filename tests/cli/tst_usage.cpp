@@ -30,6 +30,8 @@ RestOfCall restOfCall(const QString &command)
         return {{QStringLiteral("Hello")}, {QStringLiteral("--text"), QStringLiteral("x")}};
     if (command == QLatin1String("save-order"))
         return {{QStringLiteral("Hello")}, {}};
+    if (command == QLatin1String("repair"))
+        return {{}, {QStringLiteral("--dry-run")}};
     return {};
 }
 
@@ -149,13 +151,18 @@ private slots:
                     << QByteArray() << QByteArray("glimmercube-cli eject: '-dev' (mount point '*");
                 continue;
             }
-            QTest::addRow("%s: unparseable show card", row.constData())
-                << QStringList{name, QStringLiteral("broken")} + rest << 3 << QByteArray()
-                << failure(name,
-                           QStringLiteral("the show card 'broken/showcard.json' cannot be "
-                                          "read: parse error at line 1, column 12: syntax "
-                                          "error while parsing value - unexpected end of "
-                                          "input; expected '[', '{', or a literal"));
+            // What every other command refuses, repair explains and rebuilds.
+            if (name == QLatin1String("repair"))
+                QTest::addRow("%s: unparseable show card", row.constData())
+                    << QStringList{name, QStringLiteral("broken")} + rest << 0 << QByteArray("*")
+                    << QByteArray();
+            else
+                QTest::addRow("%s: unparseable show card", row.constData())
+                    << QStringList{name, QStringLiteral("broken")} + rest << 3 << QByteArray()
+                    << failure(name,
+                               QStringLiteral("the show card 'broken/showcard.json' is damaged: "
+                                              "it is cut short at line 1, column 12; "
+                                              "'glimmercube-cli repair' rebuilds it"));
             QTest::addRow("%s -- -dev", row.constData()) << QStringList{name} + call.options
                     + QStringList{QStringLiteral("--"), QStringLiteral("-dev")} + call.arguments
                                                          << 0 << QByteArray("*") << QByteArray();

@@ -1,7 +1,8 @@
 // The device's own medium: FAT12, FAT16 and FAT32 images mounted through FUSE, written by the core
-// functions behind the app's Save and edit dialog (and the CLI's save-order and edit), then checked
-// with tools that read the image itself rather than the mount.
+// functions behind the app's Save and edit dialog (and the CLI's save-order, edit and repair), then
+// checked with tools that read the image itself rather than the mount.
 #include "core/content/showcard_order.h"
+#include "core/content/showcard_repair.h"
 #include "core/scenes/scene_rewrite.h"
 #include "core/support/failure.h"
 #include "shared/fat_volume.h"
@@ -181,6 +182,47 @@ private slots:
         qInfo("FAT%d full: %s refused with \"%s\"; fsck.vfat -n: %s", type.bits,
               operation == Operation::Save ? "save" : "edit", qPrintable(*failure),
               qPrintable(fsckSummary(fsck)));
+    }
+
+    // A show card cut short is kept beside itself under the next name FAT leaves free (an older
+    // copy in capitals takes the first) and replaced by the rebuilt one.
+    void rebuildOnFat()
+    {
+        FatVolume volume(kFatTypes[0]);
+        const QByteArray damaged = "{\"scenes\": \"animations\", \"order\": [\"fire\", \"greet";
+        const QByteArray olderCopy = "older copy";
+        ToolRun run = formatSmallDevice(volume);
+        if (run.ok())
+            run = volume.writeToImage(QStringLiteral("::/showcard.json"), damaged);
+        if (run.ok())
+            run = volume.writeToImage(QStringLiteral("::/SHOWCARD.DAMAGED.JSON"), olderCopy);
+        QVERIFY2(run.ok(), qPrintable(run.report()));
+        QVERIFY2(volume.mount(), qPrintable(volume.fuseOutput()));
+
+        ShowcardRebuild rebuild;
+        const std::optional<QString> failure = [&]() -> std::optional<QString> {
+            try {
+                rebuild = rebuildShowcard(volume.root());
+                writeRebuiltShowcard(volume.root(), rebuild.recovery.showcard, damaged);
+            } catch (const Failure &failure) {
+                return failure.description();
+            }
+            return std::nullopt;
+        }();
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        QCOMPARE(rebuild.keptCopy, volume.root() + QStringLiteral("/showcard.damaged (2).json"));
+        QVERIFY(volume.unmount());
+
+        QCOMPARE(
+            volume.readFromImage(QStringLiteral("::/showcard.json")),
+            QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\"\n  ]\n}"));
+        QCOMPARE(volume.readFromImage(QStringLiteral("::/showcard.damaged (2).json")), damaged);
+        QCOMPARE(volume.readFromImage(QStringLiteral("::/SHOWCARD.DAMAGED.JSON")), olderCopy);
+        QCOMPARE(volume.filesInImage(QStringLiteral("::/")).size(), 4);
+        QCOMPARE(volume.filesInImage(QStringLiteral("::/animations")), kSceneFiles);
+        const ToolRun fsck = volume.check();
+        QVERIFY2(fsck.ok(), qPrintable(fsck.report()));
+        qInfo("FAT12: repair ok; fsck.vfat -n: %s", qPrintable(fsckSummary(fsck)));
     }
 };
 

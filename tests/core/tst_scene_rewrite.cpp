@@ -5,7 +5,6 @@
 #include "core/support/failure.h"
 #include "core/support/logger.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTest>
@@ -36,18 +35,6 @@ QString rewriteFailure(const QString &scene, const EditResult &edit, const QStri
 
 const QByteArray kGreeting =
     sceneText("{'name': 'Greeting', 'frames': [[['text', 'Good morning']]]}");
-
-// Every file below `root`, hidden ones included, with its bytes.
-QMap<QString, QByteArray> filesBelow(const QString &root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path.mid(root.size()), readText(path));
-    }
-    return files;
-}
 
 } // namespace
 

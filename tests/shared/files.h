@@ -3,8 +3,10 @@
 // Plain file helpers for the suites: every fixture is real files in a temporary directory.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 #include <QTest>
 
@@ -41,6 +43,19 @@ inline QByteArray readText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Every regular file below `root` (links followed), hidden ones included, by its path relative to
+/// `root`, with its bytes: two of these compare what an operation wrote.
+inline QMap<QString, QByteArray> filesBelow(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), readText(path));
+    }
+    return files;
 }
 
 } // namespace glimmercube::testing

@@ -35,6 +35,43 @@ inline constexpr int maxMembersPerFile = 100000;
 /// while parsing, so no oversized value is ever built).
 Json parse(const QByteArray &text);
 
+/// Where `parsePartially` stopped before the end of a text.
+struct ParseStop
+{
+    enum Cause {
+        EndOfText, ///< the text ended before the value did
+        Unexpected, ///< the text holds something the parser cannot take there
+        Limit, ///< the value goes beyond one of the limits above
+    };
+    Cause cause = EndOfText;
+    /// The byte that could not be taken (Unexpected), the text's size (EndOfText), or -1 (Limit).
+    qsizetype offset = -1;
+    /// The limit's words, such as "nesting deeper than 256 levels"; empty unless Limit.
+    QString limit;
+};
+
+/// What `parsePartially` read of a text.
+struct PartialParse
+{
+    /// The value as far as it was read: a container still open where reading stopped holds the
+    /// members and items completed before; a member whose value had not begun is null (a repeated
+    /// name keeps its earlier value).
+    Json value;
+    /// The pointer of the value being read where reading stopped; it and every value above it are
+    /// unfinished. Nothing when the top-level value was read whole.
+    std::optional<Json::json_pointer> unfinished;
+    /// Why reading stopped before the end of the text; nothing when the whole text was read.
+    std::optional<ParseStop> stop;
+
+    /// Whether the value at `pointer` was read to its end: it is not on the way to the unfinished
+    /// one. Never fails.
+    bool isComplete(const Json::json_pointer &pointer) const;
+};
+
+/// Reads `text` as `parse` does, but at the first fault, or a value beyond the limits, it stops
+/// instead of failing, and answers what it read up to there. Never fails.
+PartialParse parsePartially(const QByteArray &text);
+
 /// The spelling of a number that `parse` kept as written; nothing for any other value. Never fails.
 std::optional<std::string> verbatimNumberSpelling(const Json &value) noexcept;
 

@@ -6,10 +6,49 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Shared between the reading and the writing half of the JSON file module; not for other callers.
 namespace glimmercube::json::detail {
+
+// What the reader masks before the parser sees a text, so that what JSON allows but the parser
+// cannot keep is read as spelled (see json_mask.cpp).
+
+// A number token the parser would not keep as written, by its place among the number tokens.
+struct VerbatimNumber
+{
+    std::size_t ordinal;
+    std::string spelling;
+};
+
+// An escape of one surrogate without its partner: valid JSON, but the parser refuses it. It is
+// read as U+FFFF, and the builder puts the escape back at that U+FFFF, counted among the U+FFFF
+// characters of its string (the string being counted among all strings and keys).
+struct LoneSurrogate
+{
+    std::size_t stringOrdinal;
+    std::size_t occurrence;
+    std::string escape;
+};
+
+struct Masks
+{
+    std::vector<VerbatimNumber> numbers;
+    std::vector<LoneSurrogate> surrogates;
+    bool empty() const { return numbers.empty() && surrogates.empty(); }
+};
+
+/// The UTF-8 of U+FFFF, the stand-in for a lone surrogate escape in masked text.
+inline constexpr char kPlaceholderUtf8[] = "\xEF\xBF\xBF";
+
+/// Whether `spelling` is an integer as JSON spells it.
+bool isIntegerSpelling(std::string_view spelling);
+
+/// `text` with what the parser cannot keep as written replaced by stand-ins of the same length,
+/// recorded in `masks` for the builder to put back.
+QByteArray maskUnkeepable(const QByteArray &text, Masks &masks);
 
 enum class Counting { Counted, Uncounted };
 

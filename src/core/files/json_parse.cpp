@@ -14,226 +14,27 @@
 namespace glimmercube::json {
 namespace {
 
+using detail::isIntegerSpelling;
+using detail::kPlaceholderUtf8;
+using detail::LoneSurrogate;
+using detail::Masks;
+using detail::maskUnkeepable;
+using detail::VerbatimNumber;
+
 Failure formatFailure(const QString &reason)
 {
     return Failure::fromSystem(QStringLiteral("FormatException: %1").arg(reason));
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isNumberCharacter(char c)
-{
-    return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
-// An integer as JSON spells it: an optional minus, then "0" or digits without a leading zero.
-bool isIntegerSpelling(std::string_view spelling)
-{
-    if (!spelling.empty() && spelling.front() == '-')
-        spelling.remove_prefix(1);
-    if (spelling.empty() || (spelling.front() == '0' && spelling.size() > 1))
-        return false;
-    for (const char c : spelling) {
-        if (!isDigit(c))
-            return false;
-    }
-    return true;
-}
-
-// Whether the token is a number as JSON spells it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool isNumberSpelling(std::string_view token)
-{
-    std::size_t at = 0;
-    const auto digits = [&] {
-        const std::size_t from = at;
-        while (at < token.size() && isDigit(token[at]))
-            ++at;
-        return at - from;
-    };
-    if (at < token.size() && token[at] == '-')
-        ++at;
-    const std::size_t whole = at;
-    if (digits() == 0 || (token[whole] == '0' && at - whole > 1))
-        return false;
-    if (at < token.size() && token[at] == '.') {
-        ++at;
-        if (digits() == 0)
-            return false;
-    }
-    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
-        ++at;
-        if (at < token.size() && (token[at] == '+' || token[at] == '-'))
-            ++at;
-        if (digits() == 0)
-            return false;
-    }
-    return at == token.size();
-}
-
-// Whether a number token's magnitude lies beyond what a double holds (the parser refuses it).
-// Tokens too small for a double still read, as zero or a subnormal value.
-bool isBeyondDouble(std::string_view token)
-{
-    if (!isNumberSpelling(token))
-        return false;
-    double value = 0;
-    if (std::from_chars(token.data(), token.data() + token.size(), value).ec
-        != std::errc::result_out_of_range)
-        return false;
-    // Out of range either way: too large when the leading significant digit, once the exponent is
-    // applied, stands left of the decimal point (too small ones stand far right of it).
-    if (!token.empty() && token.front() == '-')
-        token.remove_prefix(1);
-    const std::size_t e = std::min(token.find_first_of("eE"), token.size());
-    const std::string_view mantissa = token.substr(0, e);
-    std::string_view exponentDigits = token.substr(std::min(e + 1, token.size()));
-    const bool negativeExponent = exponentDigits.starts_with('-');
-    if (negativeExponent || exponentDigits.starts_with('+'))
-        exponentDigits.remove_prefix(1);
-    long long exponent = 0;
-    for (const char c : exponentDigits)
-        exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
-    const auto point = (long long)std::min(mantissa.find('.'), mantissa.size());
-    const auto first = (long long)mantissa.find_first_of("123456789");
-    const long long leading = first < point ? point - first - 1 : point - first;
-    return leading + (negativeExponent ? -exponent : exponent) > 0;
-}
-
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// The code unit of a "\uXXXX" escape starting at `at`, or nothing when there is none.
-std::optional<char16_t> escapedUnit(const QByteArray &text, qsizetype at)
-{
-    if (at + 6 > text.size() || text.at(at) != '\\' || text.at(at + 1) != 'u')
-        return std::nullopt;
-    bool ok = false;
-    const uint unit = QByteArrayView(text.constData() + at + 2, 4).toUInt(&ok, 16);
-    return ok ? std::optional<char16_t>(char16_t(unit)) : std::nullopt;
-}
-
-// A number token the parser would not keep as written, by its place among the number tokens.
-struct VerbatimNumber
-{
-    std::size_t ordinal;
-    std::string spelling;
-};
-
-// An escape of one surrogate without its partner: valid JSON, but the parser refuses it. It is
-// read as U+FFFF, and the builder puts the escape back at that U+FFFF, counted among the U+FFFF
-// characters of its string (the string being counted among all strings and keys).
-struct LoneSurrogate
-{
-    std::size_t stringOrdinal;
-    std::size_t occurrence;
-    std::string escape;
-};
-
-struct Masks
-{
-    std::vector<VerbatimNumber> numbers;
-    std::vector<LoneSurrogate> surrogates;
-    bool empty() const { return numbers.empty() && surrogates.empty(); }
-};
-
-constexpr char kPlaceholderEscape[] = "\\uFFFF";
-constexpr char kPlaceholderUtf8[] = "\xEF\xBF\xBF";
-
-// Replaces what the parser cannot keep as written by stand-ins of the same length, so positions
-// in later error messages stay true: integers beyond 64 bits (which the parser turns into
-// doubles), numbers beyond a double (which it refuses), the integer -0 (whose sign it drops) and
-// lone surrogate escapes (which it refuses). The builder puts the originals back. Only the text of
-// a valid token is touched, so the masked text is valid exactly when the original is, apart from
-// what is masked.
-QByteArray maskUnkeepable(const QByteArray &text, Masks &masks)
-{
-    // Anything this long is beyond 64 bits; shorter integers the parser handles itself.
-    constexpr qsizetype kLongerThan64Bits = 21;
-    QByteArray result = text;
-    std::size_t numberOrdinal = 0;
-    std::size_t stringOrdinal = 0;
-    std::size_t placeholders = 0; // U+FFFF characters so far in the current string
-    bool inString = false;
-    qsizetype at = 0;
-    const qsizetype size = text.size();
-    while (at < size) {
-        const char c = text.at(at);
-        if (inString) {
-            if (c == '"') {
-                inString = false;
-                ++stringOrdinal;
-                ++at;
-            } else if (c == '\\' && at + 1 < size && text.at(at + 1) == 'u') {
-                const std::optional<char16_t> unit = escapedUnit(text, at);
-                const std::optional<char16_t> next =
-                    unit && isHighSurrogate(*unit) ? escapedUnit(text, at + 6) : std::nullopt;
-                if (unit && isHighSurrogate(*unit) && next && isLowSurrogate(*next)) {
-                    at += 12;
-                } else if (unit && (isHighSurrogate(*unit) || isLowSurrogate(*unit))) {
-                    masks.surrogates.push_back(
-                        {stringOrdinal, placeholders++, std::string(text.constData() + at, 6)});
-                    std::copy_n(kPlaceholderEscape, 6, result.begin() + at);
-                    at += 6;
-                } else {
-                    placeholders += unit == char16_t(0xFFFF) ? 1 : 0;
-                    at += unit ? 6 : 2;
-                }
-            } else if (c == '\\') {
-                at += 2;
-            } else {
-                if (QByteArrayView(text).sliced(at).startsWith(kPlaceholderUtf8))
-                    ++placeholders;
-                ++at;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            placeholders = 0;
-            ++at;
-            continue;
-        }
-        if (c != '-' && !isDigit(c)) {
-            ++at;
-            continue;
-        }
-        // One number token, as far as the characters a number can hold reach.
-        const qsizetype start = at++;
-        while (at < size && isNumberCharacter(text.at(at)))
-            ++at;
-        const std::string_view token(text.constData() + start, std::size_t(at - start));
-        const bool integer = isIntegerSpelling(token);
-        if ((integer && (token.size() >= std::size_t(kLongerThan64Bits) || token == "-0"))
-            || (!integer && isBeyondDouble(token))) {
-            masks.numbers.push_back({numberOrdinal, std::string(token)});
-            result[start] = '0';
-            std::fill(result.begin() + start + 1, result.begin() + at, ' ');
-        }
-        ++numberOrdinal;
-    }
-    return result;
-}
-
-// Builds the value while the parser reads, and stops it, before the offending value exists, as
-// soon as the text nests or widens beyond the limits. Members are appended directly, with a hash
-// index once an object grows, because the ordered object's own insertion scans every member and
-// turns a wide object into seconds of work.
 class BoundedBuilder
 {
 public:
-    BoundedBuilder(Json &root, const Masks &masks)
+    /// With `stopAt`, a parse error ends the parse (the parser then answers false) and its position
+    /// is put there; without, it is thrown.
+    BoundedBuilder(Json &root, const Masks &masks, std::optional<std::size_t> *stopAt = nullptr)
         : m_root(root)
         , m_masks(masks)
+        , m_stopAt(stopAt)
     {
     }
 
@@ -270,6 +71,7 @@ public:
             throw formatFailure(
                 QStringLiteral("more than %1 object members").arg(maxMembersPerFile));
 
+        m_memberPending = true;
         // A repeated key keeps its first place and takes the last value, as the ordered object does.
         auto &members = frame.value->get_ref<Json::object_t &>();
         if (const std::optional<std::size_t> at = frame.find(name)) {
@@ -283,9 +85,26 @@ public:
     }
 
     template<class Exception>
-    bool parse_error(std::size_t, const std::string &, const Exception &error)
+    bool parse_error(std::size_t position, const std::string &, const Exception &error)
     {
-        throw error;
+        if (!m_stopAt)
+            throw error;
+        *m_stopAt = position;
+        return false;
+    }
+
+    // The value that was being read when the parse ended: the open containers from the top down
+    // and, last, a member whose value had not begun. Nothing once the top-level value is complete.
+    std::optional<Json::json_pointer> unfinished() const
+    {
+        if (m_started && m_stack.empty())
+            return std::nullopt;
+        Json::json_pointer path;
+        for (std::size_t depth = 1; depth < m_stack.size(); ++depth)
+            path /= stepTo(*m_stack[depth - 1].value, m_stack[depth].value);
+        if (m_memberPending)
+            path /= stepTo(*m_stack.back().value, m_member);
+        return path;
     }
 
 private:
@@ -329,15 +148,31 @@ private:
     // the parents stay valid.
     Json *slot()
     {
-        if (m_stack.empty())
+        if (m_stack.empty()) {
+            m_started = true;
             return &m_root;
+        }
         Json &parent = *m_stack.back().value;
         if (parent.is_array()) {
             auto &items = parent.get_ref<Json::array_t &>();
             items.emplace_back();
             return &items.back();
         }
+        m_memberPending = false;
         return m_member;
+    }
+
+    // The step from `parent` to its member or item `child`: an open child is always the last item
+    // of an array, and a member is found by where its value lives.
+    static std::string stepTo(const Json &parent, const Json *child)
+    {
+        if (parent.is_array())
+            return std::to_string(parent.size() - 1);
+        for (const auto &[name, value] : parent.get_ref<const Json::object_t &>()) {
+            if (&value == child)
+                return name;
+        }
+        return {};
     }
 
     bool place(Json &&value)
@@ -401,6 +236,9 @@ private:
 
     Json &m_root;
     const Masks &m_masks;
+    std::optional<std::size_t> *m_stopAt;
+    bool m_started = false;
+    bool m_memberPending = false;
     std::size_t m_nextNumber = 0;
     std::size_t m_numbers = 0;
     std::size_t m_nextSurrogate = 0;
@@ -441,6 +279,43 @@ Json parse(const QByteArray &text)
         }
     } catch (const nlohmann::json::exception &error) {
         throw formatFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+PartialParse parsePartially(const QByteArray &text)
+{
+    // Masking first keeps the values read exactly as `parse` reads them, and the positions true.
+    Masks masks;
+    const QByteArray masked = maskUnkeepable(text, masks);
+    PartialParse result;
+    std::optional<std::size_t> stopAt;
+    BoundedBuilder builder(result.value, masks, &stopAt);
+    try {
+        if (Json::sax_parse(masked.constBegin(), masked.constEnd(), &builder))
+            return result;
+        // The parser counts what it has read, the byte it stopped at included; at the end of the
+        // text it has counted one past it.
+        const auto read = qsizetype(stopAt.value_or(std::size_t(text.size()) + 1));
+        result.stop = read > text.size() ? ParseStop{ParseStop::EndOfText, text.size(), {}}
+                                         : ParseStop{ParseStop::Unexpected, qMax(read - 1, 0), {}};
+    } catch (const Failure &limit) {
+        result.stop = ParseStop{ParseStop::Limit, -1,
+                                limit.message().remove(QStringLiteral("FormatException: "))};
+    }
+    result.unfinished = builder.unfinished();
+    return result;
+}
+
+bool PartialParse::isComplete(const Json::json_pointer &pointer) const
+{
+    if (!unfinished)
+        return true;
+    // Unfinished are the value being read and every value above it.
+    for (Json::json_pointer above = *unfinished;; above = above.parent_pointer()) {
+        if (above == pointer)
+            return false;
+        if (above.empty())
+            return true;
     }
 }
 
