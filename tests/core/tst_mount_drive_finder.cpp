@@ -1,7 +1,7 @@
 #include "core/discovery/mount_drive_finder.h"
+#include "shared/tmpfs_mount.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,42 +10,8 @@
 #endif
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/// A small tmpfs mounted for the lifetime of the object; unmounted however the test ends.
-class TmpfsMount
-{
-public:
-    explicit TmpfsMount(const QString &mountPoint)
-        : m_mountPoint(mountPoint)
-    {
-        QProcess mount;
-        mount.start(u"mount"_s,
-                    {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint});
-        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
-            || mount.exitCode() != 0)
-            m_error = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()
-                + mount.errorString();
-        else
-            m_mounted = true;
-    }
-    ~TmpfsMount()
-    {
-        if (m_mounted)
-            QProcess::execute(u"umount"_s, {u"-l"_s, m_mountPoint});
-    }
-    bool mounted() const { return m_mounted; }
-    QString error() const { return m_error; }
-
-private:
-    QString m_mountPoint;
-    QString m_error;
-    bool m_mounted = false;
-};
-
-} // namespace
 
 class MountDriveFinderTest : public QObject
 {
