@@ -30,6 +30,10 @@ RestOfCall restOfCall(const QString &command)
         return {{QStringLiteral("Hello")}, {QStringLiteral("--text"), QStringLiteral("x")}};
     if (command == QLatin1String("save-order"))
         return {{QStringLiteral("Hello")}, {}};
+    if (command == QLatin1String("add"))
+        return {{QStringLiteral("./-dev/animations/fire.json")}, {QStringLiteral("--keep-both")}};
+    if (command == QLatin1String("remove"))
+        return {{QStringLiteral("fire.json")}, {}};
     return {};
 }
 
