@@ -16,14 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A scene of `bytes` bytes whose content tells it apart.
-QByteArray sceneOf(const QByteArray &tag, int bytes = 60)
-{
-    QByteArray scene = "{\"name\": \"" + tag + "\", \"pad\": \"";
-    scene += QByteArray(qMax(0, bytes - int(scene.size()) - 2), 'x');
-    return scene + "\"}";
-}
-
 // Each outcome as "<name on the device>:<outcome>".
 QStringList outcomes(const CliRun &run)
 {
@@ -87,12 +79,12 @@ private slots:
         QFETCH(QStringList, outcomes);
         QFETCH(QString, err);
         TestTree device;
-        writeDevice(device, {{u"fire.json"_s, sceneOf("old fire")}},
+        writeDevice(device, {{u"fire.json"_s, paddedScene("old fire")}},
                     sceneText("{'scenes': 'animations', 'order': ['fire']}"));
         TestTree computer;
-        const QList<QPair<QString, QByteArray>> sources{{u"new.json"_s, sceneOf("new")},
-                                                        {u"what?.json"_s, sceneOf("what")},
-                                                        {u"Fire.json"_s, sceneOf("new fire")},
+        const QList<QPair<QString, QByteArray>> sources{{u"new.json"_s, paddedScene("new")},
+                                                        {u"what?.json"_s, paddedScene("what")},
+                                                        {u"Fire.json"_s, paddedScene("new fire")},
                                                         {u"list.json"_s, "[1, 2]"}};
         QStringList arguments{u"add"_s, device.path()};
         for (const auto &[name, bytes] : sources) {
@@ -110,7 +102,7 @@ private slots:
                 QCOMPARE(device.read(u"animations/"_s + name), sources.at(i).second);
         }
         if (!options.contains(u"--replace"_s))
-            QCOMPARE(device.read(u"animations/fire.json"_s), sceneOf("old fire"));
+            QCOMPARE(device.read(u"animations/fire.json"_s), paddedScene("old fire"));
 
         // Without the refused file, everything is done.
         arguments.removeLast();
@@ -125,7 +117,7 @@ private slots:
         const qint64 used = gatherDirectorySummary(device.path()).usedBytes.value_or(0);
         device.write(u"filler.bin"_s, QByteArray(deviceCapacityBytes - used - 10240, '\0'));
         TestTree computer;
-        computer.write(u"big.json"_s, sceneOf("big", 20480));
+        computer.write(u"big.json"_s, paddedScene("big", 20480));
         const auto before = treeSnapshot(device.path());
 
         const CliRun run =
@@ -164,8 +156,8 @@ private slots:
     {
         QTest::addColumn<int>("killAfter"); // new files on the device before the kill
         QTest::newRow("during the first write") << 0;
-        QTest::newRow("a third through") << 17;
-        QTest::newRow("near the end") << 45;
+        QTest::newRow("a fifth through") << 10;
+        QTest::newRow("half way") << 25;
     }
 
     void killedMidBatch()
@@ -176,13 +168,13 @@ private slots:
         TestTree device;
         QList<QPair<QString, QByteArray>> old;
         for (int i = 0; i < 25; ++i)
-            old.append({QStringLiteral("scene%1.json").arg(i), sceneOf("old", oldBytes)});
+            old.append({QStringLiteral("scene%1.json").arg(i), paddedScene("old", oldBytes)});
         writeDevice(device, old);
         TestTree computer;
         QStringList arguments{u"add"_s, u"--replace"_s, device.path()};
         for (int i = 0; i < 50; ++i) {
             const QString name = QStringLiteral("scene%1.json").arg(i);
-            computer.write(name, sceneOf(QByteArray::number(i), newBytes));
+            computer.write(name, paddedScene(QByteArray::number(i), newBytes));
             arguments.append(computer.path(name));
         }
 
@@ -192,7 +184,7 @@ private slots:
         const QDir scenes(device.path(u"animations"_s));
         // A renamed file is whole at once, so a new size marks a new file; the first moment is
         // the first temporary file.
-        for (bool landed = false; !landed && add.state() == QProcess::Running;) {
+        for (bool landed = false; !landed && !add.waitForFinished(0);) {
             int written = 0;
             bool temporary = false;
             for (const QFileInfo &entry : scenes.entryInfoList(QDir::Files)) {
@@ -201,9 +193,10 @@ private slots:
             }
             landed = killAfter == 0 ? temporary : written >= killAfter;
         }
-        QVERIFY2(add.state() == QProcess::Running, "the batch ended before the kill");
         add.kill();
         QVERIFY(add.waitForFinished());
+        // Each moment leaves at least 25 writes with their syncs to go, so the kill lands.
+        QVERIFY2(add.exitStatus() == QProcess::CrashExit, "the batch ended before the kill");
 
         int written = 0;
         for (const QString &name : scenes.entryList(QDir::Files)) {
@@ -211,8 +204,9 @@ private slots:
                 continue;
             const QByteArray bytes = device.read(u"animations/"_s + name);
             const int number = name.mid(5).section(u'.', 0, 0).toInt();
-            const bool isNew = bytes == sceneOf(QByteArray::number(number), newBytes);
-            QVERIFY2(isNew || (number < 25 && bytes == sceneOf("old", oldBytes)), qPrintable(name));
+            const bool isNew = bytes == paddedScene(QByteArray::number(number), newBytes);
+            QVERIFY2(isNew || (number < 25 && bytes == paddedScene("old", oldBytes)),
+                     qPrintable(name));
             written += isNew;
         }
         QVERIFY(written >= killAfter);
@@ -225,7 +219,7 @@ private slots:
         QCOMPARE(again.exitCode, 0);
         for (int i = 0; i < 50; ++i)
             QCOMPARE(device.read(QStringLiteral("animations/scene%1.json").arg(i)),
-                     sceneOf(QByteArray::number(i), newBytes));
+                     paddedScene(QByteArray::number(i), newBytes));
     }
 };
 

@@ -17,21 +17,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A scene of about `bytes` bytes whose content tells it apart.
-QByteArray sceneOf(const QByteArray &tag, int bytes = 60)
-{
-    QByteArray scene = "{\"name\": \"" + tag + "\", \"pad\": \"";
-    scene += QByteArray(qMax(0, bytes - int(scene.size()) - 2), 'x');
-    return scene + "\"}";
-}
-
 QStringList sceneEntries(const TestTree &device)
 {
     return QDir(device.path(QStringLiteral("animations")))
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Source files in a folder of their own, each "<name>" holding sceneOf(<tag>).
+// Source files in a folder of their own, each "<name>" holding paddedScene(<tag>).
 QStringList writeSources(const TestTree &tree, const QList<QPair<QString, QByteArray>> &files)
 {
     QStringList paths;
@@ -154,16 +146,16 @@ private slots:
 
         TestTree device;
         const QList<QPair<QString, QByteArray>> old{
-            {QStringLiteral("fire.json"), sceneOf("old fire")},
-            {QStringLiteral("fire_.json"), sceneOf("old fire_")},
-            {QStringLiteral("clock.json"), sceneOf("old clock")},
-            {QStringLiteral("rain.json"), sceneOf("old rain")},
-            {QStringLiteral("rain.bak"), sceneOf("old rain bak")}};
+            {QStringLiteral("fire.json"), paddedScene("old fire")},
+            {QStringLiteral("fire_.json"), paddedScene("old fire_")},
+            {QStringLiteral("clock.json"), paddedScene("old clock")},
+            {QStringLiteral("rain.json"), paddedScene("old rain")},
+            {QStringLiteral("rain.bak"), paddedScene("old rain bak")}};
         writeDevice(device, old);
         QVERIFY(QDir().mkpath(device.path(QStringLiteral("animations/snow.json"))));
         const QStringList entriesBefore = sceneEntries(device);
         TestTree computer;
-        const QStringList sources = writeSources(computer, {{source, sceneOf("new")}});
+        const QStringList sources = writeSources(computer, {{source, paddedScene("new")}});
 
         const AddPlan plan = planAdd(device.path(), sources);
         QCOMPARE(plan.items.size(), 1);
@@ -185,10 +177,10 @@ private slots:
         QCOMPARE(sceneEntries(device), entriesAfter);
         for (const auto &[name, bytes] : old) {
             const bool replaced = outcome == AddOutcome::Replaced && name == deviceName;
-            QCOMPARE(device.read(u"animations/"_s + name), replaced ? sceneOf("new") : bytes);
+            QCOMPARE(device.read(u"animations/"_s + name), replaced ? paddedScene("new") : bytes);
         }
         if (outcome == AddOutcome::Written)
-            QCOMPARE(device.read(u"animations/"_s + deviceName), sceneOf("new"));
+            QCOMPARE(device.read(u"animations/"_s + deviceName), paddedScene("new"));
     }
 
     // Files of one batch that collide among themselves are all kept, under free names that also
@@ -196,15 +188,15 @@ private slots:
     void batchCollidingWithItself()
     {
         TestTree device;
-        writeDevice(device, {{QStringLiteral("clock.json"), sceneOf("old clock")}});
+        writeDevice(device, {{QStringLiteral("clock.json"), paddedScene("old clock")}});
         TestTree computer;
         const QStringList sources = writeSources(computer,
-                                                 {{u"fire.json"_s, sceneOf("1")},
-                                                  {u"fire.json"_s, sceneOf("2")},
-                                                  {u"FIRE.json"_s, sceneOf("3")},
-                                                  {u"fire.night.json"_s, sceneOf("4")},
-                                                  {u"clock.json"_s, sceneOf("5")},
-                                                  {u"clock.json"_s, sceneOf("6")}});
+                                                 {{u"fire.json"_s, paddedScene("1")},
+                                                  {u"fire.json"_s, paddedScene("2")},
+                                                  {u"FIRE.json"_s, paddedScene("3")},
+                                                  {u"fire.night.json"_s, paddedScene("4")},
+                                                  {u"clock.json"_s, paddedScene("5")},
+                                                  {u"clock.json"_s, paddedScene("6")}});
 
         const AddPlan plan = planAdd(device.path(), sources);
         QCOMPARE(plan.collisions(), QList<qsizetype>{4}); // only the device's clock.json asks
@@ -220,8 +212,8 @@ private slots:
                               u"fire (3).night.json"_s, u"clock (2).json"_s, u"clock (3).json"_s}));
         for (qsizetype i = 0; i < names.size(); ++i)
             QCOMPARE(device.read(u"animations/"_s + names.at(i)),
-                     sceneOf(QByteArray::number(i + 1)));
-        QCOMPARE(device.read(u"animations/clock.json"_s), sceneOf("old clock"));
+                     paddedScene(QByteArray::number(i + 1)));
+        QCOMPARE(device.read(u"animations/clock.json"_s), paddedScene("old clock"));
     }
 
     // A file the app could not read is refused with the reason, and nothing of it is written;
@@ -252,7 +244,7 @@ private slots:
         TestTree device;
         writeDevice(device, {});
         TestTree computer;
-        QStringList sources = writeSources(computer, {{u"good.json"_s, sceneOf("good")}});
+        QStringList sources = writeSources(computer, {{u"good.json"_s, paddedScene("good")}});
         const QString bad = computer.path(u"bad.json"_s);
         if (content == "<folder>")
             QVERIFY(QDir().mkpath(bad));
@@ -279,7 +271,7 @@ private slots:
     {
         TestTree device;
         TestTree computer;
-        const QStringList sources = writeSources(computer, {{u"fire.json"_s, sceneOf("fire")}});
+        const QStringList sources = writeSources(computer, {{u"fire.json"_s, paddedScene("fire")}});
         const AddPlan plan = planAdd(device.path(), sources);
         QVERIFY(plan.createsShowcard);
         QVERIFY(plan.createsScenesDirectory);
@@ -289,7 +281,7 @@ private slots:
         QVERIFY(result.scenesDirectoryCreated);
         QCOMPARE(device.read(u"showcard.json"_s),
                  QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": []\n}"));
-        QCOMPARE(device.read(u"animations/fire.json"_s), sceneOf("fire"));
+        QCOMPARE(device.read(u"animations/fire.json"_s), paddedScene("fire"));
     }
 
     // A show card whose scenes folder is missing keeps its name for it, however deep; one that
@@ -299,11 +291,11 @@ private slots:
         TestTree device;
         device.write(u"showcard.json"_s, sceneText("{'scenes': 'my/scenes', 'order': ['x']}"));
         TestTree computer;
-        const QStringList sources = writeSources(computer, {{u"fire.json"_s, sceneOf("fire")}});
+        const QStringList sources = writeSources(computer, {{u"fire.json"_s, paddedScene("fire")}});
         const AddPlan plan = planAdd(device.path(), sources);
         QVERIFY(!plan.createsShowcard);
         QVERIFY(addScenes(plan, {}).complete());
-        QCOMPARE(device.read(u"my/scenes/fire.json"_s), sceneOf("fire"));
+        QCOMPARE(device.read(u"my/scenes/fire.json"_s), paddedScene("fire"));
         QCOMPARE(device.read(u"showcard.json"_s),
                  sceneText("{'scenes': 'my/scenes', 'order': ['x']}"));
 
@@ -329,16 +321,16 @@ private slots:
         QFETCH(bool, showcard);
         TestTree device;
         if (showcard)
-            writeDevice(device, {{u"fire.json"_s, sceneOf("old fire", 1000)}});
+            writeDevice(device, {{u"fire.json"_s, paddedScene("old fire", 1000)}});
         const qint64 filler = deviceCapacityBytes - 20000
             - (showcard ? device.read(u"showcard.json"_s).size() + 1000 : 0);
         device.write(u"filler.bin"_s, QByteArray(filler, '\0'));
         TestTree computer;
         // 30000 bytes for 20000 free; replacing fire.json gives its 1000 back.
         const QStringList sources = writeSources(computer,
-                                                 {{u"a.json"_s, sceneOf("a", 10000)},
-                                                  {u"b.json"_s, sceneOf("b", 10000)},
-                                                  {u"fire.json"_s, sceneOf("c", 10000)}});
+                                                 {{u"a.json"_s, paddedScene("a", 10000)},
+                                                  {u"b.json"_s, paddedScene("b", 10000)},
+                                                  {u"fire.json"_s, paddedScene("c", 10000)}});
         const auto before = treeSnapshot(device.path());
 
         const AddResult result =
@@ -367,7 +359,8 @@ private slots:
         TestTree computer;
         QList<QPair<QString, QByteArray>> files;
         for (int i = 0; i < 5; ++i)
-            files.append({QStringLiteral("scene%1.json").arg(i), sceneOf(QByteArray::number(i))});
+            files.append(
+                {QStringLiteral("scene%1.json").arg(i), paddedScene(QByteArray::number(i))});
         const AddPlan plan = planAdd(device.path(), writeSources(computer, files));
         int writes = 0;
         const AddResult result = addScenes(plan, {}, [&writes](const QString &path) {
@@ -383,7 +376,7 @@ private slots:
         for (qsizetype i = 0; i < outcomes.size(); ++i)
             QCOMPARE(result.files.at(i).outcome, outcomes.at(i));
         QCOMPARE(sceneEntries(device), QStringList({u"scene0.json"_s, u"scene1.json"_s}));
-        QCOMPARE(device.read(u"animations/scene1.json"_s), sceneOf("1"));
+        QCOMPARE(device.read(u"animations/scene1.json"_s), paddedScene("1"));
     }
 
     // The user chooses while the device may change; a plan that no longer matches writes nothing.
@@ -393,10 +386,10 @@ private slots:
         writeDevice(device, {});
         TestTree computer;
         const AddPlan plan =
-            planAdd(device.path(), writeSources(computer, {{u"fire.json"_s, sceneOf("mine")}}));
-        device.write(u"animations/fire.json"_s, sceneOf("theirs"));
+            planAdd(device.path(), writeSources(computer, {{u"fire.json"_s, paddedScene("mine")}}));
+        device.write(u"animations/fire.json"_s, paddedScene("theirs"));
         QVERIFY_THROWS_EXCEPTION(Failure, addScenes(plan, {}));
-        QCOMPARE(device.read(u"animations/fire.json"_s), sceneOf("theirs"));
+        QCOMPARE(device.read(u"animations/fire.json"_s), paddedScene("theirs"));
     }
 };
 

@@ -51,9 +51,9 @@ public:
         : m_target(target)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_name = nativePath(target
-                                + QString::fromLatin1(
-                                    temporarySuffix(QRandomGenerator::global()->generate())));
+            m_name = nativePath(
+                target
+                + QString::fromLatin1(temporarySuffix(QRandomGenerator::global()->generate())));
             m_handle = ::CreateFileW(m_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
             if (m_handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -186,8 +186,8 @@ void removeEntry(const QString &path)
         && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         throw removeFailure(path, QStringLiteral("Is a directory"));
     // A link to a directory is a directory entry of its own kind; removing it leaves its target.
-    const bool removed = attributes != INVALID_FILE_ATTRIBUTES
-            && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    const bool removed =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
         ? ::RemoveDirectoryW(native.c_str())
         : ::DeleteFileW(native.c_str());
     if (!removed)
