@@ -6,7 +6,9 @@ there are several), its CPU time as a multiple of the floor's, and the files it 
 CPU time because wall time on a shared machine also counts other programs' turns.
 
 Budgets: the editor's refresh and a save read at most F + 2 files at every size F, and the
-refresh costs at most twice the floor at the largest size. Exit status 2 when one is missed.
+refresh costs at most twice the floor at the largest size; adding 100 scene files costs at most
+1.5 times copying them with the guarded writer alone (wall time: the writer's syncs are the cost).
+Exit status 2 when one is missed.
 """
 
 import json
@@ -18,6 +20,9 @@ REFRESH = "editorRefresh"
 SAVE = "saveOrder"
 READ_BUDGETED = (REFRESH, SAVE)
 MAX_REFRESH_RATIO = 2.0
+COPY = "guardedCopy"
+ADD = "addScenesToDevice"
+MAX_ADD_RATIO = 1.5
 
 
 def load_runs(path):
@@ -36,6 +41,7 @@ def load_runs(path):
 
 
 def split_name(name):
+    name = name.removesuffix("/real_time")
     benchmark, _, argument = name.partition("/files:")
     return benchmark, int(argument) if argument else None
 
@@ -89,7 +95,18 @@ def main(argv):
             if refresh and ms(refresh, "cpu_time") > MAX_REFRESH_RATIO * floor_cpu:
                 misses.append(f"{REFRESH} at {size} files costs {ms(refresh, 'cpu_time') / floor_cpu:.2f} "
                               f"times the floor (budget {MAX_REFRESH_RATIO:.0f})")
+    copy = next((e for b, e in unsized if b == COPY), None)
     for benchmark, entry in sorted(unsized):
+        if benchmark in (COPY, ADD):
+            wall = ms(entry, "real_time")
+            ratio = (f"{wall / ms(copy, 'real_time'):.2f} wall, "
+                     f"{ms(entry, 'cpu_time') / ms(copy, 'cpu_time'):.2f} CPU × copy") if copy else "n/a"
+            print(f"| 100 scenes added | {benchmark} | {format_ms(wall)} "
+                  f"| {format_ms(ms(entry, 'cpu_time'))} | {ratio} | |")
+            if benchmark == ADD and copy and wall > MAX_ADD_RATIO * ms(copy, "real_time"):
+                misses.append(f"{ADD} costs {wall / ms(copy, 'real_time'):.2f} times {COPY} "
+                              f"(budget {MAX_ADD_RATIO})")
+            continue
         reads = entry.get("files_read")
         reads_text = f"{reads:.0f}" if reads is not None else "n/a"
         print(f"| packaged set | {benchmark} | {format_ms(ms(entry, 'real_time'))} "
@@ -106,7 +123,8 @@ def main(argv):
             print(f"BUDGET MISSED: {miss}")
         return 2
     print("Budgets hold: refresh and save read at most F + 2 files at every size, "
-          f"and the refresh costs at most {MAX_REFRESH_RATIO:.0f}× the floor at {max(by_size) if by_size else '?'} files.")
+          f"and the refresh costs at most {MAX_REFRESH_RATIO:.0f}× the floor at {max(by_size) if by_size else '?'} files; "
+          f"adding scenes costs at most {MAX_ADD_RATIO}× the guarded copy.")
     return 0
 
 

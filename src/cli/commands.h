@@ -103,6 +103,7 @@ ExitMeaning notADeviceExit();
 /// What each command file contributes to the table.
 std::vector<Command> contentCommands();
 std::vector<Command> sceneCommands();
+std::vector<Command> transferCommands(); ///< add, remove
 std::vector<Command> deviceCommands();
 std::vector<Command> programCommands(); ///< help
 

@@ -32,6 +32,10 @@ RestOfCall restOfCall(const QString &command)
         return {{QStringLiteral("Hello")}, {}};
     if (command == QLatin1String("repair"))
         return {{}, {QStringLiteral("--dry-run")}};
+    if (command == QLatin1String("add"))
+        return {{QStringLiteral("./-dev/animations/fire.json")}, {QStringLiteral("--keep-both")}};
+    if (command == QLatin1String("remove"))
+        return {{QStringLiteral("fire.json")}, {}};
     return {};
 }
 

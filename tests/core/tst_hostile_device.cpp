@@ -13,9 +13,7 @@
 #include "shared/deep_nesting.h"
 #include "shared/files.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,27 +68,6 @@ QByteArray textScene(const char *name, const char *shown)
 QByteArray showcard(const QByteArray &scenes, const QByteArray &order)
 {
     return "{\"scenes\": " + scenes + ", \"order\": " + order + "}";
-}
-
-// Every file below `root` with a digest of its content; links are recorded, not followed.
-QMap<QString, QByteArray> snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        if (info.isSymLink())
-            files.insert(info.filePath(), "link:" + info.symLinkTarget().toUtf8());
-        else if (info.isFile()) {
-            QFile file(info.filePath());
-            if (file.open(QIODevice::ReadOnly))
-                files.insert(info.filePath(),
-                             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-        } else
-            files.insert(info.filePath(), "dir");
-    }
-    return files;
 }
 
 struct Outcome
@@ -359,7 +336,7 @@ private slots:
         build(fixture, device, outside);
         if (QTest::currentTestFailed())
             return;
-        const auto outsideBefore = snapshot(outside);
+        const auto outsideBefore = treeSnapshot(outside);
 
         Outcome outcome;
         QVERIFY2(runOnSmallStack([&] { outcome = runOperations(device, editScene); }, 120),
@@ -373,7 +350,7 @@ private slots:
         else
             QVERIFY2(outcome.saveFailure.contains(saveFailure), qPrintable(outcome.saveFailure));
         QCOMPARE(outcome.edited, edited);
-        QCOMPARE(snapshot(outside), outsideBefore);
+        QCOMPARE(treeSnapshot(outside), outsideBefore);
         QVERIFY(!outcome.available.contains(QStringLiteral("more")));
         if (fixture == Fixture::HugeScene)
             QVERIFY(outcome.usedBytes.value_or(0) >= 50 * 1024 * 1024);

@@ -1,8 +1,8 @@
 #include "core/discovery/mount_drive_finder.h"
+#include "shared/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,40 +11,10 @@
 #endif
 
 using namespace glimmercube;
+using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// A small tmpfs mounted for the lifetime of the object; unmounted however the test ends. Its
-/// source, which the system reports as the volume's device, is free text.
-class TmpfsMount
-{
-public:
-    explicit TmpfsMount(const QString &mountPoint, const QString &source = u"tmpfs"_s)
-        : m_mountPoint(mountPoint)
-    {
-        QProcess mount;
-        mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, source, mountPoint});
-        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
-            || mount.exitCode() != 0)
-            m_error = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()
-                + mount.errorString();
-        else
-            m_mounted = true;
-    }
-    ~TmpfsMount()
-    {
-        if (m_mounted)
-            QProcess::execute(u"umount"_s, {u"-l"_s, m_mountPoint});
-    }
-    bool mounted() const { return m_mounted; }
-    QString error() const { return m_error; }
-
-private:
-    QString m_mountPoint;
-    QString m_error;
-    bool m_mounted = false;
-};
 
 /// A stand-in for /dev: device files, and a by-uuid directory whose entries link to them the way
 /// udev makes them ("../../sdb1").
@@ -167,7 +137,7 @@ private slots:
         QCOMPARE(finder.identityAt(root), DeviceIdentity{}); // nothing mounted yet
         const DeviceIdentity cubeA{u"AAAA-0001"_s, {}};
         {
-            const TmpfsMount cube(root, dev.device(u"sdb1"_s));
+            const TmpfsMount cube(root, u"64k"_s, dev.device(u"sdb1"_s));
             if (!cube.mounted())
                 QSKIP(qPrintable(u"mounting a tmpfs is not permitted here: "_s + cube.error()));
             QVERIFY(finder.findIdentifiedDrives().contains(FoundDrive{root, cubeA}));
@@ -176,7 +146,7 @@ private slots:
             QCOMPARE(finder.identityAt(root + u"/inside"_s), DeviceIdentity{}); // not its root
         }
         // Another volume mounted where the first one was.
-        const TmpfsMount other(root, dev.device(u"sdc1"_s));
+        const TmpfsMount other(root, u"64k"_s, dev.device(u"sdc1"_s));
         QVERIFY2(other.mounted(), qPrintable(other.error()));
         QCOMPARE(compareIdentities(cubeA, finder.identityAt(root)), IdentityMatch::Different);
     }

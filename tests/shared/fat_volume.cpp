@@ -114,9 +114,9 @@ ToolRun FatVolume::format()
 {
     return runTool(findTool(QStringLiteral("mkfs.vfat")),
                    {QStringLiteral("-F"), QString::number(m_type.bits), QStringLiteral("-s"),
-                    QStringLiteral("1"), QStringLiteral("-S"), QStringLiteral("512"),
-                    QStringLiteral("-n"), QStringLiteral("GLIMMERCUBE"), QStringLiteral("-C"),
-                    m_image, QString::number(m_type.kibibytes)});
+                    QString::number(m_type.sectorsPerCluster), QStringLiteral("-S"),
+                    QStringLiteral("512"), QStringLiteral("-n"), QStringLiteral("GLIMMERCUBE"),
+                    QStringLiteral("-C"), m_image, QString::number(m_type.kibibytes)});
 }
 
 ToolRun FatVolume::makeDirectory(const QString &path)

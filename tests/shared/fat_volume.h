@@ -26,6 +26,7 @@ struct FatType
 {
     int bits; ///< 12, 16 or 32
     int kibibytes; ///< the image's size
+    int sectorsPerCluster = 1; ///< of 512 bytes
 };
 
 /// FAT12, FAT16 and FAT32, each near the smallest size mkfs.vfat accepts for the type with
@@ -62,7 +63,7 @@ public:
     /// The mount point.
     const QString &root() const { return m_root; }
 
-    /// Makes the image: one 512-byte sector a cluster, labelled GLIMMERCUBE.
+    /// Makes the image: 512-byte sectors, as many a cluster as the type says, labelled GLIMMERCUBE.
     ToolRun format();
 
     // Before mounting: fill the image with mtools. Paths in the image read "::/dir/file".

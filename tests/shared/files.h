@@ -2,6 +2,7 @@
 
 // Plain file helpers for the suites: every fixture is real files in a temporary directory.
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -54,6 +55,27 @@ inline QMap<QString, QByteArray> filesBelow(const QString &root)
     while (it.hasNext()) {
         const QString path = it.next();
         files.insert(QDir(root).relativeFilePath(path), readText(path));
+    }
+    return files;
+}
+
+/// Every entry below `root` with a digest of its content ("dir" for a folder); links are
+/// recorded, not followed. Two equal snapshots are byte-identical trees.
+inline QMap<QString, QByteArray> treeSnapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink())
+            files.insert(info.filePath(), "link:" + info.symLinkTarget().toUtf8());
+        else if (info.isFile())
+            files.insert(
+                info.filePath(),
+                QCryptographicHash::hash(readText(info.filePath()), QCryptographicHash::Sha256));
+        else
+            files.insert(info.filePath(), "dir");
     }
     return files;
 }

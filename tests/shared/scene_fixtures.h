@@ -20,6 +20,15 @@ inline QByteArray sceneText(const char *text)
     return QByteArray(text).replace('\'', '"');
 }
 
+/// A scene object of about `bytes` bytes (its padding fills the rest) whose content `tag` tells
+/// apart.
+inline QByteArray paddedScene(const QByteArray &tag, int bytes = 60)
+{
+    QByteArray scene = "{\"name\": \"" + tag + "\", \"pad\": \"";
+    scene += QByteArray(qMax(0, bytes - int(scene.size()) - 2), 'x');
+    return scene + "\"}";
+}
+
 /// A temporary directory of real files, removed with the object.
 class TestTree
 {

@@ -109,15 +109,27 @@ QString compactForm(const Json &value);
 void writeFile(const QString &path, const Json &value);
 
 /// The guarded writer, which every write to a device goes through: replaces the whole file at
-/// `path` with `data`, through a temporary file beside it (`<name>.<random>.tmp`) that is checked,
-/// synced and read back before it is renamed over the target; works on file systems that keep no
-/// permissions or owners (FAT). Refuses a target that is a symbolic link or not a regular file,
-/// and data larger than `maxFileSize`. A write that fails, is cut short or reads back different
-/// leaves the previous file byte for byte; a failure found after the rename (the directory cannot
-/// be synced, the file reads back different through its path) is still reported. Throws Failure
-/// naming the cause in the operating system's words ("No space left on device", "Permission
-/// denied", "Read-only file system").
+/// `path` with `data`, through a temporary file beside it (`<name>.<random>.tmp`, see
+/// `isTemporaryFileName`) that is checked, synced and read back before it is renamed over the
+/// target; works on file systems that keep no permissions or owners (FAT). Refuses a target that
+/// is a symbolic link or not a regular file, and data larger than `maxFileSize`. A write that
+/// fails, is cut short or reads back different leaves the previous file byte for byte; a failure
+/// found after the rename (the directory cannot be synced, the file reads back different through
+/// its path) is still reported. Throws Failure naming the cause in the operating system's words
+/// ("No space left on device", "Permission denied", "Read-only file system").
 void writeBytes(const QString &path, const QByteArray &data);
+
+/// How much longer than its target's name the writer's temporary file is: ".<7 digits>.tmp".
+inline constexpr qsizetype temporarySuffixLength = 12;
+
+/// Whether `fileName` is a name the guarded writer gives its temporary files: a name, ".", seven
+/// base-36 digits (0-9, a-z) of a 32-bit number, and ".tmp". Never fails.
+bool isTemporaryFileName(const QString &fileName);
+
+/// Removes the file at `path` from the device: a link is removed itself, never what it points
+/// to; a directory is refused. The directory is synced after, so the removal lasts on FAT too.
+/// Throws Failure ("Cannot remove file '<path>': <reason>" in the operating system's words).
+void removeFile(const QString &path);
 
 /// How many files `readFile` has opened in this process; tests and benchmarks read it to check
 /// that an operation reads each file once.

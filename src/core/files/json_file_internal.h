@@ -63,8 +63,15 @@ Json verbatimNumber(std::string_view spelling);
 /// inside a string value: 0xFF, which valid UTF-8 never holds, then the escape as spelled.
 std::string loneSurrogate(std::string_view escape);
 
+/// What the temporary file of a write adds to the target's name: "." + `random` in seven base-36
+/// digits + ".tmp". `isTemporaryFileName` recognises exactly these.
+QByteArray temporarySuffix(quint32 random);
+
 /// "Cannot write file '<path>': <reason>", the failure of every step of a write.
 Failure writeFailure(const QString &path, const QString &reason);
+
+/// "Cannot remove file '<path>': <reason>".
+Failure removeFailure(const QString &path, const QString &reason);
 
 /// Puts `data` in the place of the file at `path` (a regular file, or nothing yet; never a link):
 /// writes a temporary file beside it, checks every write, syncs it, reads it back, renames it over
@@ -73,5 +80,9 @@ Failure writeFailure(const QString &path, const QString &reason);
 /// the temporary file is removed again. Throws Failure naming the failing step's cause in the
 /// operating system's words.
 void replaceFile(const QString &path, const QByteArray &data);
+
+/// Removes the file or link at `path` (never a directory) and syncs its directory. Throws
+/// Failure naming the cause in the operating system's words.
+void removeEntry(const QString &path);
 
 } // namespace glimmercube::json::detail

@@ -58,8 +58,7 @@ public:
     {
         // Random names: a second writer (another instance, a second edit) never shares one.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_name = encodedTarget + '.'
-                + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            m_name = encodedTarget + temporarySuffix(QRandomGenerator::global()->generate());
             do {
                 m_fd = ::open(m_name.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
@@ -195,19 +194,18 @@ private:
     bool m_renamed = false;
 };
 
-// The rename only lasts once the directory entry is on the medium; FAT has no journal to replay
-// it after the stick is pulled.
-void syncDirectory(const QString &target)
+// A rename or removal only lasts once the directory entry is on the medium; FAT has no journal
+// to replay it after the stick is pulled. Answers the error of a sync that failed, else 0.
+int syncDirectory(const QString &entry)
 {
-    const QByteArray directory = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QByteArray directory = QFile::encodeName(QFileInfo(entry).absolutePath());
     const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return 0;
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
-    if (result != 0 && !cannotSyncDirectory(error))
-        throw writeFailure(target, qt_error_string(error));
+    return result != 0 && !cannotSyncDirectory(error) ? error : 0;
 }
 
 } // namespace
@@ -233,7 +231,21 @@ void replaceFile(const QString &path, const QByteArray &data)
     temporary.close();
     temporary.verify(data);
     temporary.renameOver(encoded);
-    syncDirectory(path);
+    if (const int error = syncDirectory(path))
+        throw writeFailure(path, qt_error_string(error));
+}
+
+void removeEntry(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (::lstat(encoded.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw removeFailure(path, qt_error_string(EISDIR));
+    if (::unlink(encoded.constData()) != 0)
+        throw removeFailure(path, qt_error_string(errno));
+    if (const int error = syncDirectory(path))
+        throw removeFailure(path, qt_error_string(error));
 }
 
 } // namespace glimmercube::json::detail

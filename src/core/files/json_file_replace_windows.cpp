@@ -51,9 +51,9 @@ public:
         : m_target(target)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_name = nativePath(target + QLatin1Char('.')
-                                + QString::number(QRandomGenerator::global()->generate(), 36)
-                                + QStringLiteral(".tmp"));
+            m_name = nativePath(
+                target
+                + QString::fromLatin1(temporarySuffix(QRandomGenerator::global()->generate())));
             m_handle = ::CreateFileW(m_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
             if (m_handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -176,6 +176,22 @@ void replaceFile(const QString &path, const QByteArray &data)
     temporary.close();
     temporary.verify(data);
     temporary.renameOver(path);
+}
+
+void removeEntry(const QString &path)
+{
+    const std::wstring native = nativePath(path);
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        throw removeFailure(path, QStringLiteral("Is a directory"));
+    // A link to a directory is a directory entry of its own kind; removing it leaves its target.
+    const bool removed =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        ? ::RemoveDirectoryW(native.c_str())
+        : ::DeleteFileW(native.c_str());
+    if (!removed)
+        throw removeFailure(path, systemWords(::GetLastError()));
 }
 
 } // namespace glimmercube::json::detail

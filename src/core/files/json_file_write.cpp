@@ -4,6 +4,9 @@
 #include "core/support/failure.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -48,6 +51,17 @@ Failure writeFailure(const QString &path, const QString &reason)
     return Failure::fromSystem(QStringLiteral("Cannot write file '%1': %2").arg(path, reason));
 }
 
+QByteArray temporarySuffix(quint32 random)
+{
+    // Always seven digits, so that few names a person would give a file look like one.
+    return '.' + QByteArray::number(random, 36).rightJustified(7, '0') + ".tmp";
+}
+
+Failure removeFailure(const QString &path, const QString &reason)
+{
+    return Failure::fromSystem(QStringLiteral("Cannot remove file '%1': %2").arg(path, reason));
+}
+
 } // namespace detail
 
 void writeFile(const QString &path, const Json &value)
@@ -73,6 +87,24 @@ void writeBytes(const QString &path, const QByteArray &data)
     if (detail::readBounded(path, detail::Counting::Uncounted) != data)
         throw detail::writeFailure(
             path, QStringLiteral("The file reads back different from what was written"));
+}
+
+bool isTemporaryFileName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+(\\.[0-9a-z]{7}\\.tmp)$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    const qulonglong random = match.captured(1).mid(1).chopped(4).toULongLong(&ok, 36);
+    // Spelled back as the writer spells it: nothing beyond 32 bits ("1z141z3").
+    return ok && random <= std::numeric_limits<quint32>::max()
+        && QString::fromLatin1(detail::temporarySuffix(quint32(random))) == match.captured(1);
+}
+
+void removeFile(const QString &path)
+{
+    detail::removeEntry(path);
 }
 
 } // namespace glimmercube::json
