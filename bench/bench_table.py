@@ -16,7 +16,8 @@ UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 FLOOR = "floorReadEveryFile"
 REFRESH = "editorRefresh"
 SAVE = "saveOrder"
-READ_BUDGETED = (REFRESH, SAVE)
+SAVE_BY_NAMES = "saveOrderByNames"
+READ_BUDGETED = (REFRESH, SAVE, SAVE_BY_NAMES)
 MAX_REFRESH_RATIO = 2.0
 
 

@@ -42,61 +42,75 @@ QString fileForDisplayName(const QString &scene, DeviceScenes &device)
                           + scene);
 }
 
-// Puts `text` into item 1 of the first frame's text element. A scene whose first element is no
-// text element of at least two items keeps its frames; frames of the wrong shape fail.
-void replaceText(Json &object, const QString &text, const QString &path)
+// Puts `text` into item 1 of the first frame's text element and answers whether it did. A scene
+// whose first element is no text element of at least two items keeps its frames; frames of the
+// wrong shape fail.
+bool replaceText(Json &object, const QString &text, const QString &path)
 {
     const auto frames = object.find("frames");
     if (frames == object.end() || frames->is_null())
-        return;
+        return false;
     if (!frames->is_array())
         throw Failure::fromSystem(
             QStringLiteral("FormatException: '%1': \"frames\" is not an array").arg(path));
     if (frames->empty())
-        return;
+        return false;
     Json &first = frames->front();
     if (!first.is_array())
         throw Failure::fromSystem(
             QStringLiteral("FormatException: '%1': the first frame is not an array").arg(path));
     if (first.empty())
-        return;
+        return false;
     Json &element = first.front();
-    if (element.is_array() && element.size() >= 2 && element.front() == "text")
-        element.at(1) = text.toStdString();
+    if (!element.is_array() || element.size() < 2 || element.front() != "text")
+        return false;
+    element.at(1) = text.toStdString();
+    return true;
+}
+
+// The show card and scenes directory every rewrite needs. The listing is taken even when the
+// caller names the file: a directory that cannot be listed fails the rewrite either way.
+const ShowcardLookup &checkedDevice(DeviceScenes &device)
+{
+    if (!device.hasShowcardFile())
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + device.devicePath());
+    const ShowcardLookup &found = device.lookup();
+    if (found.outcome == ShowcardOutcome::NoShowcard)
+        throw Failure::stated(QStringLiteral("showcard.json not found at ") + device.devicePath());
+    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
+        throw Failure::stated(QStringLiteral("Scenes directory not found"));
+    device.files();
+    return found;
 }
 
 } // namespace
 
-QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
-                                 const QString &devicePath)
+SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit, DeviceScenes &device)
 {
-    DeviceScenes device(devicePath);
-    if (!device.hasShowcardFile())
-        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
-    const ShowcardLookup &found = device.lookup();
-    if (found.outcome == ShowcardOutcome::NoShowcard)
-        throw Failure::stated(QStringLiteral("showcard.json not found at ") + devicePath);
-    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
-        throw Failure::stated(QStringLiteral("Scenes directory not found"));
-    // The listing is taken even when the caller names the file: a directory that cannot be
-    // listed fails the rewrite either way.
-    device.files();
-
-    const QString fileName =
-        scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
+    const ShowcardLookup &found = checkedDevice(device);
     const QString path = found.scenesDirectory + QLatin1Char('/') + fileName;
     // A name given by the caller must stay one file of the scenes directory.
     if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
         throw Failure::stated(QStringLiteral("Animation file not found: ") + path);
-    const QString target = writeTargetInsideRoot(devicePath, path);
+    const QString target = writeTargetInsideRoot(device.devicePath(), path);
 
     Json object = json::readObject(path);
     const QString name = edit.name.trimmed();
     if (!name.isEmpty())
         object["name"] = name.toStdString();
-    replaceText(object, edit.text, path);
+    const bool textStored = replaceText(object, edit.text, path);
     json::writeFile(target, object);
-    return path;
+    return {path, textStored};
+}
+
+QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
+                                 const QString &devicePath)
+{
+    DeviceScenes device(devicePath);
+    checkedDevice(device);
+    const QString fileName =
+        scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
+    return rewriteSceneFile(fileName, edit, device).path;
 }
 
 bool updateTextAnimationFile(const QString &scene, const EditResult &edit,

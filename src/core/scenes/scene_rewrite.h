@@ -4,6 +4,8 @@
 
 namespace glimmercube {
 
+class DeviceScenes;
+
 /// What the edit dialog hands back on "Save": the scene's new name and its new text, as two
 /// separate values so that either may hold any character.
 struct EditResult
@@ -13,6 +15,22 @@ struct EditResult
 
     bool operator==(const EditResult &other) const = default;
 };
+
+/// What a scene rewrite did.
+struct SceneRewrite
+{
+    QString path; ///< the scene file's path on the device
+    /// Whether the text went into the scene: false for a scene whose first element is no text
+    /// element of at least two items, which gets the new name only.
+    bool textStored = false;
+
+    bool operator==(const SceneRewrite &other) const = default;
+};
+
+/// Rewrites the scene file `fileName` of the scenes directory with the edit, as
+/// `rewriteTextAnimationFile` does for a file name. Throws Failure as it does.
+SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit,
+                              DeviceScenes &device);
 
 /// Rewrites the scene `scene` of the device with the edit: `scene` is a file name when it ends
 /// with ".json", else a display name looked up in listing order. Sets "name" (in place, or last

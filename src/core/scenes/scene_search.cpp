@@ -109,4 +109,19 @@ QString SceneSearch::label(const QString &displayName) const
                                   : m_labelByName.value(displayName, displayName);
 }
 
+QString SceneSearch::fileLabel(const QString &displayName, const Json *scene) const
+{
+    // Two files of one name each show their own text; only a file that cannot answer for
+    // itself falls back to the search by name.
+    if (scene && !isMyScene(displayName)) {
+        const ElementTest test = elementTest(*scene);
+        const SceneTest reading = test.readingOutcome();
+        if (reading == SceneTest::Passes && test.item == TextItem::String)
+            return test.text;
+        if (reading != SceneTest::ShapeError && nameMember(*scene).kind == NameMember::String)
+            return displayName;
+    }
+    return label(displayName);
+}
+
 } // namespace glimmercube
