@@ -78,12 +78,12 @@ std::optional<int> SceneOrderEditorState::moveEntryOfRow(int index, int step)
     m_workingOrder->move(entry, to);
     workingOrderChanged();
     recomputeChanges();
-    const auto firstOfMoved = std::find_if(m_rows.cbegin(), m_rows.cend(),
-                                           [to](const OrderRowRef &row) { return row.entry == to; });
+    const auto firstOfMoved = std::find_if(
+        m_rows.cbegin(), m_rows.cend(), [to](const OrderRowRef &row) { return row.entry == to; });
     return int(firstOfMoved - m_rows.cbegin()) + offset;
 }
 
-void SceneOrderEditorState::insertDroppedEntry(const OrderEntry &entry, int index, Snap snap)
+int SceneOrderEditorState::insertDroppedEntry(const OrderEntry &entry, int index, Snap snap)
 {
     if (!m_workingOrder)
         m_workingOrder.emplace();
@@ -92,6 +92,9 @@ void SceneOrderEditorState::insertDroppedEntry(const OrderEntry &entry, int inde
     workingOrderChanged();
     markEveryRow();
     m_pendingDeleteIndex.reset();
+    const auto byEntry = [](const OrderRowRef &row, int value) { return row.entry < value; };
+    return int(std::lower_bound(m_rows.cbegin(), m_rows.cend(), position, byEntry)
+               - m_rows.cbegin());
 }
 
 void SceneOrderEditorState::replaceWithDroppedEntry(const OrderEntry &entry, int index)
@@ -179,6 +182,17 @@ void SceneOrderEditorState::saveSucceeded()
     m_hasChanges = false;
 }
 
+bool SceneOrderEditorState::savedAs(const SceneOrder &written)
+{
+    if (m_workingOrder == written) {
+        saveSucceeded();
+        return false;
+    }
+    m_savedOrder = written;
+    recomputeChanges();
+    return true;
+}
+
 void SceneOrderEditorState::resetChanges()
 {
     m_workingOrder = m_savedOrder;
@@ -237,8 +251,7 @@ void SceneOrderEditorState::recomputeChanges()
     for (qsizetype p = 0; p < shorter; ++p) {
         const OrderRowRef &before = savedRows.at(p);
         const OrderRowRef &now = m_rows.at(p);
-        if (before.file != now.file
-            || saved.at(before.entry).value != working.at(now.entry).value)
+        if (before.file != now.file || saved.at(before.entry).value != working.at(now.entry).value)
             m_changedIndices.insert(int(p));
     }
     for (qsizetype p = savedRows.size(); p < m_rows.size(); ++p)

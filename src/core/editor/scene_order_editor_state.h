@@ -72,8 +72,9 @@ public:
 
     /// Inserts a dropped scene's entry before row `index`, clamped to 0..rowCount() (an absent
     /// working order becomes empty first); a position between the rows of one entry goes to its
-    /// edge by `snap`. Marks every row, sets has-changes and disarms. Never fails.
-    void insertDroppedEntry(const OrderEntry &entry, int index, Snap snap = Snap::Up);
+    /// edge by `snap`. Marks every row, sets has-changes and disarms. Returns the first row of the
+    /// new entry. Never fails.
+    int insertDroppedEntry(const OrderEntry &entry, int index, Snap snap = Snap::Up);
 
     /// Replaces the entry of row `index` with a dropped scene's entry; an index outside the order
     /// replaces nothing. Either way every row is marked, has-changes is set and the badge is
@@ -108,6 +109,10 @@ public:
 
     /// The device now holds the working order: it becomes the saved order and the marks go.
     void saveSucceeded();
+    /// The device now holds `written`, an earlier working order (edits that landed while it was
+    /// written are not on the device): it becomes the saved order and the marks are recomputed
+    /// against it. Returns whether the working order still differs from it.
+    bool savedAs(const SceneOrder &written);
     /// Throws the edits away: the working order becomes a copy of the saved one, marks go.
     void resetChanges();
     /// The order was read from the device again: both orders become copies of it, marks go and

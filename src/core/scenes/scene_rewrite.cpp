@@ -113,18 +113,36 @@ QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
     return rewriteSceneFile(fileName, edit, device).path;
 }
 
-bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
-                             const QString &devicePath) noexcept
+namespace {
+
+template<typename Rewrite> bool loggedRewrite(Rewrite rewrite) noexcept
 {
     QString reason;
     try {
-        rewriteTextAnimationFile(scene, edit, devicePath);
+        rewrite();
         return true;
     } catch (...) {
         reason = describeFailure(std::current_exception());
     }
     logError(QStringLiteral("Error updating text animation file: ") + reason);
     return false;
+}
+
+} // namespace
+
+bool updateSceneFile(const QString &fileName, const EditResult &edit,
+                     const QString &devicePath) noexcept
+{
+    return loggedRewrite([&] {
+        DeviceScenes device(devicePath);
+        rewriteSceneFile(fileName, edit, device);
+    });
+}
+
+bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
+                             const QString &devicePath) noexcept
+{
+    return loggedRewrite([&] { rewriteTextAnimationFile(scene, edit, devicePath); });
 }
 
 } // namespace glimmercube

@@ -40,6 +40,12 @@ SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit,
 QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
                                  const QString &devicePath);
 
+/// `rewriteSceneFile` on a scan of its own, answering true when the file was rewritten. Never
+/// fails: a failure is logged at error level after "Error updating text animation file: " and
+/// answers false.
+bool updateSceneFile(const QString &fileName, const EditResult &edit,
+                     const QString &devicePath) noexcept;
+
 /// `rewriteTextAnimationFile`, answering true when the file was rewritten. Never fails: a
 /// failure is logged at error level after "Error updating text animation file: " and answers false.
 bool updateTextAnimationFile(const QString &scene, const EditResult &edit,

@@ -28,6 +28,11 @@ public:
     /// decides it, so one question about a large device stays cheap. Never fails.
     static QString labelOf(const QString &displayName, DeviceScenes &device) noexcept;
 
+    /// `fileLabel(displayName, scene of fileName)` alone: reads the one file, and the device's
+    /// scene files up to the deciding one only when that file cannot answer for itself. Never fails.
+    static QString fileLabelOf(const QString &displayName, const QString &fileName,
+                               DeviceScenes &device) noexcept;
+
     /// `isTextAnimation` of the first packaged scene whose "name" is exactly `displayName`;
     /// unreadable files and non-string names are skipped; no match answers false.
     bool packagedNameIsTextAnimation(const QString &displayName) const;
