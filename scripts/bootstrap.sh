@@ -17,6 +17,7 @@ packages=(
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
     clang clang-format-14 libclang-rt-14-dev appstream desktop-file-utils libxml2-utils
     dbus libxcb1-dev g++-mingw-w64-x86-64-posix
+    man-db bash-completion
 )
 
 missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release preset and packs a relocatable Linux tarball:
 #   build/package/glimmercube-<version>-linux-<arch>.tar.gz
-# It holds both executables, the Qt libraries, plugins and QML modules they load, a qt.conf and
-# two launchers (glimmercube, glimmercube-cli) that run the programs against that bundled Qt
-# from wherever the tarball was unpacked.
+# It holds both executables, the Qt libraries, plugins and QML modules they load, a qt.conf, the
+# command line's man page and bash completion (under share/), and two launchers (glimmercube,
+# glimmercube-cli) that run the programs against that bundled Qt from wherever the tarball was
+# unpacked.
 #
 # GLIMMERCUBE_PACKAGE_BUILD_DIR=<dir> packs an already built tree instead of building the
 # release preset.
@@ -42,6 +43,9 @@ mkdir -p "$out"
 cmake --install "$build_dir" --prefix "$stage" --strip >/dev/null
 for program in glimmercube glimmercube-cli; do
     [ -x "$stage/bin/$program" ] || die "the install did not produce bin/$program"
+done
+for file in share/man/man1/glimmercube-cli.1 share/bash-completion/completions/glimmercube-cli; do
+    [ -f "$stage/$file" ] || die "the install did not produce $file"
 done
 
 # Plugins: the X11 platform with its GL integrations (Qt Quick draws through GL), the image

@@ -1,55 +1,93 @@
 #include "cli/cli_support.h"
 
+#include "cli/commands.h"
+#include "core/content/showcard.h"
+#include "core/support/failure.h"
+
 #include <QFileInfo>
-#include <QTextStream>
+#include <QRegularExpression>
 
 #include <cstdio>
 
 namespace glimmercube::cli {
+namespace {
 
-std::optional<CommonArguments> parseCommonArguments(const QStringList &arguments)
+struct ErrorStyle
 {
-    CommonArguments result;
-    std::optional<QString> assets;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--assets")) {
-            if (i + 1 >= arguments.size()) {
-                fail(QStringLiteral("glimmercube-cli: --assets needs a directory"));
-                return std::nullopt;
-            }
-            assets = arguments.at(++i);
-        } else if (argument.startsWith(QLatin1String("--assets="))) {
-            assets = argument.mid(9);
-        } else {
-            result.rest.append(argument);
-        }
-    }
-    if (assets) {
-        if (!QFileInfo(*assets).isDir()) {
-            fail(QStringLiteral("glimmercube-cli: assets directory '%1' not found").arg(*assets));
-            return std::nullopt;
-        }
-        result.packaged = PackagedScenes::fromDirectory(*assets);
+    QString command;
+    bool json = false;
+};
+
+ErrorStyle &errorStyle()
+{
+    static ErrorStyle style;
+    return style;
+}
+
+void writeTo(FILE *stream, const QByteArray &text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+void failWith(int code, const QString &message)
+{
+    throw CommandError{code, message};
+}
+
+void setErrorStyle(const QString &command, bool json)
+{
+    errorStyle() = {command, json};
+}
+
+int reportError(int code, const QString &message)
+{
+    const ErrorStyle &style = errorStyle();
+    if (style.json) {
+        const Json error = {{"error", message.toStdString()}, {"code", code}};
+        writeTo(stderr, json::compactForm(error).toUtf8() + '\n');
     } else {
-        result.packaged = PackagedScenes::builtIn();
+        QString program = QStringLiteral("glimmercube-cli");
+        if (!style.command.isEmpty())
+            program += QLatin1Char(' ') + style.command;
+        writeTo(stderr, (program + QStringLiteral(": ") + message).toUtf8() + '\n');
     }
-    return result;
+    return code;
+}
+
+QString plainWords(const QString &failureText)
+{
+    static const QRegularExpression prefix(QStringLiteral("^(?:Format)?Exception: "));
+    static const QRegularExpression parserCode(
+        QStringLiteral("\\[json\\.exception\\.[a-z_]+\\.\\d+\\] "));
+    QString text = failureText;
+    while (text.contains(prefix))
+        text.remove(prefix);
+    text.remove(parserCode);
+    return text;
+}
+
+QString describePlainly(std::exception_ptr error)
+{
+    return plainWords(describeFailure(error));
+}
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
 int printJson(const Json &value)
 {
-    const QByteArray text = json::writtenForm(value) + '\n';
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    std::fflush(stdout);
-    return 0;
+    writeTo(stdout, json::writtenForm(value) + '\n');
+    return Done;
 }
 
-int fail(const QString &message)
+void printJsonLine(const Json &value)
 {
-    QTextStream err(stderr);
-    err << message << '\n';
-    return 1;
+    writeTo(stdout, json::compactForm(value).toUtf8() + '\n');
 }
 
 Json toJson(const QString &text)
@@ -63,6 +101,55 @@ Json toJson(const QStringList &texts)
     for (const QString &text : texts)
         array.push_back(text.toStdString());
     return array;
+}
+
+Json toJson(const std::optional<qint64> &number)
+{
+    return number ? Json(*number) : Json(nullptr);
+}
+
+DeviceScenes openDevice(const QString &root)
+{
+    const QFileInfo info(root);
+    if (!info.exists())
+        failWith(NotADevice, quoted(root) + QStringLiteral(" does not exist"));
+    if (!info.isDir())
+        failWith(NotADevice, quoted(root) + QStringLiteral(" is not a folder"));
+
+    DeviceScenes device(root);
+    try {
+        device.lookup();
+    } catch (const Failure &failure) {
+        // The reasons for an unreadable file name it already; a parser's reason does not.
+        const QString reason = plainWords(failure.description());
+        const QString card = showcardPath(root);
+        failWith(
+            NotADevice,
+            reason.contains(card)
+                ? reason
+                : QStringLiteral("the show card %1 cannot be read: %2").arg(quoted(card), reason));
+    }
+    try {
+        if (device.lookup().outcome == ShowcardOutcome::Found)
+            device.files();
+    } catch (const Failure &failure) {
+        failWith(Failed, plainWords(failure.description()));
+    }
+    return device;
+}
+
+void requireScenesFolder(DeviceScenes &device)
+{
+    const ShowcardLookup &found = device.lookup();
+    if (found.outcome == ShowcardOutcome::NoShowcard)
+        failWith(Failed,
+                 QStringLiteral("no show card: %1 does not exist")
+                     .arg(quoted(showcardPath(device.devicePath()))));
+    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
+        failWith(Failed,
+                 QStringLiteral("the scenes folder %1 that the show card names does not "
+                                "exist")
+                     .arg(quoted(device.devicePath() + QLatin1Char('/') + found.showcard.scenes)));
 }
 
 } // namespace glimmercube::cli

@@ -1,38 +1,64 @@
 #pragma once
 
+#include "core/content/device_scenes.h"
 #include "core/files/json_file.h"
-#include "core/scenes/packaged_scenes.h"
 
 #include <QStringList>
 
-#include <memory>
+#include <exception>
 #include <optional>
 
 namespace glimmercube::cli {
 
-/// The arguments of a command after the options every command shares have been taken out.
-struct CommonArguments
+/// A command's failure with its exit status, thrown to the runner, which reports it.
+struct CommandError
 {
-    /// The packaged scene set: the one given by `--assets DIR`, else the built-in one.
-    std::shared_ptr<const PackagedScenes> packaged;
-    /// The remaining arguments, in order.
-    QStringList rest;
+    int code;
+    QString message;
 };
 
-/// Takes `--assets DIR` (or `--assets=DIR`) out of `arguments`. Prints a message on standard
-/// error and answers nothing when the option lacks its directory or the directory does not exist.
-std::optional<CommonArguments> parseCommonArguments(const QStringList &arguments);
+/// Throws a CommandError.
+[[noreturn]] void failWith(int code, const QString &message);
 
-/// Prints `value` in its written form and a line break on standard output; returns 0.
+/// Where failures are reported from now on: as "glimmercube-cli COMMAND: message" lines, or as
+/// JSON objects when `json` is set. `command` may be empty (the program itself).
+void setErrorStyle(const QString &command, bool json);
+
+/// Reports a failure on standard error in the chosen style: one line of plain words, or one
+/// line `{"error": "...", "code": N}`. Returns `code`.
+int reportError(int code, const QString &message);
+
+/// The text of a core failure in plain words: without the "Exception: " and "FormatException: "
+/// prefixes and without the JSON parser's internal codes. Never fails.
+QString plainWords(const QString &failureText);
+
+/// `plainWords` of the description of `error`. Never fails.
+QString describePlainly(std::exception_ptr error);
+
+/// A path or file name quoted for a message: 'name'.
+QString quoted(const QString &path);
+
+/// Prints `value` in its written form and a line break on standard output; returns Done.
 int printJson(const Json &value);
 
-/// Prints `message` and a line break on standard error; returns 1.
-int fail(const QString &message);
+/// Prints `value` as one compact line on standard output, for streams of documents.
+void printJsonLine(const Json &value);
 
 /// A JSON string from a QString.
 Json toJson(const QString &text);
 
 /// A JSON array of strings.
 Json toJson(const QStringList &texts);
+
+/// A JSON number, or null when absent.
+Json toJson(const std::optional<qint64> &number);
+
+/// The device at `root`, checked for use: a folder whose show card, where there is one, can be
+/// read, and whose scenes folder can be listed. Fails with NotADevice otherwise (Failed when
+/// only the listing fails). A folder without a show card is a device without scenes.
+DeviceScenes openDevice(const QString &root);
+
+/// Fails with Failed unless the device has a show card and the scenes folder it names.
+void requireScenesFolder(DeviceScenes &device);
 
 } // namespace glimmercube::cli

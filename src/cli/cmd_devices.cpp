@@ -1,15 +1,12 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-
 #include "core/discovery/device_manager.h"
 #include "core/discovery/drive_eject.h"
-#include "core/files/json_file.h"
-#include "core/support/failure.h"
 
 #include <QEventLoop>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QRegularExpression>
 
-#include <cstdio>
 #include <memory>
 
 namespace glimmercube::cli {
@@ -18,54 +15,26 @@ namespace {
 Json devicesJson(const QList<DeviceInfo> &devices)
 {
     Json list = Json::array();
-    for (const DeviceInfo &device : devices) {
-        Json entry = Json::object();
-        entry["path"] = toJson(device.path);
-        entry["name"] = toJson(device.name);
-        list.push_back(std::move(entry));
-    }
+    for (const DeviceInfo &device : devices)
+        list.push_back({{"path", toJson(device.path)}, {"name", toJson(device.name)}});
     return list;
 }
 
-void writeOut(const QByteArray &text)
+int findDevices(const Invocation &)
 {
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-    std::fflush(stdout);
+    return printJson(devicesJson(DeviceManager::instance().findDevices().result()));
 }
 
-void writeError(const QString &text)
-{
-    fail(text);
-}
-
-int findDevicesCommand(const QStringList &arguments)
-{
-    if (!arguments.isEmpty()) {
-        writeError(QStringLiteral("usage: glimmercube-cli devices"));
-        return 1;
-    }
-    try {
-        const QList<DeviceInfo> devices = DeviceManager::instance().findDevices().result();
-        return printJson(devicesJson(devices));
-    } catch (...) {
-        writeError(QStringLiteral("glimmercube-cli devices: ")
-                   + describeFailure(std::current_exception()));
-    }
-    return 1;
-}
-
-int watchDevicesCommand(const QStringList &arguments)
+int watchDevices(const Invocation &invocation)
 {
     qint64 count = -1;
-    if (arguments.size() == 2 && arguments.at(0) == QLatin1String("--count")) {
+    if (invocation.has(QStringLiteral("--count"))) {
         bool ok = false;
-        count = arguments.at(1).toLongLong(&ok);
+        count = invocation.value(QStringLiteral("--count")).toLongLong(&ok);
         if (!ok || count < 1)
-            count = 0;
-    }
-    if (!(arguments.isEmpty() || count > 0)) {
-        writeError(QStringLiteral("usage: glimmercube-cli watch [--count N]   (N at least 1)"));
-        return 1;
+            failWith(UsageError,
+                     QStringLiteral("--count needs a whole number of at least 1, not '%1'")
+                         .arg(invocation.value(QStringLiteral("--count"))));
     }
 
     QEventLoop loop;
@@ -73,55 +42,112 @@ int watchDevicesCommand(const QStringList &arguments)
     const std::unique_ptr<DeviceWatch> watch = DeviceManager::instance().watchDevices();
     QObject::connect(watch.get(), &DeviceWatch::devicesChanged, &loop,
                      [&](const QList<DeviceInfo> &devices) {
-                         writeOut(QByteArray::fromStdString(devicesJson(devices).dump()) + '\n');
+                         printJsonLine(devicesJson(devices));
                          if (++emitted == count)
                              loop.quit();
                      });
+    // A failed lookup is reported and watching goes on: the next poll may succeed.
     QObject::connect(watch.get(), &DeviceWatch::errorOccurred, &loop,
-                     [](const QString &errorText) { writeError(errorText); });
+                     [](const QString &errorText) { reportError(Failed, plainWords(errorText)); });
     loop.exec();
-    return 0;
+    return Done;
 }
 
-int ejectCommand(const QStringList &arguments)
+// The mount point that a ROOT given on the command line stands for: relative paths and links are
+// resolved, since the system knows a volume only by its mount point. Empty when nothing is there.
+QString mountPointOf(const QString &root)
 {
-    if (arguments.size() != 1) {
-        writeError(QStringLiteral("usage: glimmercube-cli eject ROOT"));
-        return 1;
-    }
-    const QString root = arguments.first();
-    const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
-    if (!ejector->canEject(root)) {
-        writeError(QStringLiteral("glimmercube-cli eject: %1 is not a device this system can eject")
-                       .arg(root));
-        return 1;
-    }
-    try {
-        ejector->eject(root);
-    } catch (...) {
-        writeError(QStringLiteral("glimmercube-cli eject: ")
-                   + describeFailure(std::current_exception()));
-        return 1;
-    }
-    Json out = Json::object();
-    out["ejected"] = toJson(root);
-    out["message"] = toJson(QStringLiteral("GLIMMERCUBE can be removed safely"));
-    return printJson(out);
+#ifdef Q_OS_WIN
+    // "E:" alone means the current folder of drive E, so a drive is taken as the system names it.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]?$"));
+    if (drive.match(root).hasMatch())
+        return QFileInfo(root.left(2) + QLatin1Char('/')).isDir() ? root.left(2) : QString();
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    return canonical.size() == 3 && canonical.endsWith(QLatin1String(":/")) ? canonical.left(2)
+                                                                            : canonical;
+#else
+    return QFileInfo(root).canonicalFilePath();
+#endif
 }
 
-const CommandRegistration
-    devicesCommand({QStringLiteral("devices"),
-                    QStringLiteral("devices                 list the attached devices as JSON"),
-                    findDevicesCommand});
-const CommandRegistration watchCommand(
-    {QStringLiteral("watch"),
-     QStringLiteral(
-         "watch [--count N]       print the device list whenever it changes, N times at most"),
-     watchDevicesCommand});
-const CommandRegistration ejectRegistration(
-    {QStringLiteral("eject"),
-     QStringLiteral("eject ROOT              flush, unmount and power off the device at ROOT"),
-     ejectCommand});
+int eject(const Invocation &invocation)
+{
+    const QString root = invocation.arguments.first();
+    const QString mountPoint = mountPointOf(root);
+    if (mountPoint.isEmpty())
+        failWith(NotADevice, quoted(root) + QStringLiteral(" does not exist"));
+    if (!QFileInfo(mountPoint).isDir())
+        failWith(NotADevice, quoted(root) + QStringLiteral(" is not a folder"));
+    const QString named = mountPoint == root
+        ? quoted(root)
+        : QStringLiteral("%1 (mount point %2)").arg(quoted(root), quoted(mountPoint));
+
+    const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
+    if (!ejector->canEject(mountPoint))
+        failWith(NotADevice, named + QStringLiteral(" is not a device this system can eject"));
+    ejector->eject(mountPoint);
+    return printJson(
+        {{"ejected", toJson(mountPoint)}, {"message", "GLIMMERCUBE can be removed safely"}});
+}
 
 } // namespace
+
+std::vector<Command> deviceCommands()
+{
+    return {
+        {QStringLiteral("devices"),
+         QStringLiteral("list the attached devices"),
+         QStringLiteral("Lists the attached GlimmerCube devices: the volumes labelled "
+                        "GLIMMERCUBE, found as the desktop application finds them. Reads the "
+                        "system's volume list; writes nothing."),
+         {},
+         {},
+         QStringLiteral("A JSON array of objects {\"path\": ROOT, \"name\": ...}, in the order the "
+                        "system reports them."),
+         {{Done, QStringLiteral("the list was printed")},
+          {Failed, QStringLiteral("the volume list could not be read")},
+          {UsageError, QStringLiteral("usage error: unknown option or an argument")}},
+         findDevices},
+        {QStringLiteral("watch"),
+         QStringLiteral("print the device list whenever it changes"),
+         QStringLiteral("Prints the device list at once and again whenever it changes, until it "
+                        "is stopped or has printed N lists. A lookup that fails is reported on "
+                        "standard error and watching goes on. Reads the system's volume list "
+                        "every 2 seconds, and at once when the system announces a change; "
+                        "writes nothing."),
+         {},
+         {{QStringLiteral("--count"),
+           {},
+           QStringLiteral("N"),
+           ValueKind::Text,
+           QStringLiteral("Stop after N lists (N at least 1).")}},
+         QStringLiteral("One compact JSON line per list (newline-delimited JSON, for streaming), "
+                        "each the array that devices prints."),
+         {{Done, QStringLiteral("N lists were printed")},
+          {UsageError,
+           QStringLiteral("usage error: unknown option, an argument, or N is no "
+                          "whole number of at least 1")}},
+         watchDevices},
+        {QStringLiteral("eject"),
+         QStringLiteral("make a device safe to pull"),
+         QStringLiteral("Flushes the device's cached writes, unmounts its volume and, where the "
+                        "system can, powers its drive off. ROOT may be a relative path or a "
+                        "link: it is resolved to the mount point first. Writes nothing to the "
+                        "device's files."),
+         {rootArgument()},
+         {},
+         QStringLiteral("An object {\"ejected\": MOUNT POINT, \"message\": ...}."),
+         {{Done, QStringLiteral("the device can be pulled")},
+          {Failed,
+           QStringLiteral("the system refused, for example because the volume is busy; "
+                          "the device stays mounted")},
+          {UsageError, QStringLiteral("usage error: unknown option, missing or extra argument")},
+          {NotADevice,
+           QStringLiteral("ROOT does not exist, is no folder, or is not a device "
+                          "this system can eject")}},
+         eject,
+         true},
+    };
+}
+
 } // namespace glimmercube::cli

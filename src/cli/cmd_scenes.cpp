@@ -1,125 +1,144 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
-#include "core/content/device_scenes.h"
 #include "core/content/directory_summary.h"
 #include "core/content/scene_listing.h"
+#include "core/scenes/packaged_scenes.h"
 #include "core/scenes/row_extras.h"
 #include "core/scenes/scene_rewrite.h"
-#include "core/support/failure.h"
+
+#include <QFileInfo>
 
 namespace glimmercube::cli {
 namespace {
 
-const QString inspectUsage = QStringLiteral("inspect [--assets DIR] ROOT");
-const QString editUsage =
-    QStringLiteral("edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT");
-
-Json optionalNumber(const std::optional<qint64> &value)
+int inspect(const Invocation &invocation)
 {
-    return value ? Json(*value) : Json(nullptr);
-}
-
-// A summary that cannot be gathered does not hide the rows, which never fail: it is printed as
-// null, its reason goes to standard error, and the command still succeeds.
-Json summaryOf(const QString &root)
-{
-    try {
-        const DirectorySummary summary = gatherDirectorySummary(root);
-        Json out = Json::object();
-        out["usedBytes"] = optionalNumber(summary.usedBytes);
-        out["totalBytes"] = optionalNumber(summary.totalBytes);
-        return out;
-    } catch (...) {
-        fail(QStringLiteral("glimmercube-cli: summary unavailable: ")
-             + describeFailure(std::current_exception()));
-        return nullptr;
+    std::shared_ptr<const PackagedScenes> packaged;
+    if (invocation.has(QStringLiteral("--assets"))) {
+        const QString assets = invocation.value(QStringLiteral("--assets"));
+        if (!QFileInfo(assets).isDir())
+            failWith(UsageError,
+                     QStringLiteral("the assets folder %1 does not exist").arg(quoted(assets)));
+        packaged = PackagedScenes::fromDirectory(assets);
+    } else {
+        packaged = PackagedScenes::builtIn();
     }
-}
+    DeviceScenes device = openDevice(invocation.arguments.first());
 
-int inspect(const QStringList &arguments)
-{
-    const std::optional<CommonArguments> common = parseCommonArguments(arguments);
-    if (!common)
-        return 1;
-    if (common->rest.size() != 1)
-        return fail(QStringLiteral("usage: glimmercube-cli ") + inspectUsage);
-    const QString &root = common->rest.first();
+    // A summary that cannot be gathered does not hide the rows: it is printed as null, and the
+    // exit status says that something failed.
+    Json summary = nullptr;
+    std::optional<QString> summaryFailure;
+    try {
+        const DirectorySummary gathered = gatherDirectorySummary(device.devicePath());
+        summary = {{"usedBytes", toJson(gathered.usedBytes)},
+                   {"totalBytes", toJson(gathered.totalBytes)}};
+    } catch (...) {
+        summaryFailure = describePlainly(std::current_exception());
+    }
 
-    Json out = Json::object();
-    out["summary"] = summaryOf(root);
-
-    DeviceScenes device(root);
     const QStringList names = getOrderedSceneFilesFromDevice(device);
-    const std::vector<OrderRowExtras> orderRows = orderRowExtras(names, device, *common->packaged);
+    const std::vector<OrderRowExtras> orderRows = orderRowExtras(names, device, *packaged);
     Json order = Json::array();
     for (qsizetype i = 0; i < names.size(); ++i) {
-        Json row = Json::object();
-        row["name"] = toJson(names[i]);
-        row["editable"] = orderRows[size_t(i)].editable;
-        row["label"] = toJson(orderRows[size_t(i)].label);
-        order.push_back(std::move(row));
+        order.push_back({{"name", toJson(names[i])},
+                         {"editable", orderRows[size_t(i)].editable},
+                         {"label", toJson(orderRows[size_t(i)].label)}});
     }
-    out["order"] = std::move(order);
-
     Json available = Json::array();
     for (const AvailableRowExtras &extras :
-         availableRowExtras(loadAvailableScenesFromDevice(device), device, *common->packaged)) {
-        Json row = Json::object();
-        row["file"] = toJson(extras.file);
-        row["sceneName"] = toJson(extras.sceneName);
-        row["textAnimation"] = extras.textAnimation;
-        row["text"] = toJson(extras.text);
-        row["dropName"] = toJson(extras.dropName);
-        row["editText"] = toJson(extras.editText);
-        available.push_back(std::move(row));
+         availableRowExtras(loadAvailableScenesFromDevice(device), device, *packaged)) {
+        available.push_back({{"file", toJson(extras.file)},
+                             {"sceneName", toJson(extras.sceneName)},
+                             {"textAnimation", extras.textAnimation},
+                             {"text", toJson(extras.text)},
+                             {"dropName", toJson(extras.dropName)},
+                             {"editText", toJson(extras.editText)}});
     }
-    out["available"] = std::move(available);
-    return printJson(out);
+    printJson({{"summary", summary}, {"order", order}, {"available", available}});
+    if (summaryFailure)
+        return reportError(Failed, QStringLiteral("summary unavailable: ") + *summaryFailure);
+    return Done;
 }
 
-int edit(const QStringList &arguments)
+int edit(const Invocation &invocation)
 {
-    // --name and --text are taken first, so a value that looks like an option (even "--assets")
-    // is still the user's text.
-    std::optional<QString> name;
-    std::optional<QString> text;
-    QStringList others;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        std::optional<QString> *target = argument == QLatin1String("--name") ? &name
-            : argument == QLatin1String("--text")                            ? &text
-                                                                             : nullptr;
-        if (target) {
-            if (i + 1 >= arguments.size())
-                return fail(QStringLiteral("glimmercube-cli: %1 needs a value").arg(argument));
-            *target = arguments.at(++i);
-        } else if (argument.startsWith(QLatin1String("--name="))) {
-            name = argument.mid(7);
-        } else if (argument.startsWith(QLatin1String("--text="))) {
-            text = argument.mid(7);
-        } else {
-            others.append(argument);
-        }
-    }
-    const std::optional<CommonArguments> common = parseCommonArguments(others);
-    if (!common)
-        return 1;
-    if (common->rest.size() != 2 || !text)
-        return fail(QStringLiteral("usage: glimmercube-cli ") + editUsage);
-
-    try {
-        const QString path = rewriteTextAnimationFile(
-            common->rest.at(1), {name.value_or(QString()), *text}, common->rest.at(0));
-        Json out = Json::object();
-        out["file"] = toJson(path);
-        return printJson(out);
-    } catch (...) {
-        return fail(describeFailure(std::current_exception()));
-    }
+    DeviceScenes device = openDevice(invocation.arguments.at(0));
+    requireScenesFolder(device);
+    const QString file = findSceneFileByAnyName(invocation.arguments.at(1), device);
+    const SceneRewrite rewrite = rewriteSceneFile(
+        file,
+        {invocation.value(QStringLiteral("--name")), invocation.value(QStringLiteral("--text"))},
+        device);
+    return printJson({{"file", toJson(rewrite.path)}, {"textStored", rewrite.textStored}});
 }
-
-const CommandRegistration inspectCommand({QStringLiteral("inspect"), inspectUsage, inspect});
-const CommandRegistration editCommand({QStringLiteral("edit"), editUsage, edit});
 
 } // namespace
+
+std::vector<Command> sceneCommands()
+{
+    const Argument root = rootArgument();
+    QList<ExitMeaning> inspectExits = rootExitStatus(
+        QStringLiteral("the document was printed"),
+        QStringLiteral("the summary could not be gathered: the document is printed with "
+                       "\"summary\": null and the reason goes to standard error; or the scenes "
+                       "folder cannot be listed"));
+    inspectExits[2].meaning += QStringLiteral(", or a DIR that does not exist");
+    return {
+        {QStringLiteral("inspect"),
+         QStringLiteral("everything the device screen shows, in one document"),
+         QStringLiteral("Answers what the device screen shows: the summary, each row of the "
+                        "order with whether it can be edited and the label it shows, and each "
+                        "file of the scenes folder with its names and text. Reads the whole "
+                        "device and the packaged scene set; writes nothing."),
+         {root},
+         {{QStringLiteral("--assets"),
+           {},
+           QStringLiteral("DIR"),
+           ValueKind::Directory,
+           QStringLiteral("Read the packaged scene set from DIR (the folder that holds "
+                          "on_device/mk_I/animations) instead of the set built into the "
+                          "program. The packaged set decides which scenes count as text "
+                          "animations and the names that dropped scenes enter the order under.")}},
+         QStringLiteral("An object {\"summary\": {...}, \"order\": [{\"name\", \"editable\", "
+                        "\"label\"}...], \"available\": [{\"file\", \"sceneName\", "
+                        "\"textAnimation\", \"text\", \"dropName\", \"editText\"}...]}."),
+         inspectExits,
+         inspect,
+         true},
+        {QStringLiteral("edit"),
+         QStringLiteral("rewrite the name and text of one scene"),
+         QStringLiteral("Rewrites one scene file on the device: TEXT becomes the text of its "
+                        "first frame's text element and, with --name, NAME its name; every other "
+                        "member of the file is kept. SCENE is a file name ending in .json, a "
+                        "display name (the first file in listing order that carries it) or, "
+                        "failing both, an identifier or file name that names exactly one file. "
+                        "A scene that is no text animation gets the new name only, and "
+                        "\"textStored\" says so. Reads the show card and the scene files; "
+                        "writes the one scene file."),
+         {root,
+          {QStringLiteral("SCENE"),
+           QStringLiteral("The scene: a file name, a display name or an id.")}},
+         {{QStringLiteral("--text"),
+           {},
+           QStringLiteral("TEXT"),
+           ValueKind::Text,
+           QStringLiteral("The new text, stored exactly as given."),
+           true},
+          {QStringLiteral("--name"),
+           {},
+           QStringLiteral("NAME"),
+           ValueKind::Text,
+           QStringLiteral("The new name, trimmed; an empty one keeps the scene's name.")}},
+         QStringLiteral("An object {\"file\": PATH, \"textStored\": true or false}."),
+         rootExitStatus(QStringLiteral("the scene file was rewritten, also when its text was not "
+                                       "stored"),
+                        QStringLiteral("nothing was written: ROOT has no show card or scenes "
+                                       "folder, no scene answers to SCENE or its id names "
+                                       "several files, or the file cannot be read or written")),
+         edit,
+         true},
+    };
+}
+
 } // namespace glimmercube::cli

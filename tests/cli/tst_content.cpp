@@ -1,6 +1,7 @@
 #include "core/files/json_file.h"
 #include "shared/cli_runner.h"
 #include "shared/demo_device.h"
+#include "shared/scene_fixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,6 +45,19 @@ QStringList words(const char *text)
     return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
+// A device whose scenes share names: two files named "Clock", and an identifier ("fire") that
+// two files answer to.
+void writeSharedNamesDevice(const TestTree &device)
+{
+    writeDevice(device,
+                {{QStringLiteral("clock.json"), sceneText("{'name': 'Clock'}")},
+                 {QStringLiteral("clock2.json"), sceneText("{'name': 'Clock'}")},
+                 {QStringLiteral("fire.json"), sceneText("{'name': 'Campfire'}")},
+                 {QStringLiteral("fire.night.json"), sceneText("{'name': 'Night Fire'}")}},
+                sceneText("{'scenes': 'animations', 'order': ['clock2', 'fire', 'clock'], "
+                          "'brightness': 80}"));
+}
+
 } // namespace
 
 class CliContentTest : public QObject
@@ -51,40 +65,48 @@ class CliContentTest : public QObject
     Q_OBJECT
 
 private slots:
-    void listsTheDemoDevice_data()
+    void listsAndWritesTheDemoDevice_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("order")
-            << words("order")
+        const QByteArray demoOrder =
+            R"(["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"])";
+        QTest::newRow("order") << words("order|ROOT") << demoOrder;
+        QTest::newRow("order with ids")
+            << words("order|--ids|ROOT")
+            << QByteArray(R"([{"name": "Hello", "id": "hello", "file": "hello.json"},
+                 {"name": "News Ticker", "id": "ticker", "file": "ticker.json"},
+                 {"name": "Campfire", "id": "fire", "file": "fire.json"},
+                 {"name": "Countdown", "id": "countdown", "file": "countdown.json"},
+                 {"name": "  Desk Clock ", "id": "clock", "file": "clock.json"},
+                 {"name": "Party Lights", "id": "party", "file": "party.json"}])");
+        QTest::newRow("available")
+            << words("available|ROOT")
             << QByteArray(
-                   R"(["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"])");
-        QTest::newRow("available, assets given after the root")
-            << words("available|ROOT|--assets|ASSETS")
-            << QByteArray(
-                   R"(["birthday.json", "clock.json", "countdown.json", "fire.json", "hello.json", "notes.txt",
-                "party.json", "ticker.json"])");
-        QTest::newRow("order, assets given first")
-            << words("order|--assets=ASSETS")
-            << QByteArray(
-                   R"(["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ", "Party Lights"])");
-        QTest::newRow("save-order maps and writes")
-            << words("save-order|ROOT|Campfire|  Desk Clock |Happy Birthday|clock.json|Clock Face")
-            << QByteArray(R"(["fire", "clock", "birthday", "clock", "Clock Face"])");
-        QTest::newRow("save-order of nothing") << words("save-order") << QByteArray("[]");
+                   R"(["birthday.json", "clock.json", "countdown.json", "fire.json", "hello.json",
+                "minus.json", "notes.txt", "party.json", "ticker.json"])");
+        QTest::newRow("save-order maps names and file names")
+            << words("save-order|ROOT|Campfire|  Desk Clock |Happy Birthday|clock.json")
+            << QByteArray(R"(["fire", "clock", "birthday", "clock"])");
+        QTest::newRow("save-order takes ids as given")
+            << words("save-order|--ids|ROOT|ticker|clock.json|hello")
+            << QByteArray(R"(["ticker", "clock.json", "hello"])");
+        QTest::newRow("save-order of nothing, asked for")
+            << words("save-order|ROOT|--empty") << QByteArray("[]");
+        QTest::newRow("a name that begins with - after --")
+            << words("save-order|ROOT|--|-Hello") << QByteArray(R"(["minus"])");
     }
 
-    void listsTheDemoDevice()
+    void listsAndWritesTheDemoDevice()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, expected);
         QTemporaryDir dir;
         const QString root = copyDemoDevice(dir);
-        if (!arguments.contains(QStringLiteral("ROOT")))
-            arguments.insert(1, QStringLiteral("ROOT"));
+        QFile minus(root + QStringLiteral("/animations/minus.json"));
+        QVERIFY(minus.open(QIODevice::WriteOnly) && minus.write(R"({"name": "-Hello"})") > 0);
+        minus.close();
         arguments.replaceInStrings(QStringLiteral("ROOT"), root);
-        arguments.replaceInStrings(QStringLiteral("ASSETS"),
-                                   QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets"));
 
         const CliRun run = runCli(arguments);
         QCOMPARE(run.err, QString());
@@ -99,7 +121,8 @@ private slots:
         }
     }
 
-    void summaryOfTheDemoDevice()
+    // A folder without a show card is a device without scenes; one that cannot be listed fails.
+    void summaryOfAFolder()
     {
         QTemporaryDir dir;
         const QString root = copyDemoDevice(dir);
@@ -108,45 +131,111 @@ private slots:
         QCOMPARE(parsedOutput(run),
                  compact(Json({{"usedBytes", bytesBelow(root)}, {"totalBytes", 1990656}})));
 
-        run = runCli({QStringLiteral("summary"), dir.filePath(QStringLiteral("unplugged"))});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QByteArray("{\n  \"usedBytes\": null,\n  \"totalBytes\": null\n}\n"));
+        const QString empty = dir.filePath(QStringLiteral("empty"));
+        QVERIFY(QDir().mkpath(empty));
+        for (const char *command : {"summary", "order", "available"}) {
+            run = runCli({QString::fromUtf8(command), empty});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.err, QString());
+        }
+        QCOMPARE(run.out, QByteArray("[]\n"));
+        run = runCli({QStringLiteral("summary"), empty});
+        QCOMPARE(run.out, QByteArray("{\n  \"usedBytes\": null,\n  \"totalBytes\": 1990656\n}\n"));
     }
 
-    void failuresGoToStandardError_data()
+    // Nothing is written unless every name stands for exactly one file; the message names the
+    // way out.
+    void saveOrderRefusesADoubtfulOrder_data()
     {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("save without a show card")
-            << words("save-order|NOCARD|Hello") << "Exception: showcard.json not found";
-        QTest::newRow("missing root argument") << words("order") << "usage: glimmercube-cli order";
-        QTest::newRow("extra argument")
-            << words("available|ROOT|more") << "usage: glimmercube-cli available";
-        QTest::newRow("assets without a directory")
-            << words("summary|ROOT|--assets") << "--assets needs a directory";
-        QTest::newRow("assets directory missing")
-            << words("order|ROOT|--assets|NOWHERE") << "assets directory 'NOWHERE' not found";
+        const QString see = QStringLiteral("; see 'glimmercube-cli save-order --help'");
+        QTest::newRow("no name") << words("save-order|ROOT") << 2
+                                 << QStringLiteral("no NAME given; --empty writes an empty order")
+                + see;
+        QTest::newRow("names of no file")
+            << words("save-order|ROOT|Clock Face|fire|Clock Face|ghost.json") << 1
+            << R"(nothing was written: "Clock Face" stands for no scene file; "fire" stands )"
+               R"(for no scene file (it is an identifier, which --ids takes); "ghost.json" stands )"
+               R"(for no scene file)";
+        QTest::newRow("a name of two files")
+            << words("save-order|ROOT|Campfire|Clock") << 1
+            << R"(nothing was written: "Clock" stands for 2 scene files: 'clock.json' (id )"
+               R"("clock"), 'clock2.json' (id "clock2"); give the ids with --ids to name files )"
+               R"(exactly)";
+        QTest::newRow("an id of no file") << words("save-order|--ids|ROOT|clock|Clock") << 1
+                                          << R"(nothing was written: "Clock" names no scene file)";
+        QTest::newRow("dry run") << words("save-order|--dry-run|ROOT|Night Fire|clock2.json") << 0
+                                 << QString();
+        QTest::newRow("no show card") << words("save-order|NOCARD|Hello") << 1
+                                      << "no show card: 'NOCARD/showcard.json' does not exist";
+        QTest::newRow("no scenes folder")
+            << words("save-order|NOFOLDER|Hello") << 1
+            << "the scenes folder 'NOFOLDER/gone' that the show card names does not exist";
     }
 
-    void failuresGoToStandardError()
+    void saveOrderRefusesADoubtfulOrder()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
         QFETCH(QString, message);
-        QTemporaryDir dir;
-        const QString root = copyDemoDevice(dir);
-        const QString noCard = dir.filePath(QStringLiteral("nocard"));
-        QVERIFY(QDir().mkpath(noCard + QStringLiteral("/animations")));
-        arguments.replaceInStrings(QStringLiteral("NOCARD"), noCard);
-        arguments.replaceInStrings(QStringLiteral("ROOT"), root);
-        const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
-        arguments.replaceInStrings(QStringLiteral("NOWHERE"), nowhere);
-        message.replace(QStringLiteral("NOWHERE"), nowhere);
+        TestTree device;
+        writeSharedNamesDevice(device);
+        TestTree noCard;
+        QVERIFY(QDir().mkpath(noCard.path(QStringLiteral("animations"))));
+        TestTree noFolder;
+        noFolder.write(QStringLiteral("showcard.json"), sceneText("{'scenes': 'gone'}"));
+        const QByteArray before = device.read(QStringLiteral("showcard.json"));
+        for (const auto &[placeholder, path] :
+             {std::pair{"NOCARD", noCard.path()}, std::pair{"NOFOLDER", noFolder.path()},
+              std::pair{"ROOT", device.path()}}) {
+            arguments.replaceInStrings(QString::fromUtf8(placeholder), path);
+            message.replace(QString::fromUtf8(placeholder), path);
+        }
 
         const CliRun run = runCli(arguments);
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, QByteArray());
-        QVERIFY2(run.err.contains(message), qPrintable(run.err));
-        QVERIFY(!QFileInfo::exists(noCard + QStringLiteral("/showcard.json")));
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(run.out, QByteArray("[\n  \"fire.night.json\",\n  \"clock2\"\n]\n"));
+            QCOMPARE(run.err, QString());
+        } else {
+            QCOMPARE(run.out, QByteArray());
+            QCOMPARE(run.err, QStringLiteral("glimmercube-cli save-order: ") + message + u'\n');
+        }
+        QCOMPARE(device.read(QStringLiteral("showcard.json")), before);
+        QVERIFY(!QFileInfo::exists(noCard.path(QStringLiteral("showcard.json"))));
+        QCOMPARE(noFolder.read(QStringLiteral("showcard.json")), sceneText("{'scenes': 'gone'}"));
+    }
+
+    // The rows that order --ids prints, given back to save-order --ids, are the rows the device
+    // lists afterwards, in any order a script puts them, although two scenes share a name and
+    // two files an identifier.
+    void idsRoundTripScenesThatShareNames()
+    {
+        TestTree device;
+        writeSharedNamesDevice(device);
+        const auto rowsOf = [&device] {
+            const CliRun run =
+                runCli({QStringLiteral("order"), QStringLiteral("--ids"), device.path()});
+            return run.exitCode == 0 ? json::parse(run.out) : Json();
+        };
+        const Json rows = rowsOf();
+        QCOMPARE(rows.size(), size_t(4));
+
+        QStringList ids;
+        for (const Json &row : rows)
+            ids.prepend(QString::fromStdString(row.at("id").get<std::string>()));
+        const CliRun saved =
+            runCli(QStringList{QStringLiteral("save-order"), QStringLiteral("--ids"), device.path()}
+                   + ids);
+        QVERIFY2(saved.exitCode == 0, qPrintable(saved.err));
+
+        Json reversed = Json::array();
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            reversed.push_back(*row);
+        QCOMPARE(compact(rowsOf()), compact(reversed));
+        QVERIFY(device.read(QStringLiteral("showcard.json")).contains("\"brightness\": 80"));
     }
 };
 

@@ -168,20 +168,29 @@ private slots:
     void badArgumentsFail_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("devices with an argument") << QStringList{u"devices"_s, u"E:"_s};
-        QTest::newRow("count of zero") << QStringList{u"watch"_s, u"--count"_s, u"0"_s};
-        QTest::newRow("count not a number") << QStringList{u"watch"_s, u"--count"_s, u"two"_s};
-        QTest::newRow("count without value") << QStringList{u"watch"_s, u"--count"_s};
-        QTest::newRow("unknown option") << QStringList{u"watch"_s, u"--forever"_s};
+        QTest::addColumn<QString>("message");
+        QTest::newRow("devices with an argument")
+            << QStringList{u"devices"_s, u"E:"_s} << u"unexpected argument 'E:'"_s;
+        QTest::newRow("count of zero") << QStringList{u"watch"_s, u"--count"_s, u"0"_s}
+                                       << u"--count needs a whole number of at least 1, not '0'"_s;
+        QTest::newRow("count not a number")
+            << QStringList{u"watch"_s, u"--count=two"_s}
+            << u"--count needs a whole number of at least 1, not 'two'"_s;
+        QTest::newRow("count without value")
+            << QStringList{u"watch"_s, u"--count"_s} << u"option --count needs a value N"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"watch"_s, u"--forever"_s} << u"unknown option '--forever'"_s;
     }
 
     void badArgumentsFail()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
         const CliRun run = runCli(arguments, QProcessEnvironment());
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
-        QVERIFY2(run.err.startsWith(u"usage: glimmercube-cli "_s), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(u"glimmercube-cli "_s + arguments.first() + u": "_s + message),
+                 qPrintable(run.err));
     }
 };
 

@@ -95,20 +95,56 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out,
                  json::writtenForm(Json{
-                     {"file", device.path(QStringLiteral("animations/hello.json")).toStdString()}})
+                     {"file", device.path(QStringLiteral("animations/hello.json")).toStdString()},
+                     {"textStored", true}})
                      + '\n');
         QCOMPARE(
             device.read(QStringLiteral("animations/hello.json")),
             QByteArray(
                 "{\n  \"name\": \"Hello\",\n  \"frames\": [\n    [\n      [\n        \"text\",\n"
                 "        \"--assets | x\"\n      ]\n    ]\n  ]\n}"));
+    }
 
-        const CliRun renamed =
-            runCli({QStringLiteral("edit"), device.path(), QStringLiteral("fire.json"),
-                    QStringLiteral("--name= Blaze "), QStringLiteral("--text=unused")});
-        QVERIFY2(renamed.exitCode == 0, qPrintable(renamed.err));
-        QVERIFY(
-            device.read(QStringLiteral("animations/fire.json")).contains("\"name\": \"Blaze\""));
+    // A scene is found by file name, by display name (first), else by an identifier that names
+    // one file; a scene that is no text animation is renamed and says that its text was not stored.
+    void editFindsTheSceneByAnyName_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("textStored");
+        QTest::newRow("file name") << "fire.json"
+                                   << "fire.json" << false;
+        QTest::newRow("display name") << " Campfire "
+                                      << "fire.json" << false;
+        QTest::newRow("identifier") << "fire"
+                                    << "fire.json" << false;
+        QTest::newRow("display name before identifier") << "hello"
+                                                        << "greeting.json" << true;
+        QTest::newRow("identifier of a text animation") << "greeting"
+                                                        << "greeting.json" << true;
+    }
+
+    void editFindsTheSceneByAnyName()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, file);
+        QFETCH(bool, textStored);
+        TestTree device;
+        TestTree assets;
+        writeSmallDevice(device, assets);
+        device.write(QStringLiteral("animations/greeting.json"),
+                     sceneText("{'name': 'hello', 'frames': [[['text', 'x']]]}"));
+
+        const CliRun run = runCli({QStringLiteral("edit"), device.path(), scene,
+                                   QStringLiteral("--name= Blaze "), QStringLiteral("--text=new")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString path = device.path(QStringLiteral("animations/") + file);
+        QCOMPARE(run.out,
+                 json::writtenForm(Json{{"file", path.toStdString()}, {"textStored", textStored}})
+                     + '\n');
+        const Json written = json::readObject(path);
+        QVERIFY(written.at("name") == "Blaze");
+        QCOMPARE(written.at("frames").dump().find("\"new\"") != std::string::npos, textStored);
     }
 
     // Names pass through the command line as they are stored, a leading byte-order mark included.
@@ -132,34 +168,50 @@ private slots:
     void editFailures_data()
     {
         QTest::addColumn<QStringList>("arguments"); // "DEVICE" stands for the device root
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown display name")
-            << words("DEVICE|Nobody|--text|x")
-            << "Could not find actual filename for display name: Nobody\n";
-        QTest::newRow("missing file") << words("DEVICE|gone.json|--text|x")
-                                      << "Animation file not found: DEVICE/animations/gone.json\n";
+        QTest::newRow("no scene of that name")
+            << words("DEVICE|Nobody|--text|x") << 1
+            << "No scene \"Nobody\" in 'DEVICE/animations': no display name, identifier or file "
+               "name there matches it";
+        QTest::newRow("an identifier of two files")
+            << words("DEVICE|hello|--text|x") << 1
+            << "\"hello\" is the identifier of 2 scene files: TWINS";
+        QTest::newRow("missing file") << words("DEVICE|gone.json|--text|x") << 1
+                                      << "No scene file 'gone.json' in 'DEVICE/animations'";
         QTest::newRow("climbing file name")
-            << words("DEVICE|../showcard.json|--text|x")
-            << "Animation file not found: DEVICE/animations/../showcard.json\n";
-        QTest::newRow("no text")
-            << words("DEVICE|Hello|--name|x")
-            << "usage: glimmercube-cli edit [--assets DIR] ROOT SCENE [--name NAME] --text TEXT\n";
+            << words("DEVICE|../showcard.json|--text|x") << 1
+            << "No scene file '../showcard.json' in 'DEVICE/animations'";
+        QTest::newRow("no text") << words("DEVICE|Hello|--name|x") << 2
+                                 << "missing option --text TEXT; see 'glimmercube-cli edit --help'";
         QTest::newRow("option without value")
-            << words("DEVICE|Hello|--text") << "glimmercube-cli: --text needs a value\n";
+            << words("DEVICE|Hello|--text") << 2
+            << "option --text needs a value TEXT; see 'glimmercube-cli edit --help'";
     }
 
     void editFailures()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
         QFETCH(QString, message);
         TestTree device;
         TestTree assets;
+        // The candidates are listed in the directory's order, which the file system decides.
+        const QStringList twins =
+            listingOrderOf(device, QStringLiteral("animations"),
+                           {QStringLiteral("hello.json"), QStringLiteral("hello.bak")});
         writeSmallDevice(device, assets);
+        device.write(QStringLiteral("animations/hello.bak"), sceneText("{'name': 'Backup'}"));
         const QByteArray before = device.read(QStringLiteral("animations/hello.json"));
         arguments.replaceInStrings(QStringLiteral("DEVICE"), device.path());
+        message.replace(QStringLiteral("TWINS"),
+                        QStringLiteral("'%1', '%2'").arg(twins.at(0), twins.at(1)));
+
         const CliRun run = runCli(QStringList{QStringLiteral("edit")} + arguments);
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, message.replace(QStringLiteral("DEVICE"), device.path()));
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.err,
+                 QStringLiteral("glimmercube-cli edit: ")
+                     + message.replace(QStringLiteral("DEVICE"), device.path()) + u'\n');
         QVERIFY(run.out.isEmpty());
         QCOMPARE(device.read(QStringLiteral("animations/hello.json")), before);
         QCOMPARE(device.read(QStringLiteral("showcard.json")),

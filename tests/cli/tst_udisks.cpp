@@ -103,63 +103,88 @@ private slots:
 
     void ejectReportsTheOutcome_data()
     {
+        QTest::addColumn<QString>("given"); // how ROOT is given: "path", "relative" or "link"
         QTest::addColumn<QString>("busy"); // the reason udisks2 gives, or empty: it succeeds
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("calls");
-        QTest::addColumn<QStringList>("devicesAfter");
+        QTest::addColumn<bool>("mountedAfter");
 
-        const QString mount = u"/media/u/GLIMMERCUBE"_s;
-        QTest::newRow("ejected") << QString() << 0
-                                 << QStringList{u"Unmount "_s + block + u"sdb1"_s,
-                                                u"PowerOff "_s + drive + u"cube_a"_s}
-                                 << QStringList{};
-        QTest::newRow("busy") << u"Error unmounting /dev/sdb1: target is busy"_s << 1
-                              << QStringList{u"Unmount "_s + block + u"sdb1"_s}
-                              << QStringList{mount};
+        const QStringList ejected{u"Unmount "_s + block + u"sdb1"_s,
+                                  u"PowerOff "_s + drive + u"cube_a"_s};
+        QTest::newRow("ejected") << u"path"_s << QString() << 0 << ejected << false;
+        QTest::newRow("ejected by a relative path")
+            << u"relative"_s << QString() << 0 << ejected << false;
+        QTest::newRow("ejected through a link to the mount point")
+            << u"link"_s << QString() << 0 << ejected << false;
+        QTest::newRow("busy") << u"path"_s << u"Error unmounting /dev/sdb1: target is busy"_s << 1
+                              << QStringList{u"Unmount "_s + block + u"sdb1"_s} << true;
     }
 
     void ejectReportsTheOutcome()
     {
+        QFETCH(QString, given);
         QFETCH(QString, busy);
         QFETCH(int, exitCode);
         QFETCH(QStringList, calls);
-        QFETCH(QStringList, devicesAfter);
-        const QString mount = u"/media/u/GLIMMERCUBE"_s;
+        QFETCH(bool, mountedAfter);
+        QTemporaryDir mounts;
+        QVERIFY(QDir(mounts.path()).mkpath(u"media/GLIMMERCUBE"_s));
+        const QString mount =
+            QFileInfo(mounts.filePath(u"media/GLIMMERCUBE"_s)).canonicalFilePath();
         QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {mount}, u"cube_a"_s));
         if (!busy.isEmpty())
             QVERIFY(m_standIn.setFailure(u"Unmount"_s,
                                          u"org.freedesktop.UDisks2.Error.DeviceBusy"_s, busy));
+        QString root = mount;
+        if (given == u"relative"_s)
+            root = u"media/../media/GLIMMERCUBE/"_s;
+        if (given == u"link"_s) {
+            root = mounts.filePath(u"cube"_s);
+            QVERIFY(QFile::link(mount, root));
+        }
         const qsizetype before = m_standIn.calls().size();
 
-        const CliRun run = runCli({u"eject"_s, mount}, udisksEnvironment());
+        const CliRun run = runCli({u"eject"_s, root}, udisksEnvironment(), 60000, mounts.path());
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
             QCOMPARE(run.out,
-                     QByteArray("{\n  \"ejected\": \"/media/u/GLIMMERCUBE\",\n"
-                                "  \"message\": \"GLIMMERCUBE can be removed safely\"\n}\n"));
+                     QByteArray("{\n  \"ejected\": \"" + mount.toUtf8()
+                                + "\",\n  \"message\": \"GLIMMERCUBE can be removed "
+                                  "safely\"\n}\n"));
         } else {
             QCOMPARE(run.out, QByteArray());
             QCOMPARE(run.err, u"glimmercube-cli eject: "_s + busy + u'\n');
         }
         QCOMPARE(m_standIn.calls().mid(before), calls);
-        QCOMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out), devicesAfter);
+        QCOMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out),
+                 mountedAfter ? QStringList{mount} : QStringList());
     }
 
     void ejectRefusesWhatItCannotEject_data()
     {
-        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("root"); // relative to a folder that holds both mount points
         QTest::addColumn<bool>("withService");
-        QTest::newRow("not a device") << u"/media/u/PHOTOS"_s << true;
-        QTest::newRow("a plain folder") << QDir::tempPath() << true;
-        QTest::newRow("no udisks2 on the bus") << u"/media/u/GLIMMERCUBE"_s << false;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a device")
+            << u"PHOTOS"_s << true << u"is not a device this system can eject"_s;
+        QTest::newRow("a plain folder")
+            << QString() << true << u"is not a device this system can eject"_s;
+        QTest::newRow("no udisks2 on the bus")
+            << u"GLIMMERCUBE"_s << false << u"is not a device this system can eject"_s;
+        QTest::newRow("nothing there") << u"GLIMMERCUBE/gone"_s << true << u"does not exist"_s;
     }
 
     void ejectRefusesWhatItCannotEject()
     {
         QFETCH(QString, root);
         QFETCH(bool, withService);
-        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s));
-        QVERIFY(add(u"sde1"_s, u"PHOTOS"_s, {u"/media/u/PHOTOS"_s}, u"stick"_s));
+        QFETCH(QString, reason);
+        QTemporaryDir mounts;
+        const QString folder = QFileInfo(mounts.path()).canonicalFilePath();
+        QVERIFY(QDir(folder).mkpath(u"GLIMMERCUBE"_s) && QDir(folder).mkpath(u"PHOTOS"_s));
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {folder + u"/GLIMMERCUBE"_s}, u"cube_a"_s));
+        QVERIFY(add(u"sde1"_s, u"PHOTOS"_s, {folder + u"/PHOTOS"_s}, u"stick"_s));
+        root = root.isEmpty() ? folder : folder + u'/' + root;
         if (!withService) {
             QVERIFY(m_standIn.stopService());
             m_added.clear();
@@ -168,10 +193,8 @@ private slots:
         const CliRun run = runCli({u"eject"_s, root}, udisksEnvironment());
         if (!withService)
             QVERIFY2(m_standIn.startService(), qPrintable(m_standIn.error()));
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err,
-                 u"glimmercube-cli eject: "_s + root
-                     + u" is not a device this system can eject\n"_s);
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.err, u"glimmercube-cli eject: '"_s + root + u"' "_s + reason + u'\n');
         QCOMPARE(m_standIn.calls().size(), before);
     }
 

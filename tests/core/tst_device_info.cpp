@@ -60,6 +60,61 @@ private slots:
         QCOMPARE(set.size(), 2);
     }
 
+    void displayNameIsWhatTheTileShows_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("drive root") << u"E:"_s << u"E: GLIMMERCUBE"_s;
+        QTest::newRow("second cube's mount point")
+            << u"/media/u/GLIMMERCUBE1"_s << u"GLIMMERCUBE1"_s;
+        QTest::newRow("mount point with trailing slash")
+            << u"/media/u/GLIMMERCUBE/"_s << u"/media/u/GLIMMERCUBE/"_s;
+    }
+
+    void displayNameIsWhatTheTileShows()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        QCOMPARE(DeviceInfo::fromPath(path).displayName(), shown);
+    }
+
+    void compareIdentities_data()
+    {
+        QTest::addColumn<DeviceIdentity>("opened");
+        QTest::addColumn<DeviceIdentity>("now");
+        QTest::addColumn<IdentityMatch>("match");
+        const DeviceIdentity a{u"AAAA-0001"_s, u"SER-A"_s};
+        QTest::newRow("volume and drive serial equal") << a << a << IdentityMatch::Same;
+        QTest::newRow("ignoring case")
+            << a << DeviceIdentity{u"aaaa-0001"_s, u"ser-a"_s} << IdentityMatch::Same;
+        QTest::newRow("other volume")
+            << a << DeviceIdentity{u"BBBB-0002"_s, u"SER-A"_s} << IdentityMatch::Different;
+        // Cubes imaged at the factory share a FAT serial; their drives tell them apart.
+        QTest::newRow("shared volume serial, other drive")
+            << a << DeviceIdentity{u"AAAA-0001"_s, u"SER-B"_s} << IdentityMatch::Different;
+        QTest::newRow("shared volume serial, no drive serial")
+            << DeviceIdentity{u"AAAA-0001"_s, {}} << DeviceIdentity{u"AAAA-0001"_s, {}}
+            << IdentityMatch::CannotTell;
+        QTest::newRow("other volume, no drive serial")
+            << DeviceIdentity{u"AAAA-0001"_s, {}} << DeviceIdentity{u"BBBB-0002"_s, {}}
+            << IdentityMatch::Different;
+        QTest::newRow("drive serial read on one side only")
+            << a << DeviceIdentity{u"AAAA-0001"_s, {}} << IdentityMatch::CannotTell;
+        QTest::newRow("nothing read now") << a << DeviceIdentity{} << IdentityMatch::CannotTell;
+        QTest::newRow("nothing read when opened")
+            << DeviceIdentity{} << a << IdentityMatch::CannotTell;
+    }
+
+    void compareIdentities()
+    {
+        QFETCH(DeviceIdentity, opened);
+        QFETCH(DeviceIdentity, now);
+        QFETCH(IdentityMatch, match);
+        QCOMPARE(glimmercube::compareIdentities(opened, now), match);
+        // The screens carry it as a map.
+        QCOMPARE(DeviceIdentity::fromVariantMap(opened.toVariantMap()), opened);
+    }
+
     void textForm()
     {
         DeviceInfo device = DeviceInfo::fromPath(u"E:"_s);

@@ -68,8 +68,8 @@ private slots:
 
     void watchConvertsListsAndPassesErrorsOn()
     {
-        auto finder =
-            std::make_shared<ScriptedDriveFinder>(QList<Step>{drives({u"F:"_s, u"E:"_s})});
+        auto finder = std::make_shared<ScriptedDriveFinder>(
+            QList<Step>{identified({u"F:"_s, u"E:"_s}, {u"FFFF-0001"_s, u"EEEE-0002"_s})});
         DeviceManager::instance().setDriveFinder(finder);
         const std::unique_ptr<DeviceWatch> watch = DeviceManager::instance().watchDevices();
         QSignalSpy changes(watch.get(), &DeviceWatch::devicesChanged);
@@ -78,6 +78,11 @@ private slots:
         QCOMPARE(devices,
                  (QList<DeviceInfo>{DeviceInfo::fromPath(u"E:"_s), DeviceInfo::fromPath(u"F:"_s)}));
         QCOMPARE(devices.at(0).name, u"E: GLIMMERCUBE"_s);
+        // Each identity stays with its device through the sorting.
+        QCOMPARE(devices.at(0).identity.volumeId, u"EEEE-0002"_s);
+        QCOMPARE(devices.at(1).identity.volumeId, u"FFFF-0001"_s);
+        QCOMPARE(DeviceManager::instance().findDevices().result().at(0).identity.volumeId,
+                 u"FFFF-0001"_s);
 
         DeviceManager::instance().setDriveFinder(
             std::make_shared<ScriptedDriveFinder>(QList<Step>{failing(u"Permission denied"_s)}));

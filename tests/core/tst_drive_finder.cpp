@@ -187,6 +187,24 @@ private slots:
         qunsetenv("GLIMMERCUBE_SIMULATED_DRIVES");
     }
 
+    void simulatedDrivesHaveNoIdentity()
+    {
+        // A folder is no volume: it must not pass for the disk it sits on, whichever backend
+        // reads it.
+        QTemporaryDir dir;
+        qputenv("GLIMMERCUBE_SIMULATED_DRIVES", dir.path().toLocal8Bit());
+        QCOMPARE(SimulatedDriveFinder().findIdentifiedDrives(),
+                 (QList<FoundDrive>{{dir.path(), {}}}));
+        for (const char *backend : {"none", "mounts"}) {
+            qputenv("GLIMMERCUBE_DRIVE_FINDER", backend);
+            QCOMPARE(platformDriveFinder()->findIdentifiedDrives().constLast(),
+                     (FoundDrive{dir.path(), {}}));
+            QCOMPARE(readDeviceIdentity(dir.path()), DeviceIdentity{});
+        }
+        qputenv("GLIMMERCUBE_DRIVE_FINDER", "none");
+        qunsetenv("GLIMMERCUBE_SIMULATED_DRIVES");
+    }
+
     void platformFinderAddsSimulatedDrivesToTheForcedWindowsLookup()
     {
         // With the Windows lookup forced and no tools on PATH, only the simulated drive is found.

@@ -30,12 +30,33 @@ struct Harness
         return QTest::qWaitFor([&] { return completed.count() >= count; }, 5000);
     }
 
+    QList<QList<FoundDrive>> emittedDrives() const
+    {
+        QList<QList<FoundDrive>> lists;
+        for (const QList<QVariant> &args : changes)
+            lists.append(args.at(0).value<QList<FoundDrive>>());
+        return lists;
+    }
+
     QList<QStringList> emitted() const
     {
         QList<QStringList> lists;
-        for (const QList<QVariant> &args : changes)
-            lists.append(args.at(0).toStringList());
+        for (const QList<FoundDrive> &drives : emittedDrives())
+            lists.append(rootsOf(drives));
         return lists;
+    }
+
+    /// Lets the first listener poll, then polls once more per remaining step.
+    bool pollAll(int polls)
+    {
+        if (!watcher.addListener() || !waitForPolls(1))
+            return false;
+        for (int i = 1; i < polls; ++i) {
+            watcher.pollNow();
+            if (!waitForPolls(i + 1))
+                return false;
+        }
+        return true;
     }
 
     std::shared_ptr<ScriptedDriveFinder> finder;
@@ -81,14 +102,23 @@ private slots:
             steps.append(drives(poll));
         Harness h(steps);
 
-        QVERIFY(h.watcher.addListener()); // the first listener polls at once
-        QVERIFY(h.waitForPolls(1));
-        for (int i = 1; i < polls.size(); ++i) {
-            h.watcher.pollNow();
-            QVERIFY(h.waitForPolls(i + 1));
-        }
+        QVERIFY(h.pollAll(int(polls.size())));
         QCOMPARE(h.emitted(), expected);
         QCOMPARE(h.errors.count(), 0);
+    }
+
+    void anotherVolumeAtTheSameRootIsAChange()
+    {
+        // Cube A swapped for cube B at E: between two polls: the roots alone show no change.
+        Harness h({identified({u"F:"_s, u"E:"_s}, {u"FFFF-0001"_s, u"AAAA-0001"_s}),
+                   identified({u"E:"_s, u"F:"_s}, {u"AAAA-0001"_s, u"FFFF-0001"_s}),
+                   identified({u"F:"_s, u"E:"_s}, {u"FFFF-0001"_s, u"BBBB-0002"_s})});
+        QVERIFY(h.pollAll(3));
+        const QList<QList<FoundDrive>> expected{
+            {{u"E:"_s, {u"AAAA-0001"_s, {}}}, {u"F:"_s, {u"FFFF-0001"_s, {}}}},
+            {{u"E:"_s, {u"BBBB-0002"_s, {}}}, {u"F:"_s, {u"FFFF-0001"_s, {}}}}};
+        QCOMPARE(h.emittedDrives(), expected);
+        QCOMPARE(h.watcher.lastEmitted(), expected.last());
     }
 
     void errorIsReportedAndPollingGoesOn()

@@ -119,6 +119,48 @@ private slots:
         QCOMPARE(json::filesRead() - readsBefore, quint64(3));
     }
 
+    // Each row carries the entry that listed it, its file, and the entry that names that file
+    // alone: the identifier where no other file shares it, else the whole file name.
+    void orderRowsCarryTheirEntryFileAndId()
+    {
+        QTemporaryDir dir;
+        const QString scenes = dir.filePath(QStringLiteral("animations"));
+        buildDevice(dir.path(), R"({"order": ["hello", "fire.night", "fire.json", "clock"]})",
+                    names({R"(animations/hello.json={"name": "Hello"})",
+                           R"(animations/fire.json={"name": "Campfire"})",
+                           R"(animations/fire.night.json={"name": "Night Fire"})",
+                           R"(animations/fire.night={"name": "Exact"})",
+                           R"(animations/clock={"name": "Bare"})",
+                           R"(animations/clock.json={"frames": []})"}));
+        QList<OrderRow> clockRows;
+        for (const QString &file : listScenesDirectory(scenes)) {
+            if (file == QLatin1String("clock"))
+                clockRows.append({QStringLiteral("Bare"), QStringLiteral("clock"), file, file});
+            else if (file == QLatin1String("clock.json"))
+                clockRows.append({QStringLiteral("clock"), QStringLiteral("clock"), file, file});
+        }
+        const QList<OrderRow> expected =
+            QList<OrderRow>{
+                {QStringLiteral("Hello"), QStringLiteral("hello"), QStringLiteral("hello.json"),
+                 QStringLiteral("hello")},
+                {QStringLiteral("Exact"), QStringLiteral("fire.night"),
+                 QStringLiteral("fire.night"), QStringLiteral("fire.night")},
+                {QStringLiteral("Campfire"), QStringLiteral("fire.json"),
+                 QStringLiteral("fire.json"), QStringLiteral("fire.json")},
+            }
+            + clockRows;
+
+        DeviceScenes device(dir.path());
+        const QList<OrderRow> rows = getOrderedSceneRowsFromDevice(device);
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].name, expected[i].name);
+            QCOMPARE(rows[i].entry, expected[i].entry);
+            QCOMPARE(rows[i].file, expected[i].file);
+            QCOMPARE(rows[i].id, expected[i].id);
+        }
+    }
+
     void availableListing_data()
     {
         QTest::addColumn<QByteArray>("showcard");

@@ -185,6 +185,90 @@ private slots:
                  sceneText("{'name': 'Other'}"));
     }
 
+    void textStoredSaysWhetherTheTextWentIn_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("textStored");
+        QTest::newRow("text element") << sceneText("{'frames': [[['text', 'x', 1]]]}") << true;
+        QTest::newRow("other element") << sceneText("{'frames': [[['fill', '#f00']]]}") << false;
+        QTest::newRow("text element of one item") << sceneText("{'frames': [[['text']]]}") << false;
+        QTest::newRow("empty first frame") << sceneText("{'frames': [[]]}") << false;
+        QTest::newRow("no frames") << sceneText("{'name': 'Bare'}") << false;
+    }
+
+    void textStoredSaysWhetherTheTextWentIn()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, textStored);
+        TestTree tree;
+        writeDevice(tree, {{QStringLiteral("scene.json"), before}});
+        const SceneRewrite rewrite =
+            rewriteTextAnimationFile(QStringLiteral("scene.json"),
+                                     {QStringLiteral("Named"), QStringLiteral("new")}, tree.path());
+        QCOMPARE(rewrite.path, tree.path(QStringLiteral("animations/scene.json")));
+        QCOMPARE(rewrite.textStored, textStored);
+        QVERIFY(tree.read(QStringLiteral("animations/scene.json")).contains("\"Named\""));
+    }
+
+    // The command line's lookup: a file name, the display-name search, then an identifier or
+    // file name that names exactly one file.
+    void findsASceneByAnyName_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<QString>("found"); // the file, or the failure with %1 for the folder
+        QTest::newRow("file name") << "greeting.json"
+                                   << "greeting.json";
+        QTest::newRow("display name") << "Greeting"
+                                      << "greeting.json";
+        QTest::newRow("display name before identifier") << "ticker"
+                                                        << "news.json";
+        QTest::newRow("identifier of one file") << "news"
+                                                << "news.json";
+        QTest::newRow("file name without .json") << "notes.txt"
+                                                 << "notes.txt";
+        QTest::newRow("identifier of two files")
+            << "greeting"
+            << "\"greeting\" is the identifier of 2 scene files: TWINS";
+        QTest::newRow("nothing answers")
+            << "Nobody"
+            << "No scene \"Nobody\" in '%1': no display name, identifier or file name there "
+               "matches it";
+        QTest::newRow("no such file") << "gone.json"
+                                      << "No scene file 'gone.json' in '%1'";
+        QTest::newRow("climbing file name") << "../showcard.json"
+                                            << "No scene file '../showcard.json' in '%1'";
+    }
+
+    void findsASceneByAnyName()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, found);
+        TestTree tree;
+        writeDevice(tree, {});
+        const QStringList twins =
+            listingOrderOf(tree, QStringLiteral("animations"),
+                           {QStringLiteral("greeting.json"), QStringLiteral("greeting.bak")});
+        writeDevice(tree,
+                    {{QStringLiteral("greeting.json"), kGreeting},
+                     {QStringLiteral("greeting.bak"), sceneText("{'name': 'Old Greeting'}")},
+                     {QStringLiteral("news.json"), sceneText("{'name': 'ticker'}")},
+                     {QStringLiteral("ticker.json"), sceneText("{'name': 'News'}")},
+                     {QStringLiteral("notes.txt"), QByteArray("notes")}});
+        found.replace(QStringLiteral("TWINS"),
+                      QStringLiteral("'%1', '%2'").arg(twins.value(0), twins.value(1)));
+        if (found.contains(QLatin1String("%1")))
+            found = found.arg(tree.path(QStringLiteral("animations")));
+
+        DeviceScenes device(tree.path());
+        QString answer;
+        try {
+            answer = findSceneFileByAnyName(scene, device);
+        } catch (const Failure &failure) {
+            answer = failure.description();
+        }
+        QCOMPARE(answer, found);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("scene");

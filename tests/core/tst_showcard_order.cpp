@@ -1,3 +1,4 @@
+#include "core/content/device_scenes.h"
 #include "core/content/showcard.h"
 #include "core/content/showcard_order.h"
 #include "core/files/json_file.h"
@@ -99,6 +100,85 @@ private slots:
         }
         QCOMPARE(updateShowcardOrder(device.path(), names({"Twin", "Twin"})),
                  (QStringList{first, first}));
+    }
+
+    // A name for a new order stands for every file that the order lists under it; only a name
+    // of exactly one file gets an entry, the one that names that file alone.
+    void resolvesNamesWithoutGuessing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("identifier shared: the file name")
+            << "Campfire" << names({"fire.json"}) << "fire.json";
+        QTest::newRow("dotted file, identifier shared")
+            << "Night Fire" << names({"fire.night.json"}) << "fire.night.json";
+        QTest::newRow("stored names are not trimmed") << "Big Clock" << QStringList() << QString();
+        QTest::newRow("names as stored") << " Big Clock " << names({"spaced.json"}) << "spaced";
+        QTest::newRow("a file without a name goes by its identifier")
+            << "rain" << names({"rain.json"}) << "rain";
+        QTest::newRow("a file name") << "rain.json" << names({"rain.json"}) << "rain";
+        QTest::newRow("unreadable and non-string names go by the identifier")
+            << "seven" << names({"seven.json"}) << "seven";
+        QTest::newRow("the empty name") << "" << names({"blank.json"}) << "blank";
+        QTest::newRow("no such file name") << "clock.json" << QStringList() << QString();
+        QTest::newRow("two files of one name")
+            << "Twin" << names({"twin-a.json", "twin-b.json"}) << QString();
+    }
+
+    void resolvesNamesWithoutGuessing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, files);
+        QFETCH(QString, entry);
+        QTemporaryDir dir;
+        buildDevice(dir.path());
+        writeText(dir.filePath(QStringLiteral("animations/twin-a.json")), R"({"name": "Twin"})");
+        writeText(dir.filePath(QStringLiteral("animations/twin-b.json")), R"({"name": "Twin"})");
+        DeviceScenes device(dir.path());
+        const QList<RequestedEntry> resolved = resolveOrderNames({name}, device);
+        QCOMPARE(resolved.size(), 1);
+        QStringList found = resolved.first().files;
+        found.sort();
+        QCOMPARE(found, files);
+        QCOMPARE(resolved.first().entry, entry);
+        QCOMPARE(resolved.first().ids.size(), files.size());
+    }
+
+    void resolvesEntriesAsGiven()
+    {
+        QTemporaryDir dir;
+        buildDevice(dir.path());
+        DeviceScenes device(dir.path());
+        const QList<RequestedEntry> resolved =
+            resolveOrderEntries(names({"fire", "fire.night.json", "notes", "ghost"}), device);
+        QCOMPARE(resolved.size(), 4);
+        QStringList fires = resolved[0].files;
+        fires.sort();
+        QCOMPARE(fires, names({"fire.json", "fire.night.json"}));
+        QCOMPARE(resolved[0].entry, QStringLiteral("fire"));
+        QCOMPARE(resolved[1].files, names({"fire.night.json"}));
+        QCOMPARE(resolved[1].entry, QStringLiteral("fire.night.json"));
+        QCOMPARE(resolved[2].files, names({"notes.txt"}));
+        QCOMPARE(resolved[2].entry, QStringLiteral("notes"));
+        QCOMPARE(resolved[3].files, QStringList());
+        QCOMPARE(resolved[3].entry, QString());
+    }
+
+    void writesEntriesExactly()
+    {
+        QTemporaryDir dir;
+        buildDevice(dir.path(), R"({"brightness": 80, "order": ["x"]})");
+        DeviceScenes device(dir.path());
+        writeShowcardOrder(device, names({"fire.json", "Clock Face"}));
+        QCOMPARE(readText(dir.filePath(QStringLiteral("showcard.json"))),
+                 QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire.json\",\n"
+                            "    \"Clock Face\"\n  ],\n  \"brightness\": 80\n}"));
+
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("showcard.json"))));
+        DeviceScenes withoutCard(dir.path());
+        QVERIFY_THROWS_EXCEPTION(Failure, writeShowcardOrder(withoutCard, names({"fire"})));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("showcard.json"))));
     }
 
     void writesTheWholeShowcard_data()

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <future>
+
 using namespace glimmercube;
 using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
@@ -22,6 +24,8 @@ struct Volume
     QString label;
     QStringList mountPoints;
     QString drive;
+    QString uuid = {};
+    QString serial = {};
 };
 
 const QString blockPath = u"/org/freedesktop/UDisks2/block_devices/"_s;
@@ -37,15 +41,14 @@ class UdisksDiscoveryTest : public QObject
 
 private:
     UdisksStandIn m_standIn;
-    QStringList m_added;
     // Answers only when udisks2 does not: its answer shows that the fallback was asked.
     std::shared_ptr<ScriptedDriveFinder> m_fallback =
         std::make_shared<ScriptedDriveFinder>(QList<Step>{drives({u"fallback"_s})});
 
     bool add(const Volume &volume)
     {
-        m_added.append(volume.name);
-        return m_standIn.addFilesystem(volume.name, volume.label, volume.mountPoints, volume.drive);
+        return m_standIn.addFilesystem(volume.name, volume.label, volume.mountPoints, volume.drive,
+                                       volume.uuid, volume.serial);
     }
 
 private slots:
@@ -56,14 +59,8 @@ private slots:
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_standIn.address().toUtf8());
     }
 
-    void cleanup()
-    {
-        for (const QString &name : std::as_const(m_added))
-            m_standIn.removeFilesystem(name);
-        m_added.clear();
-        m_standIn.setFailure(u"Unmount"_s, QString(), QString());
-        m_standIn.setFailure(u"PowerOff"_s, QString(), QString());
-    }
+    // Unchecked: the last test takes the bus away.
+    void cleanup() { m_standIn.reset(); }
 
     void findsMountedCubes_data()
     {
@@ -117,24 +114,74 @@ private slots:
         QSignalSpy changes(&watcher, &DriveWatcher::drivesChanged);
         watcher.addListener();
         QVERIFY(changes.wait(10000));
-        QCOMPARE(changes.takeFirst().at(0).toStringList(), QStringList{});
+        QCOMPARE(changes.takeFirst().at(0).value<QList<FoundDrive>>(), QList<FoundDrive>{});
 
         const QString mount = u"/media/u/GLIMMERCUBE"_s;
         QVERIFY(add({u"sdb1"_s, u"GLIMMERCUBE"_s, {}, u"cube_a"_s})); // plugged in, not mounted yet
         QVERIFY(m_standIn.setMountPoints(u"sdb1"_s, {mount})); // mounted: PropertiesChanged
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), QStringList{mount}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmittedRoots(), QStringList{mount}, 10000);
 
         QVERIFY(
             add({u"sdc1"_s, u"GLIMMERCUBE"_s, {mount + u"1"_s}, u"cube_b"_s})); // InterfacesAdded
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), (QStringList{mount, mount + u"1"_s}),
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmittedRoots(), (QStringList{mount, mount + u"1"_s}),
                                   10000);
 
         QVERIFY(m_standIn.setMountPoints(u"sdb1"_s, {})); // unmounted
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), QStringList{mount + u"1"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmittedRoots(), QStringList{mount + u"1"_s}, 10000);
 
         QVERIFY(m_standIn.removeFilesystem(u"sdc1"_s)); // InterfacesRemoved
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmitted(), QStringList{}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lastEmittedRoots(), QStringList{}, 10000);
         QVERIFY(changes.count() >= 4);
+    }
+
+    void identitiesFollowTheCubes()
+    {
+        const QString mount = u"/media/u/GLIMMERCUBE"_s;
+        const DeviceIdentity cubeA{u"AAAA-0001"_s, u"SER-A"_s};
+        QVERIFY(add({u"sdb1"_s,
+                     u"GLIMMERCUBE"_s,
+                     {mount},
+                     u"cube_a"_s,
+                     cubeA.volumeId,
+                     cubeA.driveSerial}));
+        // A cheap device reports no serial.
+        QVERIFY(add({u"sdc1"_s, u"GLIMMERCUBE"_s, {mount + u"1"_s}, u"cube_b"_s, u"BBBB-0002"_s}));
+        QVERIFY(add({u"sdd1"_s,
+                     u"BACKUP"_s,
+                     {u"/media/u/BACKUP"_s},
+                     u"stick"_s,
+                     u"CCCC-0003"_s,
+                     u"SER-C"_s}));
+        const UdisksDriveFinder finder(m_fallback);
+        QCOMPARE(finder.findIdentifiedDrives(),
+                 (QList<FoundDrive>{{mount, cubeA}, {mount + u"1"_s, {u"BBBB-0002"_s, {}}}}));
+
+        // What is mounted at a path now, whatever its label; nothing for a path that is no mount.
+        QCOMPARE(finder.identityAt(mount + u"/"_s), cubeA);
+        QCOMPARE(finder.identityAt(u"/media/u/BACKUP"_s),
+                 (DeviceIdentity{u"CCCC-0003"_s, u"SER-C"_s}));
+        QCOMPARE(finder.identityAt(u"/media/u"_s), DeviceIdentity{});
+
+        // The platform finder reads it where the environment points it, and nowhere else.
+        qputenv("GLIMMERCUBE_DRIVE_FINDER", "udisks2");
+        QCOMPARE(readDeviceIdentity(mount), cubeA);
+        qputenv("GLIMMERCUBE_DRIVE_FINDER", "none");
+        QCOMPARE(readDeviceIdentity(mount), DeviceIdentity{});
+
+        // Cube A swapped for cube E at the same mount point between two lookups: the watcher
+        // reports it, though the mount points are the same as before.
+        DriveWatcher watcher(std::make_shared<UdisksDriveFinder>(m_fallback));
+        watcher.setPollInterval(24 * 3600 * 1000);
+        QSignalSpy changes(&watcher, &DriveWatcher::drivesChanged);
+        watcher.addListener();
+        QVERIFY(changes.wait(10000));
+        const DeviceIdentity cubeE{u"EEEE-0005"_s, u"SER-E"_s};
+        QVERIFY(m_standIn.swapFilesystem(u"sdb1"_s, u"sde1"_s, cubeE.volumeId, u"cube_e"_s,
+                                         cubeE.driveSerial));
+        QCOMPARE(finder.identityAt(mount), cubeE);
+        QCOMPARE(compareIdentities(cubeA, finder.identityAt(mount)), IdentityMatch::Different);
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.lastEmitted().contains(FoundDrive{mount, cubeE}), 10000);
+        QCOMPARE(watcher.lastEmittedRoots(), (QStringList{mount, mount + u"1"_s}));
     }
 
     void ejectUnmountsThenPowersOff()
@@ -160,41 +207,95 @@ private slots:
         // A file system on no drive has nothing to power off.
         ejector.eject(u"/mnt/loop"_s);
         QCOMPARE(m_standIn.calls().mid(2), QStringList{u"Unmount "_s + blockPath + u"loop0"_s});
-        m_added.removeAll(u"sdb1"_s); // gone with its drive
     }
 
-    void refusedEjectReportsTheReasonAndChangesNothing_data()
+    void ejectOutcomes_data()
     {
-        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("method"); // the call that is refused
         QTest::addColumn<QString>("errorName");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("ejected");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<int>("callsMade");
+        const QString busyText = u"Error unmounting /dev/sdb1: target is busy"_s;
         QTest::newRow("busy") << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.DeviceBusy"_s
-                              << u"Error unmounting /dev/sdb1: target is busy"_s << 1;
+                              << busyText << false
+                              << u"GLIMMERCUBE1 is in use. Close any files or windows that use "
+                                 "it, then try again."_s
+                              << 1;
+        // Busy is udisks2's error name, not its wording.
+        QTest::newRow("busy words, other error")
+            << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.Failed"_s << busyText << false
+            << u"GLIMMERCUBE1 could not be ejected. "_s + busyText << 1;
         QTest::newRow("not authorized")
             << u"Unmount"_s << u"org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain"_s
-            << u"Not authorized to perform operation"_s << 1;
+            << u"Not authorized to perform operation"_s << false
+            << u"GLIMMERCUBE1 could not be ejected. Not authorized to perform operation"_s << 1;
+        // Unmounted is what makes it safe to pull; the drive staying powered does not matter.
+        QTest::newRow("power-off refused")
+            << u"PowerOff"_s << u"org.freedesktop.UDisks2.Error.Failed"_s
+            << u"Error powering off drive: No usb device"_s << true
+            << u"GLIMMERCUBE1 can be removed safely"_s << 2;
     }
 
-    void refusedEjectReportsTheReasonAndChangesNothing()
+    void ejectOutcomes()
     {
         QFETCH(QString, method);
         QFETCH(QString, errorName);
         QFETCH(QString, reason);
+        QFETCH(bool, ejected);
+        QFETCH(QString, message);
         QFETCH(int, callsMade);
-        const QString mount = u"/media/u/GLIMMERCUBE"_s;
+        const QString mount = u"/media/u/GLIMMERCUBE1"_s;
         QVERIFY(add({u"sdb1"_s, u"GLIMMERCUBE"_s, {mount}, u"cube_a"_s}));
         QVERIFY(m_standIn.setFailure(method, errorName, reason));
         const int before = int(m_standIn.calls().size());
 
+        std::exception_ptr error;
+        EjectResult result;
         try {
-            UdisksDriveEjector().eject(mount);
-            QFAIL("a refused eject succeeded");
-        } catch (const Failure &failure) {
-            QCOMPARE(failure.description(), reason);
+            result = UdisksDriveEjector().eject(mount);
+        } catch (...) {
+            error = std::current_exception();
         }
         QCOMPARE(m_standIn.calls().size() - before, callsMade);
-        QCOMPARE(UdisksDriveFinder(m_fallback).findDrives(), QStringList{mount});
+        if (ejected) {
+            QVERIFY(!error);
+            QCOMPARE(result.poweredOff, false);
+            QCOMPARE(result.detail, reason);
+            QCOMPARE(ejectSucceededMessage(mount), message);
+            QCOMPARE(UdisksDriveFinder(m_fallback).findDrives(), QStringList{});
+        } else {
+            QVERIFY(error);
+            QCOMPARE(describeFailure(error), reason);
+            QCOMPARE(ejectFailedMessage(mount, error), message);
+            QCOMPARE(UdisksDriveFinder(m_fallback).findDrives(), QStringList{mount});
+        }
+    }
+
+    void aRefusedUnmountOfAVolumeUnmountedMeanwhileIsSuccess()
+    {
+        // The Unmount is held until another program has unmounted the volume; its error then
+        // says nothing about the volume, which is safe to pull.
+        const QString mount = u"/media/u/GLIMMERCUBE"_s;
+        QVERIFY(add({u"sdb1"_s, u"GLIMMERCUBE"_s, {mount}, u"cube_a"_s}));
+        const QString reason = u"Error unmounting /dev/sdb1: not mounted"_s;
+        QVERIFY(
+            m_standIn.setFailure(u"Unmount"_s, u"org.freedesktop.UDisks2.Error.Failed"_s, reason));
+        QVERIFY(m_standIn.setDelay(u"Unmount"_s, UdisksStandIn::neverAnswer));
+        const int before = int(m_standIn.calls().size());
+        std::future<EjectResult> eject =
+            std::async(std::launch::async, [mount] { return UdisksDriveEjector().eject(mount); });
+        QTRY_COMPARE_WITH_TIMEOUT(m_standIn.calls().size(), before + 1, 10000);
+        QVERIFY(m_standIn.setMountPoints(u"sdb1"_s, {}));
+        QVERIFY(m_standIn.releaseCalls());
+
+        const EjectResult result = eject.get();
+        QCOMPARE(result.detail, reason);
+        QVERIFY(result.poweredOff);
+        QCOMPARE(m_standIn.calls().mid(before),
+                 (QStringList{u"Unmount "_s + blockPath + u"sdb1"_s,
+                              u"PowerOff "_s + drivePath + u"cube_a"_s}));
     }
 
     void ejectOfAGoneDeviceFails()
@@ -211,7 +312,6 @@ private slots:
     {
         QVERIFY(add({u"sdb1"_s, u"GLIMMERCUBE"_s, {u"/media/u/GLIMMERCUBE"_s}, u"cube_a"_s}));
         QVERIFY(m_standIn.stopService());
-        m_added.clear(); // gone with the service
         QCOMPARE(UdisksDriveFinder(m_fallback).findDrives(), QStringList{u"fallback"_s});
         QVERIFY(!UdisksDriveEjector().canEject(u"/media/u/GLIMMERCUBE"_s));
         QVERIFY_THROWS_EXCEPTION(Failure, UdisksDriveEjector().eject(u"/media/u/GLIMMERCUBE"_s));

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real install of a build tree into a scratch prefix and checks that a desktop
 # environment would find everything it needs there: both executables, a valid menu entry whose
-# Exec and Icon resolve inside the prefix, valid metainfo that launches that entry, and icons
-# of the sizes their folder names promise.
+# Exec and Icon resolve inside the prefix, valid metainfo that launches that entry, icons of the
+# sizes their folder names promise, and the command line's man page and bash completion.
 #
 # usage: check_install.sh BUILD_DIR GUI_EXECUTABLE APP_ID SIZE...
 # Exits 77 (skipped) when the GUI executable is not part of this build.
@@ -79,6 +79,30 @@ if [ -f "$metainfo" ]; then
     grep -q '@[A-Z_]*@' "$metainfo" && fail "the metainfo still holds unreplaced @VARIABLES@"
 else
     fail "share/metainfo/$app_id.metainfo.xml is missing"
+fi
+
+# The command line's manual page and bash completion, where man and bash-completion look.
+man_page="$staging/share/man/man1/glimmercube-cli.1"
+completion="$staging/share/bash-completion/completions/glimmercube-cli"
+if [ -f "$man_page" ]; then
+    if command -v man >/dev/null; then
+        MANWIDTH=80 MANPAGER=cat man -l "$man_page" 2>&1 | grep -q '^EXIT STATUS' ||
+            fail "man cannot render glimmercube-cli.1"
+    fi
+else
+    fail "share/man/man1/glimmercube-cli.1 is missing"
+fi
+if [ -f "$completion" ]; then
+    loader=/usr/share/bash-completion/bash_completion
+    if [ -f "$loader" ]; then
+        # bash-completion finds a command's script by name below XDG_DATA_DIRS on first use.
+        XDG_DATA_DIRS="$staging/share" bash --norc --noprofile -c \
+            "source $loader; __load_completion glimmercube-cli; complete -p glimmercube-cli" \
+            2>/dev/null | grep -q '_glimmercube_cli' ||
+            fail "bash-completion does not load the installed glimmercube-cli completion"
+    fi
+else
+    fail "share/bash-completion/completions/glimmercube-cli is missing"
 fi
 
 # Width and height sit big-endian at bytes 16..23 of a PNG, right after the IHDR tag.

@@ -23,25 +23,32 @@ struct Gate
     QSemaphore release;
 };
 
-/// One lookup's answer: drive roots, or a failure with this text; optionally held by a gate.
+/// One lookup's answer: drive roots (with the volume identifiers of the first ones), or a failure
+/// with this text; optionally held by a gate.
 struct Step
 {
     QStringList drives;
     std::optional<QString> failure;
     std::shared_ptr<Gate> gate;
+    QStringList volumeIds;
 };
 
 inline Step drives(const QStringList &roots)
 {
-    return {roots, std::nullopt, nullptr};
+    return {roots, std::nullopt, nullptr, {}};
+}
+/// Drive roots whose volumes have these identifiers, in the same order.
+inline Step identified(const QStringList &roots, const QStringList &volumeIds)
+{
+    return {roots, std::nullopt, nullptr, volumeIds};
 }
 inline Step failing(const QString &text)
 {
-    return {{}, text, nullptr};
+    return {{}, text, nullptr, {}};
 }
 inline Step held(const QStringList &roots, std::shared_ptr<Gate> gate)
 {
-    return {roots, std::nullopt, std::move(gate)};
+    return {roots, std::nullopt, std::move(gate), {}};
 }
 
 /// Answers its steps in turn, one per lookup; the last step repeats once the script runs out.
@@ -53,7 +60,9 @@ public:
     {
     }
 
-    QStringList findDrives() const override
+    QStringList findDrives() const override { return rootsOf(findIdentifiedDrives()); }
+
+    QList<FoundDrive> findIdentifiedDrives() const override
     {
         Step step;
         {
@@ -67,7 +76,10 @@ public:
         ++m_finished;
         if (step.failure)
             throw Failure::fromSystem(*step.failure);
-        return step.drives;
+        QList<FoundDrive> found;
+        for (qsizetype i = 0; i < step.drives.size(); ++i)
+            found.append({step.drives.at(i), {step.volumeIds.value(i), {}}});
+        return found;
     }
 
     int lookups() const

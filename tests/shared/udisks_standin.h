@@ -3,6 +3,16 @@
 // Starts a private dbus-daemon and the udisks2 stand-in on it, and drives the stand-in; both
 // processes end when the fixture is destroyed, however the test ends. Programs under test reach
 // the stand-in by DBUS_SYSTEM_BUS_ADDRESS=address().
+//
+// What a test can make happen, each at once and announced with udisks2's own signals:
+//   addFilesystem / removeFilesystem / setMountPoints  a cube plugged in, pulled, (un)mounted;
+//   swapFilesystem                                      another cube at the same mount point,
+//                                                       within one lookup;
+//   setFailure                                          Unmount or PowerOff refused with a given
+//                                                       D-Bus error;
+//   setDelay, releaseCalls                              Unmount or PowerOff answered late, or held
+//                                                       until the test releases them;
+//   reset                                               all of it undone, between tests.
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -121,11 +131,15 @@ public:
     QString address() const { return m_address; }
     QString error() const { return m_error; }
 
-    /// A file system named `name` (its block device, e.g. "sdb1"), on `drive` (empty: none).
+    /// A file system named `name` (its block device, e.g. "sdb1"), on `drive` (empty: none),
+    /// with the file-system UUID `uuid` (Block.IdUUID) and, when the drive is new, the drive
+    /// serial `serial` (Drive.Serial); empty ones are reported empty, as cheap devices do.
     bool addFilesystem(const QString &name, const QString &label, const QStringList &mountPoints,
-                       const QString &drive = QString())
+                       const QString &drive = QString(), const QString &uuid = QString(),
+                       const QString &serial = QString())
     {
-        return control(QStringLiteral("AddFilesystem"), {name, label, mountPoints, drive});
+        return control(QStringLiteral("AddFilesystem"),
+                       {name, label, mountPoints, drive, uuid, serial});
     }
     bool removeFilesystem(const QString &name)
     {
@@ -135,12 +149,33 @@ public:
     {
         return control(QStringLiteral("SetMountPoints"), {name, mountPoints});
     }
+    /// Replaces the file system `oldName` by `newName`, with the same label and mount points but
+    /// its own UUID, on `drive` with `serial`, in one step: no lookup sees the mount point empty.
+    bool swapFilesystem(const QString &oldName, const QString &newName, const QString &uuid,
+                        const QString &drive = QString(), const QString &serial = QString())
+    {
+        return control(QStringLiteral("SwapFilesystem"), {oldName, newName, uuid, drive, serial});
+    }
     /// Makes every later call of `method` ("Unmount", "PowerOff") fail with this D-Bus error;
     /// an empty error name lets it succeed again.
     bool setFailure(const QString &method, const QString &errorName, const QString &message)
     {
         return control(QStringLiteral("SetFailure"), {method, errorName, message});
     }
+    /// Answers every later call of `method` ("Unmount", "PowerOff") `milliseconds` after it
+    /// arrives (0: at once), or, with neverAnswer, not until releaseCalls(). The answer is the one
+    /// due when the call arrived (a failure set then), and takes effect when it is sent: an
+    /// Unmount answered after 4 seconds leaves the volume mounted for those 4 seconds.
+    bool setDelay(const QString &method, int milliseconds)
+    {
+        return control(QStringLiteral("SetDelay"), {method, milliseconds});
+    }
+    static constexpr int neverAnswer = -1;
+    /// Answers every call held by neverAnswer, in the order they came.
+    bool releaseCalls() { return control(QStringLiteral("ReleaseCalls"), {}); }
+    /// Back to the start, for the next test: held calls answered, every file system removed,
+    /// Unmount and PowerOff answering at once and succeeding. The list of calls is kept.
+    bool reset() { return control(QStringLiteral("Reset"), {}); }
     /// The Unmount and PowerOff calls received so far, each "Method /object/path".
     QStringList calls()
     {

@@ -2,7 +2,9 @@
 // at /org/freedesktop/UDisks2 with block devices and drives below it, their Block, Filesystem and
 // Drive interfaces, the InterfacesAdded/InterfacesRemoved and PropertiesChanged signals, and the
 // Filesystem.Unmount and Drive.PowerOff methods), driven by the tests through a control object
-// at /StandIn. Usage: udisks_standin BUS_ADDRESS
+// at /StandIn: file systems come, go and are swapped for others at run time; Unmount and PowerOff
+// succeed, fail with a given error, answer late or not until the test says.
+// Usage: udisks_standin BUS_ADDRESS
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,7 +13,12 @@
 #include <QDBusVirtualObject>
 #include <QMap>
 #include <QTextStream>
+#include <QTimer>
 #include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +40,7 @@ struct Filesystem
     QString label;
     QStringList mountPoints;
     QString drive; // empty: not on a drive
+    QString uuid;
 };
 
 struct Failure
@@ -113,6 +121,7 @@ private:
             blockInterface,
             QVariantMap{
                 {u"IdLabel"_s, filesystem.label},
+                {u"IdUUID"_s, filesystem.uuid},
                 {u"IdUsage"_s, u"filesystem"_s},
                 {u"IdType"_s, u"vfat"_s},
                 {u"Device"_s, QVariant::fromValue(QByteArray("/dev/" + name.toUtf8() + '\0'))},
@@ -126,10 +135,11 @@ private:
         return interfaces;
     }
 
-    static InterfaceProperties driveInterfaces(const QString &drive)
+    InterfaceProperties driveInterfaces(const QString &drive) const
     {
         return {{driveInterface,
                  QVariantMap{{u"Id"_s, drive},
+                             {u"Serial"_s, m_driveSerials.value(drive)},
                              {u"Ejectable"_s, true},
                              {u"Removable"_s, true},
                              {u"CanPowerOff"_s, true},
@@ -183,64 +193,112 @@ private:
         m_bus.send(signal);
     }
 
+    void addFilesystem(const QString &name, const Filesystem &filesystem, const QString &serial)
+    {
+        if (!filesystem.drive.isEmpty() && !driveInUse(filesystem.drive)) {
+            m_driveSerials.insert(filesystem.drive, serial);
+            interfacesAdded(drivePath(filesystem.drive), driveInterfaces(filesystem.drive));
+        }
+        m_filesystems.insert(name, filesystem);
+        interfacesAdded(blockPath(name), interfacesOf(name));
+    }
+
     void removeFilesystem(const QString &name)
     {
         const QString drive = m_filesystems.take(name).drive;
         interfacesRemoved(blockPath(name), {blockInterface, filesystemInterface});
-        if (!drive.isEmpty() && !driveInUse(drive))
+        if (!drive.isEmpty() && !driveInUse(drive)) {
+            m_driveSerials.remove(drive);
             interfacesRemoved(drivePath(drive), {driveInterface});
+        }
     }
 
-    bool failing(const QDBusMessage &message, const QString &method)
+    /// Answers a call of `method` as its delay says: at once, after that many milliseconds, or
+    /// (a negative delay) when the test releases the held calls. The failure set for the method
+    /// when the call arrives is the answer; otherwise `succeed` runs, when the answer is due.
+    void answer(const QDBusMessage &message, const QString &method, std::function<void()> succeed)
     {
+        m_calls.append(method + u' ' + message.path());
         const auto found = m_failures.constFind(method);
-        if (found == m_failures.cend())
-            return false;
-        reply(message, message.createErrorReply(found->name, found->message));
-        return true;
+        const std::optional<Failure> failure =
+            found == m_failures.cend() ? std::nullopt : std::optional(*found);
+        std::function<void()> respond = [this, message, failure, succeed = std::move(succeed)] {
+            if (failure)
+                reply(message, message.createErrorReply(failure->name, failure->message));
+            else
+                succeed();
+        };
+        const int delay = m_delays.value(method, 0);
+        if (delay == 0)
+            respond();
+        else if (delay < 0)
+            m_held.append(std::move(respond));
+        else
+            QTimer::singleShot(delay, this, std::move(respond));
     }
 
-    void unmount(const QDBusMessage &message, const QString name)
+    void releaseCalls()
     {
-        m_calls.append(u"Unmount "_s + message.path());
-        if (failing(message, u"Unmount"_s))
-            return;
-        if (m_filesystems[name].mountPoints.isEmpty()) {
-            reply(message,
-                  message.createErrorReply(u"org.freedesktop.UDisks2.Error.NotMounted"_s,
-                                           u"Device /dev/%1 is not mounted"_s.arg(name)));
-            return;
-        }
-        setMountPoints(name, {});
-        reply(message, message.createReply());
+        for (const std::function<void()> &respond : std::exchange(m_held, {}))
+            respond();
     }
 
-    // By value: the entry the name came from goes away below.
-    void powerOff(const QDBusMessage &message, const QString drive)
+    void unmount(const QDBusMessage &message, const QString &name)
     {
-        m_calls.append(u"PowerOff "_s + message.path());
-        if (failing(message, u"PowerOff"_s))
-            return;
-        // A drive that is powered off leaves, with every block device on it.
-        for (const QString &name : m_filesystems.keys()) {
-            if (m_filesystems[name].drive == drive)
-                removeFilesystem(name);
-        }
-        reply(message, message.createReply());
+        answer(message, u"Unmount"_s, [this, message, name] {
+            if (!m_filesystems.contains(name) || m_filesystems[name].mountPoints.isEmpty()) {
+                reply(message,
+                      message.createErrorReply(u"org.freedesktop.UDisks2.Error.NotMounted"_s,
+                                               u"Device /dev/%1 is not mounted"_s.arg(name)));
+                return;
+            }
+            setMountPoints(name, {});
+            reply(message, message.createReply());
+        });
+    }
+
+    void powerOff(const QDBusMessage &message, const QString &drive)
+    {
+        answer(message, u"PowerOff"_s, [this, message, drive] {
+            // A drive that is powered off leaves, with every block device on it.
+            for (const QString &name : m_filesystems.keys()) {
+                if (m_filesystems[name].drive == drive)
+                    removeFilesystem(name);
+            }
+            reply(message, message.createReply());
+        });
     }
 
     bool control(const QDBusMessage &message, const QString &member, const QList<QVariant> &args)
     {
-        if (member == u"AddFilesystem"_s && args.size() == 4) {
-            const QString name = args.at(0).toString();
-            Filesystem filesystem{args.at(1).toString(), args.at(2).toStringList(),
-                                  args.at(3).toString()};
-            if (!filesystem.drive.isEmpty() && !driveInUse(filesystem.drive))
-                interfacesAdded(drivePath(filesystem.drive), driveInterfaces(filesystem.drive));
-            m_filesystems.insert(name, filesystem);
-            interfacesAdded(blockPath(name), interfacesOf(name));
+        if (member == u"AddFilesystem"_s && (args.size() == 4 || args.size() == 6)) {
+            // name, label, mount points, drive[, file system UUID, drive serial]
+            addFilesystem(args.at(0).toString(),
+                          {args.at(1).toString(), args.at(2).toStringList(), args.at(3).toString(),
+                           args.value(4).toString()},
+                          args.value(5).toString());
         } else if (member == u"RemoveFilesystem"_s && args.size() == 1) {
             removeFilesystem(args.at(0).toString());
+        } else if (member == u"SwapFilesystem"_s && args.size() == 5
+                   && m_filesystems.contains(args.at(0).toString())) {
+            // old name, new name, UUID, drive, drive serial: another cube, unplugged and plugged
+            // between two lookups, mounted where the old one was, with the same label.
+            const Filesystem old = m_filesystems.value(args.at(0).toString());
+            removeFilesystem(args.at(0).toString());
+            addFilesystem(
+                args.at(1).toString(),
+                {old.label, old.mountPoints, args.at(3).toString(), args.at(2).toString()},
+                args.at(4).toString());
+        } else if (member == u"SetDelay"_s && args.size() == 2) {
+            m_delays.insert(args.at(0).toString(), args.at(1).toInt());
+        } else if (member == u"ReleaseCalls"_s && args.isEmpty()) {
+            releaseCalls();
+        } else if (member == u"Reset"_s && args.isEmpty()) {
+            releaseCalls();
+            m_failures.clear();
+            m_delays.clear();
+            for (const QString &name : m_filesystems.keys())
+                removeFilesystem(name);
         } else if (member == u"SetMountPoints"_s && args.size() == 2) {
             setMountPoints(args.at(0).toString(), args.at(1).toStringList());
         } else if (member == u"SetFailure"_s && args.size() == 3) {
@@ -264,7 +322,10 @@ private:
 
     QDBusConnection m_bus;
     QMap<QString, Filesystem> m_filesystems;
+    QMap<QString, QString> m_driveSerials;
     QMap<QString, Failure> m_failures;
+    QMap<QString, int> m_delays;
+    QList<std::function<void()>> m_held;
     QStringList m_calls;
 };
 

@@ -11,8 +11,21 @@ namespace {
 struct EjectOutcome
 {
     bool ejected = false;
-    QString reason;
+    QString reason; ///< the system's words, when it failed
+    QString message; ///< what the user is told
 };
+
+/// Ejects on the calling (worker) thread; never throws.
+EjectOutcome ejectNow(const DriveEjector &ejector, const QString &root)
+{
+    try {
+        ejector.eject(root);
+        return {true, {}, ejectSucceededMessage(root)};
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        return {false, describeFailure(error), ejectFailedMessage(root, error)};
+    }
+}
 } // namespace
 
 DeviceEjector::DeviceEjector(QObject *parent)
@@ -38,23 +51,15 @@ void DeviceEjector::eject(const QString &root)
     // The discovery pool: an eject still waiting on the system when the program ends is
     // abandoned with the lookups.
     whenFinished(
-        runInPool(discoveryThreadPool(),
-                  [ejector, root] {
-                      try {
-                          ejector->eject(root);
-                          return EjectOutcome{true, {}};
-                      } catch (...) {
-                          return EjectOutcome{false, describeFailure(std::current_exception())};
-                      }
-                  }),
+        runInPool(discoveryThreadPool(), [ejector, root] { return ejectNow(*ejector, root); }),
         this, [this, root](const QFuture<EjectOutcome> &done) {
             const EjectOutcome outcome = done.result();
             finish(root);
             if (outcome.ejected) {
-                emit ejected(root);
+                emit ejected(root, outcome.message);
             } else {
                 logError(QStringLiteral("Eject of %1 failed: %2").arg(root, outcome.reason));
-                emit ejectFailed(root, outcome.reason);
+                emit ejectFailed(root, outcome.reason, outcome.message);
             }
         });
 }

@@ -35,10 +35,12 @@ public:
 
 signals:
     void ejectingChanged();
-    /// The device at `root` can be pulled now.
-    void ejected(const QString &root);
-    /// The device at `root` was not ejected (busy, refused, gone); `reason` is the system's.
-    void ejectFailed(const QString &root, const QString &reason);
+    /// The device at `root` can be pulled now (it is unmounted; its drive may still be powered).
+    /// `message` names it as its tile does: "GLIMMERCUBE1 can be removed safely".
+    void ejected(const QString &root, const QString &message);
+    /// The device at `root` is still mounted (busy, refused) or was gone; `reason` is the system's
+    /// own text and `message` the user's ("GLIMMERCUBE1 is in use. Close any files ...").
+    void ejectFailed(const QString &root, const QString &reason, const QString &message);
 
 private:
     void finish(const QString &root);

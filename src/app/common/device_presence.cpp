@@ -2,6 +2,7 @@
 
 #include "core/discovery/device_info.h"
 #include "core/discovery/device_manager.h"
+#include "core/support/device_messages.h"
 
 #include <QDir>
 
@@ -34,8 +35,13 @@ void DevicePresence::setDevicePath(const QString &devicePath)
         m_seen = false;
         emit seenChanged();
     }
+    m_listed.reset();
+    if (!m_identityGiven && m_identity.isKnown()) {
+        m_identity = {};
+        emit identityChanged();
+    }
     m_watch.reset();
-    setConnected(true);
+    update();
     emit devicePathChanged();
     if (m_devicePath.isEmpty())
         return;
@@ -43,26 +49,59 @@ void DevicePresence::setDevicePath(const QString &devicePath)
     connect(m_watch.get(), &DeviceWatch::devicesChanged, this, &DevicePresence::applyDevices);
 }
 
+void DevicePresence::setIdentity(const QVariantMap &identity)
+{
+    setDeviceIdentity(DeviceIdentity::fromVariantMap(identity));
+}
+
+void DevicePresence::setDeviceIdentity(const DeviceIdentity &identity)
+{
+    // An unknown identity leaves the first poll to supply one.
+    m_identityGiven = identity.isKnown();
+    if (identity == m_identity)
+        return;
+    m_identity = identity;
+    emit identityChanged();
+    update();
+}
+
+QString DevicePresence::differentDeviceMessage() const
+{
+    return DeviceMessages::differentDevice();
+}
+
 void DevicePresence::applyDevices(const QList<DeviceInfo> &devices)
 {
     const QString root = comparable(m_devicePath);
-    const bool listed =
-        std::any_of(devices.cbegin(), devices.cend(),
-                    [&](const DeviceInfo &device) { return comparable(device.path) == root; });
-    if (listed && !m_seen) {
+    const auto found =
+        std::find_if(devices.cbegin(), devices.cend(),
+                     [&](const DeviceInfo &device) { return comparable(device.path) == root; });
+    m_listed = found == devices.cend() ? std::nullopt : std::optional(found->identity);
+    if (m_listed && !m_seen) {
+        // The device the screen was opened for, unless it was told otherwise.
+        if (!m_identityGiven && *m_listed != m_identity) {
+            m_identity = *m_listed;
+            emit identityChanged();
+        }
         m_seen = true;
         emit seenChanged();
     }
-    if (m_seen)
-        setConnected(listed);
+    update();
 }
 
-void DevicePresence::setConnected(bool connected)
+void DevicePresence::update()
 {
-    if (m_connected == connected)
-        return;
-    m_connected = connected;
-    emit connectedChanged();
+    const bool different =
+        m_listed && compareIdentities(m_identity, *m_listed) == IdentityMatch::Different;
+    const bool connected = !m_seen || (m_listed && !different);
+    if (different != m_differentDevice) {
+        m_differentDevice = different;
+        emit differentDeviceChanged();
+    }
+    if (connected != m_connected) {
+        m_connected = connected;
+        emit connectedChanged();
+    }
 }
 
 } // namespace glimmercube

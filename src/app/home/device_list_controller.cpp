@@ -26,7 +26,8 @@ QVariantList DeviceListController::devices() const
     for (const DeviceInfo &device : m_devices)
         list.append(QVariantMap{{QStringLiteral("path"), device.path},
                                 {QStringLiteral("name"), device.name},
-                                {QStringLiteral("ejectable"), m_ejectable.contains(device.path)}});
+                                {QStringLiteral("ejectable"), m_ejectable.contains(device.path)},
+                                {QStringLiteral("identity"), device.identity.toVariantMap()}});
     return list;
 }
 

@@ -23,8 +23,9 @@ class DeviceListController : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    /// The devices shown, each {path, name, ejectable}, in the order received; `ejectable` tells
-    /// whether this system can eject it (false until known).
+    /// The devices shown, each {path, name, ejectable, identity}, in the order received;
+    /// `ejectable` tells whether this system can eject it (false until known); `identity` is the
+    /// finder's {volumeId, driveSerial} (empty texts where unknown), for the device screen to keep.
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(int count READ count NOTIFY devicesChanged)
     /// Whether the `ejectable` flags answer for the devices shown (the check runs after each list).

@@ -1,47 +1,47 @@
 #include "core/content/scene_listing.h"
 
+#include "core/content/scene_entries.h"
 #include "core/content/scene_names.h"
+#include "core/content/scene_order.h"
 
 #include <QHash>
-#include <QList>
 
 #include <algorithm>
 
 namespace glimmercube {
 
-QStringList getOrderedSceneFilesFromDevice(DeviceScenes &device)
+QList<OrderRow> getOrderedSceneRowsFromDevice(DeviceScenes &device)
 {
+    // The rows come from the order model the editor reads, less the entries that name no file.
+    const SceneOrder order = readSceneOrder(device).order;
+    if (order.isEmpty())
+        return {};
     try {
-        const ShowcardLookup &found = device.lookup();
-        if (found.outcome != ShowcardOutcome::Found)
-            return {};
         const QStringList &files = device.files();
-
-        // An entry names the files of that identifier and the file of that whole name. Indexing
-        // both once keeps a long order from comparing every entry with every file.
-        QHash<QString, QList<qsizetype>> byIdentifier;
-        QHash<QString, qsizetype> byFileName;
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            byIdentifier[sceneIdentifier(files.at(i))].append(i);
-            byFileName.insert(files.at(i), i);
+        const SceneEntryIndex index(files);
+        QHash<QString, qsizetype> positions;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            positions.insert(files.at(i), i);
+        QList<OrderRow> rows;
+        rows.reserve(order.size());
+        for (const OrderEntry &entry : order) {
+            const QString text = entry.text();
+            for (const QString &file : entry.files)
+                rows.append({displayName(device.scene(file), file), text, file,
+                             index.entryNamingOnly(positions.value(file))});
         }
-
-        QStringList names;
-        names.reserve(found.showcard.order.size());
-        for (const QString &entry : found.showcard.order) {
-            QList<qsizetype> matches = byIdentifier.value(entry);
-            const auto whole = byFileName.constFind(entry);
-            if (whole != byFileName.cend() && !matches.contains(*whole))
-                matches.insert(std::lower_bound(matches.begin(), matches.end(), *whole)
-                                   - matches.begin(),
-                               *whole);
-            for (const qsizetype i : matches)
-                names.append(displayName(device.scene(files.at(i)), files.at(i)));
-        }
-        return names;
+        return rows;
     } catch (const Failure &) {
         return {};
     }
+}
+
+QStringList getOrderedSceneFilesFromDevice(DeviceScenes &device)
+{
+    QStringList names;
+    for (const OrderRow &row : getOrderedSceneRowsFromDevice(device))
+        names.append(row.name);
+    return names;
 }
 
 QStringList loadAvailableScenesFromDevice(DeviceScenes &device)

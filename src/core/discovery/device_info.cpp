@@ -17,6 +17,11 @@ DeviceInfo DeviceInfo::fromPath(const QString &path)
     return device;
 }
 
+QString DeviceInfo::displayName() const
+{
+    return FormatUtils::displayNameForPath(name);
+}
+
 bool DeviceInfo::operator==(const DeviceInfo &other) const
 {
     return path == other.path && name == other.name;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/discovery/device_identity.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
 
 namespace glimmercube {
 
-/// One detected device: its drive root (or directory) and the name shown for it.
-/// Only `path` and `name` take part in equality and hashing.
+/// One detected device: its drive root (or directory), the name shown for it and what identifies
+/// its volume. Only `path` and `name` take part in equality and hashing: the identity is compared
+/// on its own (compareIdentities).
 struct DeviceInfo
 {
     QString path;
@@ -16,10 +19,16 @@ struct DeviceInfo
     qint64 dirs = 0;
     QStringList fileList;
     QStringList dirList;
+    /// Read by the finder that found the device; unknown where it reads none.
+    DeviceIdentity identity;
 
     /// The record for a drive root ("E:" is named "E: GLIMMERCUBE") or a directory (named by its
-    /// last path component, or the whole text when that is empty). Never fails.
+    /// last path component, or the whole text when that is empty), with no identity. Never fails.
     static DeviceInfo fromPath(const QString &path);
+
+    /// The name the device's tile shows, and every message about the device uses: the last
+    /// component of `name` ("GLIMMERCUBE1" for /media/u/GLIMMERCUBE1, "E: GLIMMERCUBE" for E:).
+    QString displayName() const;
 
     bool operator==(const DeviceInfo &other) const;
 

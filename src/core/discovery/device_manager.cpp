@@ -8,8 +8,8 @@ namespace glimmercube {
 DeviceWatch::DeviceWatch(DriveWatcher *watcher)
     : m_watcher(watcher)
 {
-    connect(watcher, &DriveWatcher::drivesChanged, this, [this](const QStringList &drives) {
-        emit devicesChanged(DeviceManager::devicesFromPaths(drives));
+    connect(watcher, &DriveWatcher::drivesChanged, this, [this](const QList<FoundDrive> &drives) {
+        emit devicesChanged(DeviceManager::devicesFromDrives(drives));
     });
     connect(watcher, &DriveWatcher::errorOccurred, this, &DeviceWatch::errorOccurred);
     // A broadcast has no replay: a late subscriber is told the list it missed once the caller
@@ -21,7 +21,7 @@ DeviceWatch::DeviceWatch(DriveWatcher *watcher)
             this,
             [this] {
                 if (m_watcher)
-                    emit devicesChanged(DeviceManager::devicesFromPaths(m_watcher->lastEmitted()));
+                    emit devicesChanged(DeviceManager::devicesFromDrives(m_watcher->lastEmitted()));
             },
             Qt::QueuedConnection);
     }
@@ -38,6 +38,8 @@ DeviceManager::DeviceManager()
 {
     qRegisterMetaType<DeviceInfo>();
     qRegisterMetaType<QList<DeviceInfo>>();
+    qRegisterMetaType<FoundDrive>();
+    qRegisterMetaType<QList<FoundDrive>>();
 }
 
 DeviceManager &DeviceManager::instance()
@@ -50,7 +52,7 @@ QFuture<QList<DeviceInfo>> DeviceManager::findDevices()
 {
     const std::shared_ptr<const DriveFinder> finder = m_finder;
     return runInPool(discoveryThreadPool(),
-                     [finder] { return devicesFromPaths(finder->findDrives()); });
+                     [finder] { return devicesFromDrives(finder->findIdentifiedDrives()); });
 }
 
 std::unique_ptr<DeviceWatch> DeviceManager::watchDevices()
@@ -77,6 +79,18 @@ QList<DeviceInfo> DeviceManager::devicesFromPaths(const QStringList &paths)
     devices.reserve(paths.size());
     for (const QString &path : paths)
         devices.append(DeviceInfo::fromPath(path));
+    return devices;
+}
+
+QList<DeviceInfo> DeviceManager::devicesFromDrives(const QList<FoundDrive> &drives)
+{
+    QList<DeviceInfo> devices;
+    devices.reserve(drives.size());
+    for (const FoundDrive &drive : drives) {
+        DeviceInfo device = DeviceInfo::fromPath(drive.root);
+        device.identity = drive.identity;
+        devices.append(device);
+    }
     return devices;
 }
 

@@ -25,7 +25,8 @@ public:
     ~DeviceWatch() override;
 
 signals:
-    /// The devices now attached, sorted by drive root.
+    /// The devices now attached, sorted by drive root; also sent when only a device's identity
+    /// changed (another volume at the same root).
     void devicesChanged(const QList<glimmercube::DeviceInfo> &devices);
     /// A lookup failed with this text (the failure's description); watching goes on.
     void errorOccurred(const QString &errorText);
@@ -46,8 +47,9 @@ public:
     /// The process-wide instance, created on first use. Use it from the main thread.
     static DeviceManager &instance();
 
-    /// The attached devices in discovery order, looked up on a worker thread. A failure of the
-    /// lookup becomes the future's exception (a Failure); no device gives an empty list.
+    /// The attached devices in discovery order, each with its identity, looked up on a worker
+    /// thread. A failure of the lookup becomes the future's exception (a Failure); no device
+    /// gives an empty list.
     QFuture<QList<DeviceInfo>> findDevices();
 
     /// A new subscription to the devices, sharing the one watcher of every subscription alive
@@ -60,9 +62,14 @@ public:
 
     /// Replaces where drive roots come from, for tests; nullptr restores platformDriveFinder().
     void setDriveFinder(std::shared_ptr<const DriveFinder> finder);
+    /// Where drive roots and identities come from now; hand it to readDeviceIdentity() so a write
+    /// job reads the identity where the device list read it.
+    std::shared_ptr<const DriveFinder> driveFinder() const { return m_finder; }
 
-    /// The records for these drive roots, in the same order.
+    /// The records for these drive roots, in the same order, without identities.
     static QList<DeviceInfo> devicesFromPaths(const QStringList &paths);
+    /// The records for these drives, in the same order, each with its identity.
+    static QList<DeviceInfo> devicesFromDrives(const QList<FoundDrive> &drives);
 
 private:
     DeviceManager();

@@ -1,10 +1,12 @@
 #include "core/discovery/drive_eject.h"
 
+#include "core/discovery/device_info.h"
 #include "core/discovery/drive_finder.h"
 #include "core/discovery/process_runner.h"
 #include "core/discovery/udisks_client.h"
 #include "core/discovery/udisks_drive_finder.h"
-#include "core/support/failure.h"
+#include "core/support/device_messages.h"
+#include "core/support/logger.h"
 
 #include <QDir>
 
@@ -23,16 +25,20 @@ QString comparablePath(const QString &path)
 std::optional<UdisksFilesystem> deviceMountedAt(const QList<UdisksFilesystem> &filesystems,
                                                 const QString &root)
 {
-    const QString wanted = comparablePath(root);
+    QList<UdisksFilesystem> devices;
     for (const UdisksFilesystem &filesystem : filesystems) {
-        if (!UdisksDriveFinder::isDeviceLabel(filesystem.label))
-            continue;
-        for (const QString &mountPoint : filesystem.mountPoints) {
-            if (comparablePath(mountPoint) == wanted)
-                return filesystem;
-        }
+        if (UdisksDriveFinder::isDeviceLabel(filesystem.label))
+            devices.append(filesystem);
     }
-    return std::nullopt;
+    return filesystemMountedAt(devices, root);
+}
+
+/// Whether udisks2 still reports a file system mounted at `root`; true when it does not answer,
+/// since then nobody can say that it is safe to pull.
+bool stillMounted(const QString &root)
+{
+    const std::optional<QList<UdisksFilesystem>> filesystems = UdisksClient::filesystems();
+    return !filesystems || filesystemMountedAt(*filesystems, root).has_value();
 }
 
 /// Used where no ejector applies: nothing can be ejected.
@@ -40,9 +46,10 @@ class NoDriveEjector final : public DriveEjector
 {
 public:
     bool canEject(const QString &) const override { return false; }
-    void eject(const QString &root) const override
+    EjectResult eject(const QString &root) const override
     {
-        throw Failure::fromSystem(QStringLiteral("%1 cannot be ejected on this system").arg(root));
+        throw EjectFailure::refused(
+            QStringLiteral("%1 cannot be ejected on this system").arg(root));
     }
 };
 
@@ -51,7 +58,7 @@ class PlatformDriveEjector final : public DriveEjector
 {
 public:
     bool canEject(const QString &root) const override { return current().canEject(root); }
-    void eject(const QString &root) const override { current().eject(root); }
+    EjectResult eject(const QString &root) const override { return current().eject(root); }
 
 private:
     const DriveEjector &current() const
@@ -76,21 +83,60 @@ private:
 
 } // namespace
 
+EjectFailure::EjectFailure(const QString &reason, bool busy)
+    : Failure(reason, false)
+    , m_busy(busy)
+{
+}
+
+EjectFailure EjectFailure::busy(const QString &reason)
+{
+    return EjectFailure(reason, true);
+}
+
+EjectFailure EjectFailure::refused(const QString &reason)
+{
+    return EjectFailure(reason, false);
+}
+
 bool UdisksDriveEjector::canEject(const QString &root) const
 {
     const std::optional<QList<UdisksFilesystem>> filesystems = UdisksClient::filesystems();
     return filesystems && deviceMountedAt(*filesystems, root).has_value();
 }
 
-void UdisksDriveEjector::eject(const QString &root) const
+EjectResult UdisksDriveEjector::eject(const QString &root) const
 {
     const std::optional<QList<UdisksFilesystem>> filesystems = UdisksClient::filesystems();
     if (!filesystems)
-        throw Failure::fromSystem(QStringLiteral("The disk service (udisks2) does not answer"));
+        throw EjectFailure::refused(QStringLiteral("The disk service (udisks2) does not answer"));
     const std::optional<UdisksFilesystem> filesystem = deviceMountedAt(*filesystems, root);
     if (!filesystem)
-        throw Failure::fromSystem(QStringLiteral("%1 is no longer mounted").arg(root));
-    UdisksClient::unmountAndPowerOff(*filesystem);
+        throw EjectFailure::refused(QStringLiteral("%1 is no longer mounted").arg(root));
+
+    QString detail;
+    if (const std::optional<UdisksError> refused = UdisksClient::unmount(*filesystem)) {
+        // An error does not always mean a mounted volume: the answer may come after the unmount
+        // (a timeout) or another program may have unmounted it first.
+        if (stillMounted(root)) {
+            if (refused->name == QLatin1String(UdisksError::deviceBusy))
+                throw EjectFailure::busy(refused->message);
+            throw EjectFailure::refused(refused->message);
+        }
+        detail = refused->message;
+        logInfo(QStringLiteral("%1 is unmounted although udisks2 reported an error: %2")
+                    .arg(root, refused->message));
+    }
+
+    if (filesystem->drivePath == QLatin1String("/") || !filesystem->canPowerOff)
+        return {false, detail};
+    if (const std::optional<UdisksError> refused = UdisksClient::powerOff(*filesystem)) {
+        logInfo(
+            QStringLiteral("%1 is unmounted and can be pulled; its drive was not powered off: %2")
+                .arg(root, refused->message));
+        return {false, refused->message};
+    }
+    return {true, detail};
 }
 
 bool DiskutilDriveEjector::canEject(const QString &root) const
@@ -99,18 +145,18 @@ bool DiskutilDriveEjector::canEject(const QString &root) const
     return path.startsWith(QLatin1String("/Volumes/")) && path.count(QLatin1Char('/')) == 2;
 }
 
-void DiskutilDriveEjector::eject(const QString &root) const
+EjectResult DiskutilDriveEjector::eject(const QString &root) const
 {
     // Unmounting flushes the cache first, which takes long on slow media.
     const ProcessOutcome outcome =
         runProcess(QStringLiteral("diskutil"), {QStringLiteral("eject"), root}, 120000);
     if (outcome.exitCode == 0)
-        return;
+        return {true, {}};
     QString reason =
         QString::fromLocal8Bit(outcome.standardError + outcome.standardOutput).trimmed();
     if (reason.isEmpty())
         reason = QStringLiteral("diskutil could not eject %1").arg(root);
-    throw Failure::fromSystem(reason);
+    throw EjectFailure::refused(reason);
 }
 
 std::shared_ptr<const DriveEjector> platformDriveEjector()
@@ -118,6 +164,25 @@ std::shared_ptr<const DriveEjector> platformDriveEjector()
     static const std::shared_ptr<const DriveEjector> ejector =
         std::make_shared<PlatformDriveEjector>();
     return ejector;
+}
+
+QString ejectSucceededMessage(const QString &root)
+{
+    return DeviceMessages::ejected(DeviceInfo::fromPath(root).displayName());
+}
+
+QString ejectFailedMessage(const QString &root, std::exception_ptr error)
+{
+    const QString name = DeviceInfo::fromPath(root).displayName();
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const EjectFailure &failure) {
+        if (failure.isBusy())
+            return DeviceMessages::inUse(name);
+    } catch (...) {
+    }
+    return DeviceMessages::ejectFailed(name, describeFailure(error));
 }
 
 } // namespace glimmercube

@@ -2,8 +2,6 @@
 // MinGW-w64's) headers; scripts/check_windows.sh compiles it that way on Linux.
 #include "core/discovery/drive_eject.h"
 
-#include "core/support/failure.h"
-
 #ifdef Q_OS_WIN
 #include <windows.h>
 
@@ -114,10 +112,10 @@ bool WindowsDriveEjector::canEject(const QString &root) const
     return isDriveRoot(root);
 }
 
-void WindowsDriveEjector::eject(const QString &root) const
+EjectResult WindowsDriveEjector::eject(const QString &root) const
 {
     if (!isDriveRoot(root))
-        throw Failure::fromSystem(QStringLiteral("%1 is not a drive").arg(root));
+        throw EjectFailure::refused(QStringLiteral("%1 is not a drive").arg(root));
     const std::wstring volumePath = (QStringLiteral("\\\\.\\") + root).toStdWString();
     STORAGE_DEVICE_NUMBER number{};
     {
@@ -125,33 +123,33 @@ void WindowsDriveEjector::eject(const QString &root) const
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                         0, nullptr));
         if (!volume.valid())
-            throw Failure::fromSystem(systemMessage(GetLastError()));
+            throw EjectFailure::refused(systemMessage(GetLastError()));
         if (!FlushFileBuffers(volume.get()))
-            throw Failure::fromSystem(systemMessage(GetLastError()));
+            throw EjectFailure::refused(systemMessage(GetLastError()));
         if (!deviceNumberOf(volume.get(), number))
-            throw Failure::fromSystem(systemMessage(GetLastError()));
+            throw EjectFailure::refused(systemMessage(GetLastError()));
         // Locking fails while a program holds a file open there: the drive is busy.
         DWORD returned = 0;
         if (!DeviceIoControl(volume.get(), FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &returned,
                              nullptr))
-            throw Failure::fromSystem(
+            throw EjectFailure::busy(
                 QStringLiteral("%1 is in use: %2").arg(root, systemMessage(GetLastError())));
         if (!DeviceIoControl(volume.get(), FSCTL_DISMOUNT_VOLUME, nullptr, 0, nullptr, 0, &returned,
                              nullptr))
-            throw Failure::fromSystem(systemMessage(GetLastError()));
+            throw EjectFailure::refused(systemMessage(GetLastError()));
     }
 
     const DEVINST disk = diskInstanceOf(number);
     DEVINST parent = 0;
     if (disk == 0 || CM_Get_Parent(&parent, disk, 0) != CR_SUCCESS)
-        throw Failure::fromSystem(
+        throw EjectFailure::refused(
             QStringLiteral("Windows does not know the device holding %1").arg(root));
     PNP_VETO_TYPE veto = PNP_VetoTypeUnknown;
     wchar_t vetoName[MAX_PATH] = {};
     const CONFIGRET result = CM_Request_Device_EjectW(parent, &veto, vetoName, MAX_PATH, 0);
     if (result != CR_SUCCESS || veto != PNP_VetoTypeUnknown) {
         const QString by = QString::fromWCharArray(vetoName).trimmed();
-        throw Failure::fromSystem(
+        throw EjectFailure::refused(
             QStringLiteral(
                 "Windows refused to eject %1 (configuration manager result %2, veto %3%4)")
                 .arg(root)
@@ -159,6 +157,7 @@ void WindowsDriveEjector::eject(const QString &root) const
                 .arg(int(veto))
                 .arg(by.isEmpty() ? QString() : QStringLiteral(" by ") + by));
     }
+    return {true, {}};
 }
 
 #else
@@ -168,9 +167,9 @@ bool WindowsDriveEjector::canEject(const QString &) const
     return false;
 }
 
-void WindowsDriveEjector::eject(const QString &root) const
+EjectResult WindowsDriveEjector::eject(const QString &root) const
 {
-    throw Failure::fromSystem(QStringLiteral("%1 cannot be ejected on this system").arg(root));
+    throw EjectFailure::refused(QStringLiteral("%1 cannot be ejected on this system").arg(root));
 }
 
 #endif

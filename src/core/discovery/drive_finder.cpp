@@ -23,6 +23,28 @@ QStringList withoutDuplicates(const QStringList &list)
     return result;
 }
 
+QStringList rootsOf(const QList<FoundDrive> &drives)
+{
+    QStringList roots;
+    roots.reserve(drives.size());
+    for (const FoundDrive &drive : drives)
+        roots.append(drive.root);
+    return roots;
+}
+
+QList<FoundDrive> DriveFinder::findIdentifiedDrives() const
+{
+    QList<FoundDrive> found;
+    for (const QString &root : findDrives())
+        found.append({root, {}});
+    return found;
+}
+
+DeviceIdentity DriveFinder::identityAt(const QString &) const
+{
+    return {};
+}
+
 std::unique_ptr<QObject> DriveFinder::subscribeToChanges(std::function<void()>) const
 {
     return nullptr;
@@ -39,6 +61,31 @@ QStringList CompositeDriveFinder::findDrives() const
     for (const auto &finder : m_finders)
         drives += finder->findDrives();
     return withoutDuplicates(drives);
+}
+
+QList<FoundDrive> CompositeDriveFinder::findIdentifiedDrives() const
+{
+    QList<FoundDrive> drives;
+    QSet<QString> seen;
+    for (const auto &finder : m_finders) {
+        for (const FoundDrive &drive : finder->findIdentifiedDrives()) {
+            if (!seen.contains(drive.root)) {
+                seen.insert(drive.root);
+                drives.append(drive);
+            }
+        }
+    }
+    return drives;
+}
+
+DeviceIdentity CompositeDriveFinder::identityAt(const QString &root) const
+{
+    for (const auto &finder : m_finders) {
+        const DeviceIdentity identity = finder->identityAt(root);
+        if (identity.isKnown())
+            return identity;
+    }
+    return {};
 }
 
 std::unique_ptr<QObject>
@@ -84,17 +131,20 @@ class PlatformVolumeFinder final : public DriveFinder
 public:
     QStringList findDrives() const override
     {
-        switch (chosenBackend()) {
-        case VolumeBackend::None:
-            return {};
-        case VolumeBackend::Windows:
-            return m_windows.findDrives();
-        case VolumeBackend::Udisks:
-            return m_udisks.findDrives();
-        case VolumeBackend::Mounts:
-            break;
-        }
-        return m_mounts->findDrives();
+        const DriveFinder *finder = current();
+        return finder ? finder->findDrives() : QStringList{};
+    }
+
+    QList<FoundDrive> findIdentifiedDrives() const override
+    {
+        const DriveFinder *finder = current();
+        return finder ? finder->findIdentifiedDrives() : QList<FoundDrive>{};
+    }
+
+    DeviceIdentity identityAt(const QString &root) const override
+    {
+        const DriveFinder *finder = current();
+        return finder ? finder->identityAt(root) : DeviceIdentity{};
     }
 
     std::unique_ptr<QObject> subscribeToChanges(std::function<void()> onChange) const override
@@ -105,6 +155,22 @@ public:
     }
 
 private:
+    /// The backend chosen now; null for none.
+    const DriveFinder *current() const
+    {
+        switch (chosenBackend()) {
+        case VolumeBackend::None:
+            return nullptr;
+        case VolumeBackend::Windows:
+            return &m_windows;
+        case VolumeBackend::Udisks:
+            return &m_udisks;
+        case VolumeBackend::Mounts:
+            break;
+        }
+        return m_mounts.get();
+    }
+
     WindowsDriveFinder m_windows;
     std::shared_ptr<const MountDriveFinder> m_mounts = std::make_shared<MountDriveFinder>();
     UdisksDriveFinder m_udisks{m_mounts};
@@ -115,6 +181,15 @@ private:
 bool platformFinderUsesUdisks()
 {
     return chosenBackend() == VolumeBackend::Udisks;
+}
+
+DeviceIdentity readDeviceIdentity(const QString &root, std::shared_ptr<const DriveFinder> finder)
+{
+    try {
+        return finder ? finder->identityAt(root) : DeviceIdentity{};
+    } catch (...) {
+        return {};
+    }
 }
 
 std::shared_ptr<const DriveFinder> platformDriveFinder()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/discovery/device_identity.h"
+
+#include <QList>
+#include <QMetaType>
 #include <QStringList>
 
 #include <functional>
@@ -10,7 +14,19 @@ class QObject;
 
 namespace glimmercube {
 
-/// Answers which drive roots currently belong to devices.
+/// One drive root that belongs to a device, with what identifies the volume there.
+struct FoundDrive
+{
+    QString root;
+    DeviceIdentity identity;
+
+    bool operator==(const FoundDrive &other) const = default;
+};
+
+/// The roots of `drives`, in their order.
+QStringList rootsOf(const QList<FoundDrive> &drives);
+
+/// Answers which drive roots currently belong to devices, and what identifies each.
 class DriveFinder
 {
 public:
@@ -19,6 +35,14 @@ public:
     /// The drive roots in discovery order, without duplicates. May throw Failure. Callable from
     /// several threads at once.
     virtual QStringList findDrives() const = 0;
+
+    /// The drives of findDrives(), each with the identity of its volume as far as this finder can
+    /// read it in the same lookup. The default reads none. May throw what findDrives() throws.
+    virtual QList<FoundDrive> findIdentifiedDrives() const;
+
+    /// The identity of whatever volume is mounted at `root` now, whether or not it is a device's;
+    /// unknown when this finder cannot tell (the default). Blocks; never throws.
+    virtual DeviceIdentity identityAt(const QString &root) const;
 
     /// Starts calling `onChange`, on the calling thread, whenever the system announces that the
     /// drives may have changed, so a watcher need not wait for its next poll; deleting the
@@ -32,6 +56,9 @@ class CompositeDriveFinder final : public DriveFinder
 public:
     explicit CompositeDriveFinder(std::vector<std::shared_ptr<const DriveFinder>> finders);
     QStringList findDrives() const override;
+    QList<FoundDrive> findIdentifiedDrives() const override;
+    /// The first identity a finder knows, in the order of the finders.
+    DeviceIdentity identityAt(const QString &root) const override;
     std::unique_ptr<QObject> subscribeToChanges(std::function<void()> onChange) const override;
 
 private:
@@ -46,6 +73,14 @@ private:
 /// stay clear of the host's volumes). Both variables are read at every lookup.
 std::shared_ptr<const DriveFinder> platformDriveFinder();
 
+/// The identity of whatever volume is mounted at `root` at this moment, as `finder` reads it
+/// (identityAt): the udisks2 or mounted-volume identity on Linux, the volume serial number on
+/// Windows, nothing for simulated drives. Blocks on the system (a bus call, a file-system query):
+/// for worker threads, as write jobs call it just before they write. Never throws.
+DeviceIdentity
+readDeviceIdentity(const QString &root,
+                   std::shared_ptr<const DriveFinder> finder = platformDriveFinder());
+
 /// Whether the platform's volumes come from udisks2 now (the Linux default), as
 /// GLIMMERCUBE_DRIVE_FINDER leaves it. Never fails.
 bool platformFinderUsesUdisks();
@@ -54,3 +89,5 @@ bool platformFinderUsesUdisks();
 QStringList withoutDuplicates(const QStringList &list);
 
 } // namespace glimmercube
+
+Q_DECLARE_METATYPE(glimmercube::FoundDrive)

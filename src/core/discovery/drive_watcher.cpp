@@ -10,13 +10,26 @@
 
 namespace glimmercube {
 
+namespace {
+bool precedesInCodeUnits(const QString &a, const QString &b)
+{
+    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
+                                        b.utf16() + b.size());
+}
+} // namespace
+
 QStringList sortedByCodeUnits(QStringList list)
 {
-    std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
-        return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
-                                            b.utf16() + b.size());
-    });
+    std::sort(list.begin(), list.end(), precedesInCodeUnits);
     return list;
+}
+
+QList<FoundDrive> sortedByRoot(QList<FoundDrive> drives)
+{
+    std::stable_sort(drives.begin(), drives.end(), [](const FoundDrive &a, const FoundDrive &b) {
+        return precedesInCodeUnits(a.root, b.root);
+    });
+    return drives;
 }
 
 QFuture<QStringList> findGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder)
@@ -89,11 +102,13 @@ void DriveWatcher::pollNow()
     }
     // Polls are not serialised: a slow lookup does not hold back the next tick.
     ++m_inFlight;
-    whenFinished(findGlimmerCubeDrives(m_finder), this, [this](const QFuture<QStringList> &done) {
+    const QFuture<QList<FoundDrive>> lookup = runInPool(
+        discoveryThreadPool(), [finder = m_finder] { return finder->findIdentifiedDrives(); });
+    whenFinished(lookup, this, [this](const QFuture<QList<FoundDrive>> &done) {
         // A listener may delete the watcher from its slot.
         const QPointer<DriveWatcher> alive(this);
         --m_inFlight;
-        QStringList drives;
+        QList<FoundDrive> drives;
         QString errorText;
         try {
             drives = done.result();
@@ -120,10 +135,10 @@ void DriveWatcher::lookupDone()
     }
 }
 
-void DriveWatcher::handleResult(const QStringList &drives)
+void DriveWatcher::handleResult(const QList<FoundDrive> &drives)
 {
-    const QStringList sorted = sortedByCodeUnits(drives);
-    if (m_hasEmitted && sorted == sortedByCodeUnits(m_lastEmitted))
+    const QList<FoundDrive> sorted = sortedByRoot(drives);
+    if (m_hasEmitted && sorted == m_lastEmitted)
         return;
     m_lastEmitted = sorted;
     m_hasEmitted = true;

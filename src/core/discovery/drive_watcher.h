@@ -11,9 +11,11 @@
 
 namespace glimmercube {
 
-/// Keeps the list of drive roots current for its listeners: polls at once when the first
-/// listener arrives and then every 2 seconds, and reports a list only when it differs from the
-/// last one reported (the first completed poll is always reported). Lookups run on a worker
+/// Keeps the list of drives current for its listeners: polls at once when the first listener
+/// arrives and then every 2 seconds, and reports a list only when it differs from the last one
+/// reported (the first completed poll is always reported). A list differs when its set of roots
+/// does, or when a root is now held by a volume of another identity: a device swapped for another
+/// at the same mount point between two polls is a change. Lookups run on a worker
 /// thread; results are handled on the watcher's thread, in the order they complete. At most
 /// `maxLookupsInFlight` lookups run at once: a tick that finds them all busy is skipped, not
 /// queued, so a hung tool cannot pile up work. When the finder announces a change, a poll starts
@@ -37,7 +39,10 @@ public:
 
     int listenerCount() const { return m_listeners; }
     bool isClosed() const { return m_closed; }
-    QStringList lastEmitted() const { return m_lastEmitted; }
+    /// The drives reported last, sorted by root.
+    QList<FoundDrive> lastEmitted() const { return m_lastEmitted; }
+    /// Their roots.
+    QStringList lastEmittedRoots() const { return rootsOf(m_lastEmitted); }
     /// Whether a list has been reported yet (only then is lastEmitted() an answer).
     bool hasEmitted() const { return m_hasEmitted; }
     int lookupsInFlight() const { return m_inFlight; }
@@ -53,8 +58,8 @@ public:
     void pollSoon();
 
 signals:
-    /// A new drive list, sorted by UTF-16 code units.
-    void drivesChanged(const QStringList &drives);
+    /// A new drive list, sorted by root in UTF-16 code units.
+    void drivesChanged(const QList<glimmercube::FoundDrive> &drives);
     /// A lookup failed with this text; polling goes on.
     void errorOccurred(const QString &errorText);
     /// The last listener has left; nothing follows.
@@ -65,7 +70,7 @@ signals:
     void pollSkipped();
 
 private:
-    void handleResult(const QStringList &drives);
+    void handleResult(const QList<FoundDrive> &drives);
     void handleError(const QString &errorText);
 
     void startPolling();
@@ -80,7 +85,7 @@ private:
     int m_listeners = 0;
     bool m_closed = false;
     bool m_hasEmitted = false;
-    QStringList m_lastEmitted;
+    QList<FoundDrive> m_lastEmitted;
 };
 
 /// The drive roots `finder` reports, in discovery order, looked up on a worker thread. A failure
@@ -95,5 +100,8 @@ watchGlimmerCubeDrives(std::shared_ptr<const DriveFinder> finder = platformDrive
 
 /// The list sorted in ascending order of UTF-16 code units.
 QStringList sortedByCodeUnits(QStringList list);
+
+/// The drives sorted by root, in ascending order of UTF-16 code units.
+QList<FoundDrive> sortedByRoot(QList<FoundDrive> drives);
 
 } // namespace glimmercube

@@ -1,7 +1,6 @@
 #include "core/discovery/udisks_client.h"
 
 #include "core/support/background_task.h"
-#include "core/support/failure.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -9,6 +8,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QMutex>
@@ -61,10 +61,22 @@ QDBusMessage call(const QDBusMessage &message, int timeoutMs)
     return pending.reply();
 }
 
-QString reasonOf(const QDBusMessage &reply)
+/// Nothing for a reply; the error of an error message.
+std::optional<UdisksError> errorOf(const QDBusMessage &reply)
 {
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return std::nullopt;
     const QString message = reply.errorMessage().trimmed();
-    return message.isEmpty() ? reply.errorName() : message;
+    return UdisksError{reply.errorName(), message.isEmpty() ? reply.errorName() : message};
+}
+
+/// A method of one udisks2 object taking only its options, called with none.
+std::optional<UdisksError> callWithoutOptions(const QString &path, const QString &interface,
+                                              const QString &method)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message << QVariantMap{};
+    return errorOf(call(message, UdisksClient::ejectTimeoutMs));
 }
 
 /// A path from an "ay" that udisks2 ends with a NUL.
@@ -103,6 +115,22 @@ QString objectPathOf(const QVariant &value)
 }
 
 } // namespace
+
+std::optional<UdisksFilesystem> filesystemMountedAt(const QList<UdisksFilesystem> &filesystems,
+                                                    const QString &root)
+{
+    const auto comparable = [](const QString &path) {
+        return QDir::cleanPath(QDir::fromNativeSeparators(path));
+    };
+    const QString wanted = comparable(root);
+    for (const UdisksFilesystem &filesystem : filesystems) {
+        for (const QString &mountPoint : filesystem.mountPoints) {
+            if (comparable(mountPoint) == wanted)
+                return filesystem;
+        }
+    }
+    return std::nullopt;
+}
 
 QString UdisksClient::connectionName()
 {
@@ -151,34 +179,28 @@ std::optional<QList<UdisksFilesystem>> UdisksClient::filesystems()
         UdisksFilesystem filesystem;
         filesystem.objectPath = object.key();
         filesystem.label = block.value(QStringLiteral("IdLabel")).toString();
+        filesystem.uuid = block.value(QStringLiteral("IdUUID")).toString();
         filesystem.mountPoints = mountPointsOf(
             interfaces.value(filesystemInterface).value(QStringLiteral("MountPoints")));
         filesystem.drivePath = objectPathOf(block.value(QStringLiteral("Drive")));
         const QVariantMap drive = objects.value(filesystem.drivePath).value(driveInterface);
         filesystem.canPowerOff = drive.value(QStringLiteral("CanPowerOff"), false).toBool();
+        filesystem.driveSerial = drive.value(QStringLiteral("Serial")).toString();
         found.append(filesystem);
     }
     // QMap already orders by object path.
     return found;
 }
 
-void UdisksClient::unmountAndPowerOff(const UdisksFilesystem &filesystem)
+std::optional<UdisksError> UdisksClient::unmount(const UdisksFilesystem &filesystem)
 {
-    QDBusMessage unmount = QDBusMessage::createMethodCall(
-        service, filesystem.objectPath, filesystemInterface, QStringLiteral("Unmount"));
-    unmount << QVariantMap{};
-    const QDBusMessage unmounted = call(unmount, ejectTimeoutMs);
-    if (unmounted.type() != QDBusMessage::ReplyMessage)
-        throw Failure::fromSystem(reasonOf(unmounted));
+    return callWithoutOptions(filesystem.objectPath, filesystemInterface,
+                              QStringLiteral("Unmount"));
+}
 
-    if (filesystem.drivePath == QLatin1String("/") || !filesystem.canPowerOff)
-        return;
-    QDBusMessage powerOff = QDBusMessage::createMethodCall(
-        service, filesystem.drivePath, driveInterface, QStringLiteral("PowerOff"));
-    powerOff << QVariantMap{};
-    const QDBusMessage poweredOff = call(powerOff, ejectTimeoutMs);
-    if (poweredOff.type() != QDBusMessage::ReplyMessage)
-        throw Failure::fromSystem(reasonOf(poweredOff));
+std::optional<UdisksError> UdisksClient::powerOff(const UdisksFilesystem &filesystem)
+{
+    return callWithoutOptions(filesystem.drivePath, driveInterface, QStringLiteral("PowerOff"));
 }
 
 } // namespace glimmercube

@@ -13,10 +13,27 @@ struct UdisksFilesystem
 {
     QString objectPath; ///< the block device's object, which also carries the file system
     QString label; ///< the file system label (Block.IdLabel), possibly empty
+    QString uuid; ///< the file system's UUID (Block.IdUUID), possibly empty
     QStringList mountPoints;
     QString drivePath; ///< the drive the block device sits on; "/" when it has none
     bool canPowerOff = false; ///< whether that drive can be powered off
+    QString driveSerial; ///< that drive's serial number (Drive.Serial), possibly empty
 };
+
+/// A call udisks2 refused or never answered.
+struct UdisksError
+{
+    QString name; ///< the D-Bus error name, such as org.freedesktop.UDisks2.Error.DeviceBusy
+    QString message; ///< udisks2's own words; the error name when it gave none
+
+    /// The name udisks2 gives a refusal because the file system is in use.
+    static constexpr const char *deviceBusy = "org.freedesktop.UDisks2.Error.DeviceBusy";
+};
+
+/// The file system among `filesystems` with `root` among its mount points (compared as clean
+/// paths, so a trailing or doubled separator does not count); nothing when none has.
+std::optional<UdisksFilesystem> filesystemMountedAt(const QList<UdisksFilesystem> &filesystems,
+                                                    const QString &root);
 
 /// Talks to udisks2, the Linux disk service, on the system bus (DBUS_SYSTEM_BUS_ADDRESS when
 /// set, read when the connection is made). Blocking calls, for worker threads; callable from
@@ -32,9 +49,12 @@ public:
     /// answers on the bus (no bus, service absent, no reply in time). Never throws.
     static std::optional<QList<UdisksFilesystem>> filesystems();
 
-    /// Unmounts the file system of this block object, then powers its drive off when it has one
-    /// that can be. Throws Failure with udisks2's reason when either step is refused.
-    static void unmountAndPowerOff(const UdisksFilesystem &filesystem);
+    /// Unmounts the file system of this block object (which flushes its cached writes). Nothing
+    /// when it is done; the error when udisks2 refused or did not answer in time.
+    static std::optional<UdisksError> unmount(const UdisksFilesystem &filesystem);
+    /// Powers off the drive the file system sits on (which the caller has checked it has, and
+    /// can be). Nothing when it is done; the error when udisks2 refused or did not answer.
+    static std::optional<UdisksError> powerOff(const UdisksFilesystem &filesystem);
 
     /// The name of the bus connection the client uses, for subscribing to the service's signals.
     static QString connectionName();

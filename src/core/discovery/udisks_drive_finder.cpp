@@ -52,14 +52,23 @@ bool UdisksDriveFinder::isDeviceLabel(const QString &label)
     return label.compare(QLatin1String("GLIMMERCUBE"), Qt::CaseInsensitive) == 0;
 }
 
-QStringList UdisksDriveFinder::deviceMountPoints(const QList<UdisksFilesystem> &filesystems)
+DeviceIdentity UdisksDriveFinder::identityOf(const UdisksFilesystem &filesystem)
 {
-    QStringList drives;
+    return {filesystem.uuid, filesystem.driveSerial};
+}
+
+QList<FoundDrive> UdisksDriveFinder::deviceDrives(const QList<UdisksFilesystem> &filesystems)
+{
+    QList<FoundDrive> drives;
+    QStringList roots;
     for (const UdisksFilesystem &filesystem : filesystems) {
-        if (isDeviceLabel(filesystem.label) && !filesystem.mountPoints.isEmpty())
-            drives.append(filesystem.mountPoints.constFirst());
+        if (!isDeviceLabel(filesystem.label) || filesystem.mountPoints.isEmpty()
+            || roots.contains(filesystem.mountPoints.constFirst()))
+            continue;
+        roots.append(filesystem.mountPoints.constFirst());
+        drives.append({filesystem.mountPoints.constFirst(), identityOf(filesystem)});
     }
-    return withoutDuplicates(drives);
+    return drives;
 }
 
 QStringList UdisksDriveFinder::findDrives() const
@@ -67,7 +76,24 @@ QStringList UdisksDriveFinder::findDrives() const
     const std::optional<QList<UdisksFilesystem>> filesystems = UdisksClient::filesystems();
     if (!filesystems)
         return m_fallback->findDrives();
-    return deviceMountPoints(*filesystems);
+    return rootsOf(deviceDrives(*filesystems));
+}
+
+QList<FoundDrive> UdisksDriveFinder::findIdentifiedDrives() const
+{
+    const std::optional<QList<UdisksFilesystem>> filesystems = UdisksClient::filesystems();
+    if (!filesystems)
+        return m_fallback->findIdentifiedDrives();
+    return deviceDrives(*filesystems);
+}
+
+DeviceIdentity UdisksDriveFinder::identityAt(const QString &root) const
+{
+    const std::optional<QList<UdisksFilesystem>> filesystems = UdisksClient::filesystems();
+    if (!filesystems)
+        return m_fallback->identityAt(root);
+    const std::optional<UdisksFilesystem> mounted = filesystemMountedAt(*filesystems, root);
+    return mounted ? identityOf(*mounted) : DeviceIdentity{};
 }
 
 std::unique_ptr<QObject> UdisksDriveFinder::subscribeToChanges(std::function<void()> onChange) const

@@ -2,6 +2,10 @@
 
 #include <QRegularExpression>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace glimmercube {
 
 WindowsDriveFinder::WindowsDriveFinder(std::shared_ptr<const ProcessRunner> runner)
@@ -47,6 +51,43 @@ QStringList WindowsDriveFinder::findDrives() const
         // The lookup never fails: a tool that cannot run leaves what was found before it.
     }
     return withoutDuplicates(found);
+}
+
+QList<FoundDrive> WindowsDriveFinder::findIdentifiedDrives() const
+{
+    QList<FoundDrive> found;
+    for (const QString &root : findDrives())
+        found.append({root, volumeIdentity(root)});
+    return found;
+}
+
+DeviceIdentity WindowsDriveFinder::volumeIdentity(const QString &root)
+{
+#ifdef Q_OS_WIN
+    const bool driveRoot = root.size() == 2 && root.at(1) == QLatin1Char(':')
+        && root.at(0).toUpper() >= QLatin1Char('A') && root.at(0).toUpper() <= QLatin1Char('Z');
+    if (!driveRoot)
+        return {};
+    // The root directory with its backslash: "E:" alone names the current directory on E:.
+    const std::wstring path = (root + QLatin1Char('\\')).toStdWString();
+    // A drive pulled a moment ago must fail quietly, not raise Windows' "insert a disk" box.
+    DWORD previousMode = 0;
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
+    DWORD serial = 0;
+    const bool read =
+        GetVolumeInformationW(path.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)
+        != FALSE;
+    SetThreadErrorMode(previousMode, nullptr);
+    if (!read)
+        return {};
+    const auto half = [](DWORD value) {
+        return QStringLiteral("%1").arg(uint(value & 0xFFFF), 4, 16, QLatin1Char('0')).toUpper();
+    };
+    return {half(serial >> 16) + QLatin1Char('-') + half(serial), {}};
+#else
+    Q_UNUSED(root);
+    return {};
+#endif
 }
 
 } // namespace glimmercube

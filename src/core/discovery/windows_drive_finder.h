@@ -20,6 +20,16 @@ public:
     /// wmic is not tried. Never throws.
     QStringList findDrives() const override;
 
+    /// The drives of findDrives(), each with its volume serial number (volumeIdentity).
+    QList<FoundDrive> findIdentifiedDrives() const override;
+    DeviceIdentity identityAt(const QString &root) const override { return volumeIdentity(root); }
+
+    /// The volume serial number of the drive root `root` ("E:"), read with GetVolumeInformationW
+    /// on "E:\\" and written as a FAT volume serial ("1234-ABCD"); unknown for anything but a
+    /// drive letter and colon, when Windows cannot read the volume, and in builds for other
+    /// systems. Never throws.
+    static DeviceIdentity volumeIdentity(const QString &root);
+
 private:
     std::shared_ptr<const ProcessRunner> m_runner;
 };

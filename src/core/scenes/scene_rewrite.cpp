@@ -1,6 +1,7 @@
 #include "core/scenes/scene_rewrite.h"
 
 #include "core/content/device_scenes.h"
+#include "core/content/scene_entries.h"
 #include "core/content/scene_names.h"
 #include "core/files/containment.h"
 #include "core/files/json_file.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 
 namespace glimmercube {
 namespace {
@@ -32,14 +34,13 @@ bool answersEditSearch(const Json *object, const QString &fileName, const QStrin
 }
 
 // The file a display name stands for: the first in listing order that answers to it.
-QString fileForDisplayName(const QString &scene, DeviceScenes &device)
+std::optional<QString> fileForDisplayName(const QString &scene, DeviceScenes &device)
 {
     for (const QString &fileName : device.files()) {
         if (answersEditSearch(device.scene(fileName), fileName, scene))
             return fileName;
     }
-    throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ")
-                          + scene);
+    return std::nullopt;
 }
 
 // Puts `text` into item 1 of the first frame's text element and answers whether it did. A scene
@@ -103,14 +104,46 @@ SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit, D
     return {path, textStored};
 }
 
-QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
-                                 const QString &devicePath)
+SceneRewrite rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
+                                      const QString &devicePath)
 {
     DeviceScenes device(devicePath);
     checkedDevice(device);
-    const QString fileName =
-        scene.endsWith(QLatin1String(".json")) ? scene : fileForDisplayName(scene, device);
-    return rewriteSceneFile(fileName, edit, device).path;
+    if (scene.endsWith(QLatin1String(".json")))
+        return rewriteSceneFile(scene, edit, device);
+    const std::optional<QString> fileName = fileForDisplayName(scene, device);
+    if (!fileName)
+        throw Failure::stated(QStringLiteral("Could not find actual filename for display name: ")
+                              + scene);
+    return rewriteSceneFile(*fileName, edit, device);
+}
+
+QString findSceneFileByAnyName(const QString &scene, DeviceScenes &device)
+{
+    const ShowcardLookup &found = checkedDevice(device);
+    if (scene.endsWith(QLatin1String(".json"))) {
+        if (!device.sceneFileExists(scene))
+            throw Failure::stated(
+                QStringLiteral("No scene file '%1' in '%2'").arg(scene, found.scenesDirectory));
+        return scene;
+    }
+    if (const std::optional<QString> fileName = fileForDisplayName(scene, device))
+        return *fileName;
+    const QStringList &files = device.files();
+    const QList<qsizetype> named = SceneEntryIndex(files).filesNamedBy(scene);
+    if (named.size() == 1)
+        return files.at(named.first());
+    if (named.isEmpty())
+        throw Failure::stated(
+            QStringLiteral("No scene \"%1\" in '%2': no display name, identifier or file name "
+                           "there matches it")
+                .arg(scene, found.scenesDirectory));
+    QStringList candidates;
+    for (const qsizetype position : named)
+        candidates.append(QLatin1Char('\'') + files.at(position) + QLatin1Char('\''));
+    throw Failure::stated(
+        QStringLiteral("\"%1\" is the identifier of %2 scene files: %3")
+            .arg(scene, QString::number(named.size()), candidates.join(QStringLiteral(", "))));
 }
 
 namespace {

@@ -27,18 +27,25 @@ struct SceneRewrite
     bool operator==(const SceneRewrite &other) const = default;
 };
 
-/// Rewrites the scene file `fileName` of the scenes directory with the edit, as
-/// `rewriteTextAnimationFile` does for a file name. Throws Failure as it does.
-SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit,
-                              DeviceScenes &device);
-
 /// Rewrites the scene `scene` of the device with the edit: `scene` is a file name when it ends
 /// with ".json", else a display name looked up in listing order. Sets "name" (in place, or last
 /// when missing) and item 1 of the first frame's text element; every other member and item is
-/// kept as read. Returns the scene file's path on the device. Throws Failure with the reason; a
-/// failure leaves the file as it was, and nothing is ever written outside the device root.
-QString rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
-                                 const QString &devicePath);
+/// kept as read. Throws Failure with the reason; a failure leaves the file as it was, and nothing
+/// is ever written outside the device root.
+SceneRewrite rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
+                                      const QString &devicePath);
+
+/// The scene file `scene` means for an edit that may also name a scene by identifier: a file
+/// name ending in ".json" as it is; else the display-name search of `rewriteTextAnimationFile`;
+/// else the one file that `scene` names as a show-card entry (by identifier or whole file name).
+/// Throws Failure when nothing answers, when the entry names several files (listing them), and
+/// when the show card or the scenes directory is missing or unreadable.
+QString findSceneFileByAnyName(const QString &scene, DeviceScenes &device);
+
+/// Rewrites the scene file `fileName` of the scenes directory as `rewriteTextAnimationFile` does.
+/// Throws Failure as it does.
+SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit,
+                              DeviceScenes &device);
 
 /// `rewriteSceneFile` on a scan of its own, answering true when the file was rewritten. Never
 /// fails: a failure is logged at error level after "Error updating text animation file: " and

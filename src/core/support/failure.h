@@ -26,9 +26,10 @@ public:
     /// The text shown to the user.
     QString description() const;
 
-private:
+protected:
     Failure(const QString &message, bool raisedBySystem);
 
+private:
     QString m_message;
     bool m_raised;
 };

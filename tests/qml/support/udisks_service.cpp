@@ -50,9 +50,37 @@ bool UdisksService::addFilesystem(const QString &name, const QString &label,
     return m_standIn->addFilesystem(name, label, mountPoints, drive);
 }
 
+bool UdisksService::addIdentifiedFilesystem(const QString &name, const QString &label,
+                                            const QStringList &mountPoints, const QString &drive,
+                                            const QString &uuid, const QString &serial)
+{
+    return m_standIn->addFilesystem(name, label, mountPoints, drive, uuid, serial);
+}
+
 bool UdisksService::removeFilesystem(const QString &name)
 {
     return m_standIn->removeFilesystem(name);
+}
+
+bool UdisksService::swapFilesystem(const QString &oldName, const QString &newName,
+                                   const QString &uuid, const QString &drive, const QString &serial)
+{
+    return m_standIn->swapFilesystem(oldName, newName, uuid, drive, serial);
+}
+
+bool UdisksService::setDelay(const QString &method, int milliseconds)
+{
+    return m_standIn->setDelay(method, milliseconds);
+}
+
+bool UdisksService::releaseCalls()
+{
+    return m_standIn->releaseCalls();
+}
+
+bool UdisksService::reset()
+{
+    return m_standIn->reset();
 }
 
 bool UdisksService::setFailure(const QString &method, const QString &errorName,

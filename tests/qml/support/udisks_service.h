@@ -37,9 +37,22 @@ public:
 
     Q_INVOKABLE bool addFilesystem(const QString &name, const QString &label,
                                    const QStringList &mountPoints, const QString &drive);
+    /// addFilesystem with the file system's UUID and its drive's serial number.
+    Q_INVOKABLE bool addIdentifiedFilesystem(const QString &name, const QString &label,
+                                             const QStringList &mountPoints, const QString &drive,
+                                             const QString &uuid, const QString &serial);
     Q_INVOKABLE bool removeFilesystem(const QString &name);
+    /// Another cube where `oldName` was mounted, in one step (see UdisksStandIn::swapFilesystem).
+    Q_INVOKABLE bool swapFilesystem(const QString &oldName, const QString &newName,
+                                    const QString &uuid, const QString &drive,
+                                    const QString &serial);
     Q_INVOKABLE bool setFailure(const QString &method, const QString &errorName,
                                 const QString &message);
+    /// Unmount or PowerOff answered `milliseconds` late; -1 holds them until releaseCalls().
+    Q_INVOKABLE bool setDelay(const QString &method, int milliseconds);
+    Q_INVOKABLE bool releaseCalls();
+    /// No file system, no failure, no delay: the stand-in as it started (see UdisksStandIn::reset).
+    Q_INVOKABLE bool reset();
     Q_INVOKABLE QStringList calls() const;
 
 private:

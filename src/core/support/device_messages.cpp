@@ -1,0 +1,28 @@
+#include "core/support/device_messages.h"
+
+namespace glimmercube {
+
+QString DeviceMessages::ejected(const QString &deviceName)
+{
+    return QStringLiteral("%1 can be removed safely").arg(deviceName);
+}
+
+QString DeviceMessages::inUse(const QString &deviceName)
+{
+    return QStringLiteral("%1 is in use. Close any files or windows that use it, then try again.")
+        .arg(deviceName);
+}
+
+QString DeviceMessages::ejectFailed(const QString &deviceName, const QString &reason)
+{
+    const QString sentence = QStringLiteral("%1 could not be ejected.").arg(deviceName);
+    const QString trimmed = reason.trimmed();
+    return trimmed.isEmpty() ? sentence : sentence + QLatin1Char(' ') + trimmed;
+}
+
+QString DeviceMessages::differentDevice()
+{
+    return QStringLiteral("A different device is now at this path");
+}
+
+} // namespace glimmercube

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace glimmercube {
+
+/// What the user is told about a device as a whole: ejecting it, and finding another device where
+/// it was. `deviceName` is the name its tile shows (DeviceInfo::displayName()), so the messages
+/// tell GLIMMERCUBE from GLIMMERCUBE1.
+class DeviceMessages
+{
+public:
+    DeviceMessages() = delete;
+
+    /// "GLIMMERCUBE1 can be removed safely"
+    static QString ejected(const QString &deviceName);
+    /// "GLIMMERCUBE1 is in use. Close any files or windows that use it, then try again."
+    static QString inUse(const QString &deviceName);
+    /// "GLIMMERCUBE1 could not be ejected. " followed by the system's reason as it gave it; the
+    /// sentence alone when it gave none.
+    static QString ejectFailed(const QString &deviceName, const QString &reason);
+    /// "A different device is now at this path"
+    static QString differentDevice();
+};
+
+} // namespace glimmercube

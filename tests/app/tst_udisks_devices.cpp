@@ -1,0 +1,161 @@
+// What the screens learn about devices (the list, one device's presence, ejects) against a
+// udisks2 stand-in on a private bus.
+#include "app/common/device_ejector.h"
+#include "app/common/device_presence.h"
+#include "app/home/device_list_controller.h"
+#include "core/discovery/device_manager.h"
+
+#include "shared/udisks_standin.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace glimmercube;
+using namespace glimmercube::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString mount = u"/media/u/GLIMMERCUBE"_s;
+const DeviceIdentity cubeA{u"AAAA-0001"_s, u"SER-A"_s};
+const DeviceIdentity cubeB{u"BBBB-0002"_s, u"SER-B"_s};
+
+} // namespace
+
+class UdisksDevicesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    UdisksStandIn m_standIn;
+
+    bool add(const QString &name, const QString &mountPoint, const DeviceIdentity &identity)
+    {
+        return m_standIn.addFilesystem(name, u"GLIMMERCUBE"_s, {mountPoint}, u"drive_"_s + name,
+                                       identity.volumeId, identity.driveSerial);
+    }
+
+    bool swap(const QString &from, const QString &to, const DeviceIdentity &identity)
+    {
+        return m_standIn.swapFilesystem(from, to, identity.volumeId, u"drive_"_s + to,
+                                        identity.driveSerial);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_standIn.start(), qPrintable(m_standIn.error()));
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_standIn.address().toUtf8());
+        qputenv("GLIMMERCUBE_DRIVE_FINDER", "udisks2");
+        DeviceManager::instance().setDriveFinder(nullptr);
+    }
+
+    void cleanup() { QVERIFY2(m_standIn.reset(), qPrintable(m_standIn.error())); }
+
+    void listedDevicesCarryTheirIdentity()
+    {
+        QVERIFY(add(u"sdb1"_s, mount, cubeA));
+        QVERIFY(add(u"sdc1"_s, mount + u"1"_s, {u"CCCC-0003"_s, {}}));
+        DeviceListController list;
+        list.start();
+        QTRY_COMPARE_WITH_TIMEOUT(list.count(), 2, 10000);
+        const QVariantList devices = list.devices();
+        QCOMPARE(devices.at(0).toMap().value(u"identity"_s).toMap(), cubeA.toVariantMap());
+        QCOMPARE(devices.at(1).toMap().value(u"identity"_s).toMap(),
+                 (QVariantMap{{u"volumeId"_s, u"CCCC-0003"_s}, {u"driveSerial"_s, QString()}}));
+    }
+
+    void anotherCubeAtTheSameMountPointIsADifferentDevice()
+    {
+        // Cube A open; A pulled; cube B mounted where A was, as the desktop reuses a freed
+        // mount point.
+        QVERIFY(add(u"sdb1"_s, mount, cubeA));
+        DevicePresence presence;
+        presence.setDevicePath(mount + u"/"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(presence.seen(), 10000);
+        QCOMPARE(presence.deviceIdentity(), cubeA); // taken from the first listing
+        QVERIFY(presence.connected());
+
+        QVERIFY(m_standIn.removeFilesystem(u"sdb1"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!presence.connected(), 10000);
+        QVERIFY(!presence.differentDevice());
+
+        QVERIFY(add(u"sdc1"_s, mount, cubeB));
+        QTRY_VERIFY_WITH_TIMEOUT(presence.differentDevice(), 10000);
+        QVERIFY(!presence.connected());
+        QCOMPARE(presence.differentDeviceMessage(), u"A different device is now at this path"_s);
+
+        // A back at its place is the screen's own device again.
+        QVERIFY(swap(u"sdc1"_s, u"sdb1"_s, cubeA));
+        QTRY_VERIFY_WITH_TIMEOUT(presence.connected(), 10000);
+        QVERIFY(!presence.differentDevice());
+    }
+
+    void aSwapBetweenTwoLookupsIsSeen()
+    {
+        // The screen was told which device it opened: a cube swapped in before the first listing
+        // is already a different one, and so is one swapped in between two listings.
+        QVERIFY(add(u"sdb1"_s, mount, cubeB));
+        DevicePresence presence;
+        presence.setIdentity(cubeA.toVariantMap());
+        presence.setDevicePath(mount);
+        QTRY_VERIFY_WITH_TIMEOUT(presence.differentDevice(), 10000);
+        QVERIFY(!presence.connected());
+
+        QVERIFY(swap(u"sdb1"_s, u"sdc1"_s, cubeA));
+        QTRY_VERIFY_WITH_TIMEOUT(presence.connected(), 10000);
+        QVERIFY(swap(u"sdc1"_s, u"sdd1"_s, cubeB));
+        QTRY_VERIFY_WITH_TIMEOUT(presence.differentDevice(), 10000);
+
+        // A cube that shares A's volume serial and reports no drive serial cannot be told from
+        // A: the presence falls back to the mount point.
+        QVERIFY(swap(u"sdd1"_s, u"sde1"_s, {cubeA.volumeId, {}}));
+        QTRY_VERIFY_WITH_TIMEOUT(presence.connected(), 10000);
+        QVERIFY(!presence.differentDevice());
+    }
+
+    void ejectingLastsUntilTheUnmountAnswers()
+    {
+        // An Unmount held until the test releases it, then a refused power-off: still a success.
+        QVERIFY(add(u"sdb1"_s, mount + u"1"_s, cubeA));
+        QVERIFY(m_standIn.setDelay(u"Unmount"_s, UdisksStandIn::neverAnswer));
+        QVERIFY(m_standIn.setFailure(u"PowerOff"_s, u"org.freedesktop.UDisks2.Error.Failed"_s,
+                                     u"Error powering off drive"_s));
+        DeviceEjector ejector;
+        QSignalSpy ejected(&ejector, &DeviceEjector::ejected);
+        QSignalSpy failed(&ejector, &DeviceEjector::ejectFailed);
+        const int before = int(m_standIn.calls().size());
+
+        ejector.eject(mount + u"1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_standIn.calls().size(), before + 1, 10000);
+        QCOMPARE(ejector.ejecting(), QStringList{mount + u"1"_s});
+
+        QVERIFY(m_standIn.releaseCalls());
+        QVERIFY(ejected.wait(10000));
+        QCOMPARE(ejected.at(0),
+                 (QList<QVariant>{mount + u"1"_s, u"GLIMMERCUBE1 can be removed safely"_s}));
+        QVERIFY(ejector.ejecting().isEmpty());
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m_standIn.calls().size(), before + 2); // the power-off was asked for
+    }
+
+    void aBusyCubeIsNamedAsItsTileNamesIt()
+    {
+        QVERIFY(add(u"sdb1"_s, mount + u"1"_s, cubeA));
+        const QString reason = u"Error unmounting /dev/sdb1: target is busy"_s;
+        QVERIFY(m_standIn.setFailure(u"Unmount"_s, u"org.freedesktop.UDisks2.Error.DeviceBusy"_s,
+                                     reason));
+        DeviceEjector ejector;
+        QSignalSpy failed(&ejector, &DeviceEjector::ejectFailed);
+        ejector.eject(mount + u"1"_s);
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.at(0),
+                 (QList<QVariant>{mount + u"1"_s, reason,
+                                  u"GLIMMERCUBE1 is in use. Close any files or windows that use "
+                                  "it, then try again."_s}));
+        QVERIFY(ejector.ejecting().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(UdisksDevicesTest)
+#include "tst_udisks_devices.moc"
