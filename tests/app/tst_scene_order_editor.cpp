@@ -3,6 +3,7 @@
 #include "app/editor/scene_order_editor.h"
 #include "core/files/json_file.h"
 #include "shared/demo_device.h"
+#include "shared/fat_volume.h"
 #include "shared/files.h"
 
 #include <QAbstractItemModelTester>
@@ -87,6 +88,7 @@ private slots:
     void showcardChangedOnTheDeviceIsAskedAbout_data();
     void showcardChangedOnTheDeviceIsAskedAbout();
     void changesOnTheDeviceRelabelRows();
+    void watcherOnAFatVolume();
     void editorGoneBeforeAnswersArrive();
     void orderEditsReadNoSceneFile();
     void editFlowStopsWhenItsRowIsGone_data();
@@ -416,6 +418,62 @@ void TestSceneOrderEditor::changesOnTheDeviceRelabelRows()
     QVERIFY(!editor.busy());
     QCOMPARE(editor.workingOrder(), (QStringList{u"ghost"_s, u"Party Lights"_s}));
     QVERIFY(!editor.hasChanges());
+}
+
+// The same on the device's own file system: an edit inside a scene file and a replace by a rename
+// reach the rows through the FUSE mount, and the save that follows lands in the image as the rows
+// show it.
+void TestSceneOrderEditor::watcherOnAFatVolume()
+{
+    if (const QString missing = FatVolume::missingPrerequisite(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    FatVolume volume(kFatTypes[1]);
+    QVERIFY(volume.format().ok());
+    QVERIFY(volume.makeDirectory(u"::/animations"_s).ok());
+    QVERIFY(volume
+                .writeToImage(u"::/showcard.json"_s,
+                              R"({"scenes": "animations", "order": ["hello", "fire"]})")
+                .ok());
+    QVERIFY(volume
+                .writeToImage(u"::/animations/hello.json"_s,
+                              R"({"name": "Hello", "frames": [[["text", "Hi"]]]})")
+                .ok());
+    QVERIFY(volume.writeToImage(u"::/animations/fire.json"_s, R"({"name": "Fire", "frames": []})")
+                .ok());
+    QVERIFY2(volume.mount(), qPrintable(volume.fuseOutput()));
+    const QString hello = volume.root() + u"/animations/hello.json"_s;
+    {
+        SceneOrderEditor editor;
+        editor.setDevicePath(volume.root());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(),
+                                 10000);
+        QTRY_VERIFY(editor.watchedPaths().contains(hello));
+        auto label = [&](int row) {
+            return editor.orderModel()->index(row).data(OrderRowsModel::LabelRole).toString();
+        };
+        QCOMPARE(label(0), u"Hi"_s);
+
+        editor.onReorder(0, 2);
+        QVERIFY(writeFile(hello, R"({"name": "Hello", "frames": [[["text", "Edited"]]]})"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(1), u"Edited"_s, 10000);
+
+        // The guarded writer replaces the file by a rename, as another copy of this app would.
+        json::writeFile(hello,
+                        Json::parse(R"({"name": "Hi", "frames": [[["text", "Renamed over"]]]})"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(1), u"Renamed over"_s, 10000);
+        QCOMPARE(editor.workingOrder(), (QStringList{u"Fire"_s, u"Hi"_s}));
+        QTRY_VERIFY(editor.watchedPaths().contains(hello));
+
+        editor.saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving() && !editor.busy(), 10000);
+        QVERIFY(!editor.hasChanges());
+    }
+    QVERIFY(volume.unmount());
+    const Json card = Json::parse(volume.readFromImage(u"::/showcard.json"_s).toStdString());
+    QVERIFY(card["order"] == Json::parse(R"(["fire", "hello"])"));
+    // No fsck.vfat here: after the test's own edit in place and replace of hello.json through the
+    // FUSE mount, fusefat leaves that file's cluster marked free. The editor writes only the show
+    // card, which the lines above read back from the image.
 }
 
 void TestSceneOrderEditor::editorGoneBeforeAnswersArrive()

@@ -76,7 +76,7 @@ private slots:
     //   move FROM TO      a reorder drag of row FROM to the boundary TO (counted before removal)
     //   delete ROW        the badge tapped twice
     //   drop FILE ROW     FILE dropped into the slot above ROW (ROW = row count: the end slot)
-//   after FILE ROW    FILE dropped onto the bottom quarter of ROW
+    //   after FILE ROW    FILE dropped onto the bottom quarter of ROW
     //   replace FILE ROW  FILE dropped onto the middle of ROW
     void savesWhatTheScreenShows_data()
     {
@@ -99,11 +99,17 @@ private slots:
         QTest::newRow("an entry that names no file is kept and moves")
             << QByteArray(R"(["hello", "ghost", "clock"])") << "move 1 3"
             << names({"\"hello\"", "\"clock\"", "\"ghost\""});
-        QTest::newRow("non-string entries go back as read")
-            << QByteArray(R"(["hello", 3, null, {"a": [1, true]}, 1e400, -0, 123456789012345678901234567890])")
-            << "move 0 7"
-            << names({"3", "null", "{\n      \"a\": [\n        1,\n        true\n      ]\n    }",
-                      "1e400", "-0", "123456789012345678901234567890", "\"hello\""});
+        QTest::newRow("non-string entries go back as read") << QByteArray(
+            R"(["hello", 3, null, {"a": [1, true]}, 1e400, -0, 123456789012345678901234567890])")
+                                                            << "move 0 7"
+                                                            << names({"3", "null",
+                                                                      "{\n      \"a\": [\n        "
+                                                                      "1,\n        true\n      ]\n "
+                                                                      "   }",
+                                                                      "1e400", "-0",
+                                                                      "1234567890123456789012345678"
+                                                                      "90",
+                                                                      "\"hello\""});
         QTest::newRow("a dropped scene enters as its identifier, not its name")
             << QByteArray(R"(["hello"])") << "drop clock.json 1"
             << names({"\"hello\"", "\"clock\""});
@@ -214,8 +220,8 @@ private slots:
         QTest::addColumn<bool>("bytesKept");
         QTest::newRow("no show card") << QByteArray() << false;
         QTest::newRow("not json") << QByteArray(R"({"order": [)") << false;
-        QTest::newRow("no scenes directory") << QByteArray(R"({"scenes": "gone", "order": ["a"]})")
-                                             << true;
+        QTest::newRow("no scenes directory")
+            << QByteArray(R"({"scenes": "gone", "order": ["a"]})") << true;
     }
 
     void loadsNothingFromAnUnreadableDevice()

@@ -143,9 +143,8 @@ private:
                 return true;
             });
         if (verb == QLatin1String("relink")) { // the scenes directory lists these files now
-            const QStringList files = arg(1) == QLatin1String("[]")
-                ? QStringList()
-                : arg(1).split(QLatin1Char(','));
+            const QStringList files =
+                arg(1) == QLatin1String("[]") ? QStringList() : arg(1).split(QLatin1Char(','));
             m_history.relink(files);
             return m_state.relink(files);
         }

@@ -270,6 +270,56 @@ Item {
                 verify(!findChild(rowItem(i), "slotLine").visible, "slot " + i + " stays lit")
         }
 
+        // Escape mid-drag ends it as if it had never started: nothing moves or drops, nothing
+        // stays lifted or lit, and letting go afterwards does nothing either.
+        function test_escapeCancelsDrags() {
+            settle()
+            dragFromTo(centreOf(card(0)), landingPoint(0, 3), () => {
+                verify(view.orderBox.reordering)
+                keyClick(Qt.Key_Escape)
+                verify(!view.orderBox.reordering)
+            })
+            settle()
+            compare(editor.workingOrder, loadedOrder)
+            compare(editor.hasChanges, false)
+            compare(view.orderBox.reorderTarget, -1)
+
+            dragScene("clock.json", centreOf(findChild(rowItem(2), "slot_2")), () => {
+                compare(editor.dropTargetIndex, 2)
+                keyClick(Qt.Key_Escape)
+                verify(!page.dragPreview.visible)
+            })
+            tryCompare(editor, "busy", false)
+            compare(editor.workingOrder, loadedOrder)
+            compare(editor.hasChanges, false)
+            compare(editor.dropTargetIndex, -1)
+            for (let i = 0; i < editor.rowCount; ++i)
+                verify(!findChild(rowItem(i), "slotLine").visible, "slot " + i + " stays lit")
+            compare(availableCard("clock.json").opacity, 1)
+        }
+
+        // The chip with Save and Reset sits in the header row: its coming pushes no row down.
+        function test_noJumpWhenTheChipAppears() {
+            settle()
+            const top = () => list.mapToItem(root, 0, 0).y
+            const rowTops = () => {
+                const tops = []
+                for (let i = 0; i < editor.rowCount; ++i)
+                    tops.push(Math.round(rowItem(i).mapToItem(root, 0, 0).y))
+                return tops
+            }
+            const listTop = top()
+            const before = rowTops()
+            verify(!findChild(view, "changeActions").visible)
+            editor.onReorder(0, 2)
+            tryVerify(() => findChild(view, "changeActions").visible)
+            settle()
+            compare(top(), listTop)
+            // The moved rows glide into place; then every row is where it was.
+            tryVerify(() => JSON.stringify(rowTops()) === JSON.stringify(before), 5000,
+                      "the rows are back where they were: " + JSON.stringify(before))
+        }
+
         function test_hoverLightsSlotThenRow() {
             const slot = findChild(rowItem(2), "slot_2")
             dragScene("clock.json", centreOf(slot), () => {
@@ -408,6 +458,7 @@ Item {
             }, 5000, "the refreshed card shows the new text on one line")
 
             // Save writes the reorder next to the edit: both changes are on the device.
+            tryCompare(dialog, "visible", false)
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(showcardOrder(), ["hello", "fire", "ticker", "countdown", "clock", "party"])
