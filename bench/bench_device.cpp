@@ -8,6 +8,7 @@
 #include "core/content/device_scenes.h"
 #include "core/content/directory_summary.h"
 #include "core/content/scene_listing.h"
+#include "core/content/scene_order.h"
 #include "core/content/showcard.h"
 #include "core/content/showcard_order.h"
 #include "core/files/json_file.h"
@@ -102,7 +103,26 @@ void editorRefresh(benchmark::State &state)
     }
 }
 
+// The editor's save: the loaded entries written back, after the check that the show card is
+// still the one loaded.
 void saveOrder(benchmark::State &state)
+{
+    const GeneratedDevice &device = deviceOfSize(int(state.range(0)));
+    DeviceScenes loadScan(device.path());
+    const LoadedOrder loaded = readSceneOrder(loadScan);
+    ReadCounter counter(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        device.restoreShowcard();
+        state.ResumeTiming();
+        DeviceScenes scan(device.path());
+        benchmark::DoNotOptimize(saveSceneOrder(scan, loaded.order, loaded.showcard));
+    }
+    device.restoreShowcard();
+}
+
+// The command line's save, which maps display names back to files.
+void saveOrderByNames(benchmark::State &state)
 {
     const GeneratedDevice &device = deviceOfSize(int(state.range(0)));
     DeviceScenes scan(device.path());
@@ -163,6 +183,7 @@ void deviceSizes(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(floorReadEveryFile)->Apply(deviceSizes);
 BENCHMARK(editorRefresh)->Apply(deviceSizes);
 BENCHMARK(saveOrder)->Apply(deviceSizes);
+BENCHMARK(saveOrderByNames)->Apply(deviceSizes);
 BENCHMARK(directorySummary)->Apply(deviceSizes);
 BENCHMARK(dropNameResolution)->Unit(benchmark::kNanosecond);
 BENCHMARK(packagedSearchByDisplayName)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,9 @@
+#include "app/editor/device_files_watcher.h"
 #include "app/editor/order_rows_model.h"
 #include "app/editor/scene_order_editor.h"
 #include "core/files/json_file.h"
 #include "shared/demo_device.h"
+#include "shared/fat_volume.h"
 #include "shared/files.h"
 
 #include <QAbstractItemModelTester>
@@ -43,6 +45,34 @@ QStringList names(const OrderRowsModel &model)
     return result;
 }
 
+// Rows of single-file entries: "a" stands for the file a.json of the entry "a".
+QList<OrderRowsModel::Row> rowsOf(const QStringList &names)
+{
+    QList<OrderRowsModel::Row> rows;
+    for (const QString &name : names)
+        rows.append({name + u".json"_s, name});
+    return rows;
+}
+
+// The show card's order on the device, each entry as its JSON text.
+QStringList writtenOrder(const QString &device)
+{
+    QStringList entries;
+    const Json card = json::readObject(device + u"/showcard.json"_s);
+    for (const Json &entry : card["order"])
+        entries.append(json::compactForm(entry));
+    return entries;
+}
+
+void writeShowcardOrder(const QString &device, const QStringList &entries)
+{
+    Json card = json::readObject(device + u"/showcard.json"_s);
+    card["order"] = Json::array();
+    for (const QString &entry : entries)
+        card["order"].push_back(entry.toStdString());
+    json::writeFile(device + u"/showcard.json"_s, card);
+}
+
 } // namespace
 
 class TestSceneOrderEditor : public QObject
@@ -52,8 +82,13 @@ class TestSceneOrderEditor : public QObject
 private slots:
     void orderModelReportsSmallestChange_data();
     void orderModelReportsSmallestChange();
-    void extrasFollowNamesAndFallBack();
+    void extrasFollowFilesAndFallBack();
     void editorLoadsDropsAndSaves();
+    void textEditKeepsTheUnsavedOrder();
+    void showcardChangedOnTheDeviceIsAskedAbout_data();
+    void showcardChangedOnTheDeviceIsAskedAbout();
+    void changesOnTheDeviceRelabelRows();
+    void watcherOnAFatVolume();
     void editorGoneBeforeAnswersArrive();
     void orderEditsReadNoSceneFile();
     void editFlowStopsWhenItsRowIsGone_data();
@@ -90,6 +125,14 @@ void TestSceneOrderEditor::orderModelReportsSmallestChange_data()
     QTest::newRow("move among equal names")
         << QStringList{u"a"_s, u"b"_s, u"a"_s} << QStringList{u"b"_s, u"a"_s, u"a"_s} << 0 << 0 << 1
         << 0 << QList<int>{0, 1};
+    // An entry's rows come and go and move as one block.
+    QTest::newRow("two rows inserted") << abc << QStringList{u"a"_s, u"x"_s, u"y"_s, u"b"_s, u"c"_s}
+                                       << 1 << 0 << 0 << 0 << QList<int>{3, 4};
+    QTest::newRow("two rows removed")
+        << abcd << QStringList{u"a"_s, u"d"_s} << 0 << 1 << 0 << 0 << QList<int>{1};
+    QTest::newRow("two rows moved down") << QStringList{u"a"_s, u"x"_s, u"y"_s, u"b"_s, u"c"_s}
+                                         << QStringList{u"a"_s, u"b"_s, u"c"_s, u"x"_s, u"y"_s} << 0
+                                         << 0 << 1 << 0 << QList<int>{1, 2, 3, 4};
     // Two moves at once are no single move: the rows change in place.
     QTest::newRow("two swaps") << abcd << QStringList{u"b"_s, u"a"_s, u"d"_s, u"c"_s} << 0 << 0 << 0
                                << 0 << QList<int>{0, 1, 2, 3};
@@ -108,14 +151,14 @@ void TestSceneOrderEditor::orderModelReportsSmallestChange()
 
     OrderRowsModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.sync(before, {}, std::nullopt);
+    model.sync(rowsOf(before), {}, -1, 0);
     QSignalSpy insertSpy(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removeSpy(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy moveSpy(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy resetSpy(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changeSpy(&model, &QAbstractItemModel::dataChanged);
 
-    model.sync(after, {}, std::nullopt);
+    model.sync(rowsOf(after), {}, -1, 0);
     QCOMPARE(names(model), after);
     QCOMPARE(insertSpy.count(), inserted);
     QCOMPARE(removeSpy.count(), removed);
@@ -131,33 +174,47 @@ void TestSceneOrderEditor::orderModelReportsSmallestChange()
     }
 }
 
-void TestSceneOrderEditor::extrasFollowNamesAndFallBack()
+void TestSceneOrderEditor::extrasFollowFilesAndFallBack()
 {
     OrderRowsModel model;
-    model.sync({u"Hello"_s, u"clock.json"_s, u"Hello"_s}, {1}, 2);
+    // Two rows of one file (an entry listed twice), a file whose name ends in ".json", and an
+    // entry that names no file; the entry of rows 2 and 3 is armed.
+    model.sync({{u"hello.json"_s, u"hello"_s},
+                {u"clock.json"_s, u"clock"_s},
+                {u"hello.json"_s, u"hello"_s},
+                {QString(), u"ghost"_s}},
+               {1}, 2, 2);
     auto at = [&](int row, int role) { return model.index(row).data(role); };
-    QCOMPARE(at(0, OrderRowsModel::LabelRole).toString(), QStringLiteral("Hello"));
-    QCOMPARE(at(1, OrderRowsModel::KindIconRole).toString(), QStringLiteral("animation"));
-    QCOMPARE(at(0, OrderRowsModel::KindIconRole).toString(), QStringLiteral("movie"));
+    // Until a scan answers, a row stands under its file's identifier.
+    QCOMPARE(at(0, OrderRowsModel::NameRole).toString(), u"hello"_s);
+    QCOMPARE(at(0, OrderRowsModel::LabelRole).toString(), u"hello"_s);
     QVERIFY(at(1, OrderRowsModel::ChangedRole).toBool());
+    QVERIFY(!at(1, OrderRowsModel::ArmedRole).toBool());
     QVERIFY(at(2, OrderRowsModel::ArmedRole).toBool());
+    QVERIFY(at(3, OrderRowsModel::ArmedRole).toBool());
+    QVERIFY(at(3, OrderRowsModel::MissingRole).toBool());
+    QCOMPARE(at(3, OrderRowsModel::LabelRole).toString(), u"ghost"_s);
+    QCOMPARE(at(3, OrderRowsModel::FileRole).toString(), QString());
 
     QSignalSpy changeSpy(&model, &QAbstractItemModel::dataChanged);
-    model.setExtras({{u"Hello"_s, {true, u"Hi there"_s}}});
-    QCOMPARE(changeSpy.count(), 2); // both "Hello" rows, not the clock
-    QCOMPARE(at(2, OrderRowsModel::LabelRole).toString(), QStringLiteral("Hi there"));
+    model.setExtras({{u"hello.json"_s, {u"Hello"_s, true, u"Hi there"_s}}});
+    QCOMPARE(changeSpy.count(), 2); // both rows of hello.json, not the clock
+    QCOMPARE(at(2, OrderRowsModel::LabelRole).toString(), u"Hi there"_s);
+    QCOMPARE(at(2, OrderRowsModel::KeyRole).toString(), u"wrap_Hello_2"_s);
     QVERIFY(at(0, OrderRowsModel::EditableRole).toBool());
     QVERIFY(!at(1, OrderRowsModel::EditableRole).toBool());
-    QCOMPARE(model.namesWithoutExtras(), QStringList{u"clock.json"_s});
+    QCOMPARE(model.filesWithoutExtras(), QStringList{u"clock.json"_s});
 
     // A text element whose text is empty shows the empty text, not the name; a later lookup of
-    // one name keeps the others' extras.
+    // one file keeps the others' extras; a display name ending in ".json" gets the animation icon.
     changeSpy.clear();
-    model.mergeExtras({{u"clock.json"_s, {true, QString()}}});
+    model.mergeExtras({{u"clock.json"_s, {u"clock.json"_s, true, QString()}}});
     QCOMPARE(changeSpy.count(), 1);
     QCOMPARE(at(1, OrderRowsModel::LabelRole).toString(), QString());
-    QCOMPARE(at(0, OrderRowsModel::LabelRole).toString(), QStringLiteral("Hi there"));
-    QVERIFY(model.namesWithoutExtras().isEmpty());
+    QCOMPARE(at(1, OrderRowsModel::KindIconRole).toString(), u"animation"_s);
+    QCOMPARE(at(0, OrderRowsModel::KindIconRole).toString(), u"movie"_s);
+    QCOMPARE(at(0, OrderRowsModel::LabelRole).toString(), u"Hi there"_s);
+    QVERIFY(model.filesWithoutExtras().isEmpty());
 }
 
 void TestSceneOrderEditor::editorLoadsDropsAndSaves()
@@ -168,6 +225,7 @@ void TestSceneOrderEditor::editorLoadsDropsAndSaves()
     QAbstractItemModelTester tester(editor.orderModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy notes(&editor, &SceneOrderEditor::notificationRequested);
+    QSignalSpy dropped(&editor, &SceneOrderEditor::rowsDropped);
     editor.setDevicePath(device);
     QTRY_COMPARE(editor.orderStatus(), SceneOrderEditor::Done);
     QTRY_VERIFY(!editor.busy());
@@ -176,32 +234,246 @@ void TestSceneOrderEditor::editorLoadsDropsAndSaves()
     QCOMPARE(editor.orderModel()->index(0).data(OrderRowsModel::LabelRole).toString(),
              QStringLiteral("Hi from the shop window!"));
 
-    // The dropped file enters under its packaged name once that is resolved off the UI thread.
+    // A dropped file enters as its identifier and stands under the name the device gives it; a
+    // file the device does not have names nothing and says so.
     editor.dropAtEnd(QStringLiteral("clock.json"));
     editor.dropOntoRow(QStringLiteral("nothing-packaged.json"), 0, 1.0, 52.0);
     QTRY_VERIFY(!editor.busy());
     QCOMPARE(editor.workingOrder().constFirst(), QStringLiteral("nothing-packaged"));
-    QCOMPARE(editor.workingOrder().constLast(), QStringLiteral("Clock Face"));
+    QVERIFY(editor.orderModel()->index(0).data(OrderRowsModel::MissingRole).toBool());
+    QCOMPARE(editor.workingOrder().constLast(), QStringLiteral("  Desk Clock "));
     QVERIFY(editor.hasChanges());
+    // The rows of the last drop applied are brought into view.
+    QVERIFY(!dropped.isEmpty());
+    QCOMPARE(dropped.constLast(), (QVariantList{0, 1}));
 
     editor.saveChanges();
     QVERIFY(editor.saving());
-    QTRY_VERIFY(!editor.busy());
-    QVERIFY(!editor.saving());
+    QTRY_VERIFY(!editor.saving());
     QCOMPARE(notes.count(), 1);
     QCOMPARE(notes.at(0).at(0).toString(), QStringLiteral("Scene order saved successfully!"));
     QCOMPARE(notes.at(0).at(1).value<SceneOrderEditor::NotificationKind>(),
              SceneOrderEditor::Success);
     QCOMPARE(notes.at(0).at(2).toInt(), 4000);
-    const Json written = json::readObject(device + QStringLiteral("/showcard.json"));
-    QCOMPARE(written["order"].front().get<std::string>(), "nothing-packaged");
-    QCOMPARE(written["order"].back().get<std::string>(), "Clock Face");
+    QCOMPARE(writtenOrder(device),
+             (QStringList{u"\"nothing-packaged\""_s, u"\"hello\""_s, u"\"ticker\""_s, u"\"fire\""_s,
+                          u"\"countdown\""_s, u"\"clock\""_s, u"\"party\""_s, u"\"clock\""_s}));
     QVERIFY(!editor.hasChanges());
 
     // Saving again without changes does nothing at all.
+    QTRY_VERIFY(!editor.busy());
     editor.saveChanges();
     QVERIFY(!editor.saving());
     QVERIFY(!editor.busy());
+}
+
+// A text edit relabels its row and leaves the unsaved order, its marks and its undo alone; the
+// save then writes both changes.
+void TestSceneOrderEditor::textEditKeepsTheUnsavedOrder()
+{
+    LoadedEditor loaded;
+    QVERIFY(loaded.load());
+    SceneOrderEditor &editor = loaded.editor;
+    editor.onReorder(0, 3); // "Hello" below "Campfire"
+    const QStringList moved = editor.workingOrder();
+    QCOMPARE(moved.at(2), u"Hello"_s);
+    const std::set<int> marks = editor.state().changedIndices();
+
+    QSignalSpy dialogs(&editor, &SceneOrderEditor::editDialogRequested);
+    QSignalSpy rescanned(&editor, &SceneOrderEditor::rescanned);
+    editor.editOrderRow(2);
+    QTRY_COMPARE(dialogs.count(), 1);
+    editor.confirmEdit(dialogs.at(0).at(0).toInt(), u"Greeting"_s, u"Good morning"_s);
+    QTRY_VERIFY(rescanned.count() >= 1);
+    QTRY_VERIFY(!editor.busy());
+
+    QStringList renamed = moved;
+    renamed[2] = u"Greeting"_s;
+    QCOMPARE(editor.workingOrder(), renamed);
+    QCOMPARE(editor.orderModel()->index(2).data(OrderRowsModel::LabelRole).toString(),
+             u"Good morning"_s);
+    QCOMPARE(editor.state().changedIndices(), marks);
+    QVERIFY(editor.hasChanges());
+    QVERIFY(editor.canUndo());
+
+    editor.saveChanges();
+    QTRY_VERIFY(!editor.saving());
+    QCOMPARE(writtenOrder(loaded.device),
+             (QStringList{u"\"ticker\""_s, u"\"fire\""_s, u"\"hello\""_s, u"\"countdown\""_s,
+                          u"\"clock\""_s, u"\"party\""_s}));
+    const Json hello = json::readObject(loaded.device + u"/animations/hello.json"_s);
+    QVERIFY(hello["name"] == Json("Greeting"));
+    QVERIFY(hello["frames"][0][0][1] == Json("Good morning"));
+}
+
+void TestSceneOrderEditor::showcardChangedOnTheDeviceIsAskedAbout_data()
+{
+    QTest::addColumn<SceneOrderEditor::ConflictChoice>("choice");
+    QTest::addColumn<QStringList>("onDevice");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList theirs{u"\"party\""_s, u"\"hello\""_s};
+    QTest::newRow("overwrite") << SceneOrderEditor::Overwrite
+                               << QStringList{u"\"ticker\""_s, u"\"fire\""_s, u"\"countdown\""_s,
+                                              u"\"clock\""_s, u"\"party\""_s}
+                               << QStringList{u"News Ticker"_s, u"Campfire"_s, u"Countdown"_s,
+                                              u"  Desk Clock "_s, u"Party Lights"_s};
+    QTest::newRow("reload") << SceneOrderEditor::Reload << theirs
+                            << QStringList{u"Party Lights"_s, u"Hello"_s};
+    QTest::newRow("cancel") << SceneOrderEditor::Cancel << theirs
+                            << QStringList{u"News Ticker"_s, u"Campfire"_s, u"Countdown"_s,
+                                           u"  Desk Clock "_s, u"Party Lights"_s};
+}
+
+void TestSceneOrderEditor::showcardChangedOnTheDeviceIsAskedAbout()
+{
+    QFETCH(SceneOrderEditor::ConflictChoice, choice);
+    QFETCH(QStringList, onDevice);
+    QFETCH(QStringList, shown);
+    LoadedEditor loaded;
+    QVERIFY(loaded.load());
+    SceneOrderEditor &editor = loaded.editor;
+    editor.toggleOrDeleteAt(0);
+    editor.toggleOrDeleteAt(0);
+    // Another program rewrites the order while the editor has unsaved edits: they stay.
+    writeShowcardOrder(loaded.device, {u"party"_s, u"hello"_s});
+    QSignalSpy rescanned(&editor, &SceneOrderEditor::rescanned);
+    editor.rescanDevice();
+    QTRY_COMPARE(rescanned.count(), 1);
+    QCOMPARE(editor.workingOrder(),
+             (QStringList{u"News Ticker"_s, u"Campfire"_s, u"Countdown"_s, u"  Desk Clock "_s,
+                          u"Party Lights"_s}));
+
+    QSignalSpy conflicts(&editor, &SceneOrderEditor::saveConflict);
+    QSignalSpy finished(&editor, &SceneOrderEditor::saveFinished);
+    QSignalSpy notes(&editor, &SceneOrderEditor::notificationRequested);
+    editor.saveChanges();
+    QTRY_COMPARE(conflicts.count(), 1);
+    QVERIFY(!editor.saving());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(notes.count(), 0);
+    QCOMPARE(writtenOrder(loaded.device), (QStringList{u"\"party\""_s, u"\"hello\""_s}));
+
+    editor.answerSaveConflict(choice);
+    QTRY_COMPARE(finished.count(), 1);
+    QTRY_VERIFY(!editor.busy());
+    QCOMPARE(finished.at(0).at(0).toBool(), choice == SceneOrderEditor::Overwrite);
+    QCOMPARE(writtenOrder(loaded.device), onDevice);
+    QCOMPARE(editor.workingOrder(), shown);
+    QCOMPARE(editor.hasChanges(), choice == SceneOrderEditor::Cancel);
+
+    // After an overwrite the bytes written are the ones the next save expects.
+    if (choice == SceneOrderEditor::Overwrite) {
+        editor.onReorder(0, 2);
+        editor.saveChanges();
+        QTRY_VERIFY(!editor.saving());
+        QCOMPARE(conflicts.count(), 1);
+        QCOMPARE(writtenOrder(loaded.device).constFirst(), u"\"fire\""_s);
+    }
+}
+
+// The watcher picks up a scene file edited in place, a file replaced by a rename and a show card
+// rewritten elsewhere while nothing is unsaved; the editor's own save starts no loop of reloads.
+void TestSceneOrderEditor::changesOnTheDeviceRelabelRows()
+{
+    LoadedEditor loaded;
+    QVERIFY(loaded.load());
+    SceneOrderEditor &editor = loaded.editor;
+    const QString hello = loaded.device + u"/animations/hello.json"_s;
+    QTRY_VERIFY(editor.watchedPaths().contains(hello));
+    auto label = [&](int row) {
+        return editor.orderModel()->index(row).data(OrderRowsModel::LabelRole).toString();
+    };
+
+    editor.onReorder(0, 2);
+    QVERIFY(writeFile(hello, R"({"name": "Hello", "frames": [[["text", "Edited in place"]]]})"));
+    QTRY_COMPARE(label(1), u"Edited in place"_s);
+
+    // A guarded write replaces the file by a rename, which ends the old watch.
+    QVERIFY(
+        writeFile(hello + u".new"_s, R"({"name": "Hi", "frames": [[["text", "Renamed over"]]]})"));
+    QVERIFY(QFile::remove(hello));
+    QVERIFY(QFile::rename(hello + u".new"_s, hello));
+    QTRY_COMPARE(label(1), u"Renamed over"_s);
+    QCOMPARE(editor.workingOrder().at(1), u"Hi"_s);
+    QVERIFY(editor.hasChanges());
+    QTRY_VERIFY(editor.watchedPaths().contains(hello));
+    QVERIFY(writeFile(hello, R"({"name": "Hi", "frames": [[["text", "Watched again"]]]})"));
+    QTRY_COMPARE(label(1), u"Watched again"_s);
+
+    // Without unsaved edits, an order rewritten on the device is shown as it is there.
+    editor.resetChanges();
+    writeShowcardOrder(loaded.device, {u"party"_s, u"ghost"_s});
+    QTRY_COMPARE(editor.workingOrder(), (QStringList{u"Party Lights"_s, u"ghost"_s}));
+    QVERIFY(!editor.hasChanges());
+    QVERIFY(editor.orderModel()->index(1).data(OrderRowsModel::MissingRole).toBool());
+
+    // The editor's own save is read back once at most, and no read starts another.
+    QSignalSpy rescanned(&editor, &SceneOrderEditor::rescanned);
+    editor.onReorder(0, 2);
+    editor.saveChanges();
+    QTRY_VERIFY(!editor.saving());
+    QTRY_VERIFY(!editor.busy());
+    QTest::qWait(DeviceFilesWatcher::settleMs * 4);
+    QVERIFY(rescanned.count() <= 1);
+    QVERIFY(!editor.busy());
+    QCOMPARE(editor.workingOrder(), (QStringList{u"ghost"_s, u"Party Lights"_s}));
+    QVERIFY(!editor.hasChanges());
+}
+
+// The same on the device's own file system: an edit inside a scene file and a replace by a rename
+// reach the rows through the FUSE mount, and the save that follows lands in the image as the rows
+// show it.
+void TestSceneOrderEditor::watcherOnAFatVolume()
+{
+    if (const QString missing = FatVolume::missingPrerequisite(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    FatVolume volume(kFatTypes[1]);
+    QVERIFY(volume.format().ok());
+    QVERIFY(volume.makeDirectory(u"::/animations"_s).ok());
+    QVERIFY(volume
+                .writeToImage(u"::/showcard.json"_s,
+                              R"({"scenes": "animations", "order": ["hello", "fire"]})")
+                .ok());
+    QVERIFY(volume
+                .writeToImage(u"::/animations/hello.json"_s,
+                              R"({"name": "Hello", "frames": [[["text", "Hi"]]]})")
+                .ok());
+    QVERIFY(volume.writeToImage(u"::/animations/fire.json"_s, R"({"name": "Fire", "frames": []})")
+                .ok());
+    QVERIFY2(volume.mount(), qPrintable(volume.fuseOutput()));
+    const QString hello = volume.root() + u"/animations/hello.json"_s;
+    {
+        SceneOrderEditor editor;
+        editor.setDevicePath(volume.root());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(),
+                                 10000);
+        QTRY_VERIFY(editor.watchedPaths().contains(hello));
+        auto label = [&](int row) {
+            return editor.orderModel()->index(row).data(OrderRowsModel::LabelRole).toString();
+        };
+        QCOMPARE(label(0), u"Hi"_s);
+
+        editor.onReorder(0, 2);
+        QVERIFY(writeFile(hello, R"({"name": "Hello", "frames": [[["text", "Edited"]]]})"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(1), u"Edited"_s, 10000);
+
+        // The guarded writer replaces the file by a rename, as another copy of this app would.
+        json::writeFile(hello,
+                        Json::parse(R"({"name": "Hi", "frames": [[["text", "Renamed over"]]]})"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(1), u"Renamed over"_s, 10000);
+        QCOMPARE(editor.workingOrder(), (QStringList{u"Fire"_s, u"Hi"_s}));
+        QTRY_VERIFY(editor.watchedPaths().contains(hello));
+
+        editor.saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving() && !editor.busy(), 10000);
+        QVERIFY(!editor.hasChanges());
+    }
+    QVERIFY(volume.unmount());
+    const Json card = Json::parse(volume.readFromImage(u"::/showcard.json"_s).toStdString());
+    QVERIFY(card["order"] == Json::parse(R"(["fire", "hello"])"));
+    // No fsck.vfat here: after the test's own edit in place and replace of hello.json through the
+    // FUSE mount, fusefat leaves that file's cluster marked free. The editor writes only the show
+    // card, which the lines above read back from the image.
 }
 
 void TestSceneOrderEditor::editorGoneBeforeAnswersArrive()
@@ -227,7 +499,7 @@ void TestSceneOrderEditor::orderEditsReadNoSceneFile()
     const QStringList saved = editor.workingOrder();
     const quint64 before = json::filesRead();
 
-    // Rows keep the extras of their names, so no edit of the order starts a device job.
+    // Rows keep the extras of their files, so no edit of the order starts a device job.
     auto edit = [&](auto &&step) {
         step();
         QVERIFY2(!editor.busy(), "an order edit started a device job");
@@ -243,23 +515,21 @@ void TestSceneOrderEditor::orderEditsReadNoSceneFile()
     QCOMPARE(editor.workingOrder(), saved);
     QCOMPARE(json::filesRead(), before);
 
-    // A dropped scene whose name no row had is looked up once; dropping it again reads nothing.
-    editor.dropAtEnd(QStringLiteral("clock.json"));
+    // A drop lists the scenes directory as it is now, which reads the show card alone: the load
+    // answered every file's extras already.
+    editor.dropAtEnd(QStringLiteral("birthday.json"));
     QTRY_VERIFY(!editor.busy());
+    QCOMPARE(json::filesRead(), before + 1);
+    QCOMPARE(editor.workingOrder().constLast(), QStringLiteral("Happy Birthday"));
+    QCOMPARE(editor.orderModel()->index(6).data(OrderRowsModel::LabelRole).toString(),
+             QStringLiteral("Happy birthday, Sam!"));
+    // Deleting a row and taking that back still knows the deleted row's label.
     const quint64 afterDrop = json::filesRead();
-    QVERIFY(afterDrop > before);
-    QCOMPARE(editor.workingOrder().constLast(), QStringLiteral("Clock Face"));
-    editor.dropIntoSlot(QStringLiteral("clock.json"), 0);
-    QTRY_VERIFY(!editor.busy());
-    // Deleting a row and taking that back after the lookup still knows the deleted row's label.
-    editor.toggleOrDeleteAt(1);
-    editor.toggleOrDeleteAt(1);
-    editor.dropAtEnd(QStringLiteral("clock.json"));
-    QTRY_VERIFY(!editor.busy());
-    edit([&] { editor.undo(); });
+    edit([&] { editor.toggleOrDeleteAt(1); });
+    edit([&] { editor.toggleOrDeleteAt(1); });
     edit([&] { editor.undo(); });
     QCOMPARE(json::filesRead(), afterDrop);
-    QCOMPARE(editor.orderModel()->index(2).data(OrderRowsModel::LabelRole).toString(),
+    QCOMPARE(editor.orderModel()->index(1).data(OrderRowsModel::LabelRole).toString(),
              QStringLiteral("Sale ends Sunday"));
 }
 

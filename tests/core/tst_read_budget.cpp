@@ -6,6 +6,7 @@
 
 #include "core/content/device_scenes.h"
 #include "core/content/scene_listing.h"
+#include "core/content/scene_order.h"
 #include "core/content/showcard.h"
 #include "core/content/showcard_order.h"
 #include "core/files/json_file.h"
@@ -16,6 +17,8 @@
 #include "core/scenes/text_content.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace glimmercube;
 using glimmercube::bench::GeneratedDevice;
@@ -62,26 +65,30 @@ private slots:
         QVERIFY2(refreshReads <= budget,
                  qPrintable(QStringLiteral("refresh read %1 files").arg(refreshReads)));
 
-        // Every entry that names a file has its row; the entries that name no file have none.
-        QStringList expected = device.order();
-        expected.removeIf(
-            [](const QString &entry) { return entry.startsWith(QLatin1String("gone")); });
-        QVERIFY(expected.size() < device.order().size());
+        // Every entry is loaded, those that name no file too, and every file has its extras.
         QVERIFY(loaded.ordered && loaded.available);
-        const QStringList &names = *loaded.ordered;
-        QCOMPARE(names.size(), expected.size());
-        QCOMPARE(qsizetype(loaded.orderRows.size()), names.size());
+        const SceneOrder &order = loaded.ordered->order;
+        QCOMPARE(order.size(), device.order().size());
+        QVERIFY(std::any_of(order.cbegin(), order.cend(),
+                            [](const OrderEntry &entry) { return entry.files.isEmpty(); }));
+        QCOMPARE(loaded.orderFiles.size(), qsizetype(files));
         QCOMPARE(qsizetype(loaded.availableRows.size()), qsizetype(files));
 
-        // Saving the order as loaded maps every row back to its file: the show card then holds
-        // the generated order less the entries that named no file.
+        // Saving the order as loaded reads the show card alone and writes it back entry for entry.
         before = json::filesRead();
-        const QStringList written = updateShowcardOrder(device.path(), names);
+        DeviceScenes saveScan(device.path());
+        saveSceneOrder(saveScan, order, loaded.ordered->showcard);
         const quint64 saveReads = json::filesRead() - before;
-        QVERIFY2(saveReads <= budget,
-                 qPrintable(QStringLiteral("save read %1 files").arg(saveReads)));
-        QCOMPARE(written, expected);
-        QCOMPARE(lookupShowcard(device.path()).showcard.order, expected);
+        QVERIFY2(saveReads <= 1, qPrintable(QStringLiteral("save read %1 files").arg(saveReads)));
+        QCOMPARE(lookupShowcard(device.path()).showcard.order, device.order());
+
+        // The name mapping of the command line stays within the budget too.
+        before = json::filesRead();
+        const QStringList names = getOrderedSceneFilesFromDevice(scan);
+        updateShowcardOrder(device.path(), names);
+        const quint64 mappingReads = json::filesRead() - before;
+        QVERIFY2(mappingReads <= budget,
+                 qPrintable(QStringLiteral("name mapping read %1 files").arg(mappingReads)));
     }
 
     // What the edit dialog starts from is one row's text: the search stops at the file that

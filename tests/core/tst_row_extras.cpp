@@ -113,6 +113,63 @@ private slots:
         QCOMPARE(rows.front().label, label);
     }
 
+    // A row tied to a file shows that file's own text; a file that cannot answer for itself
+    // falls back to the search by its display name.
+    void orderFileRows_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("own text") << "hello.json"
+                                  << "Hello" << true << "Hi from the device";
+        QTest::newRow("untrimmed name, own text") << "clock.json"
+                                                  << " Big Clock " << true << "12:00";
+        QTest::newRow("misshapen frames: by name") << "shaped.json"
+                                                   << "Twin" << true << "Twin text";
+        QTest::newRow("misshapen text: by name") << "numtext.json"
+                                                 << "Twin" << true << "Twin text";
+        QTest::newRow("null text: its name") << "nulltext.json"
+                                             << "Quiet" << true << "Quiet";
+        QTest::newRow("nameless, no text") << "fire.json"
+                                           << "fire" << false << "fire";
+        QTest::newRow("second file of an entry") << "fire.bak"
+                                                 << "Fire backup" << true << "Tick tock";
+        QTest::newRow("non-string name, own text") << "numname.json"
+                                                   << "numname" << false << "Hidden";
+        QTest::newRow("unreadable") << "broken.json"
+                                    << "broken" << false << "broken";
+    }
+
+    void orderFileRows()
+    {
+        QFETCH(QString, file);
+        const CrossedFixture fixture;
+        DeviceScenes scan(fixture.device.path());
+        const QHash<QString, OrderFileExtras> rows =
+            orderFileExtras({file}, scan, *fixture.packaged);
+        QCOMPARE(rows.size(), 1);
+        QTEST(rows.value(file).displayName, "displayName");
+        QTEST(rows.value(file).editable, "editable");
+        QTEST(rows.value(file).label, "label");
+    }
+
+    void sameNameFilesShowTheirOwnText()
+    {
+        TestTree device;
+        writeDevice(device,
+                    {{QStringLiteral("fire.json"),
+                      sceneText("{'name': 'Fire', 'frames': [[['text', 'Red']]]}")},
+                     {QStringLiteral("fire_blue.json"),
+                      sceneText("{'name': 'Fire', 'frames': [[['text', 'Blue']]]}")}});
+        DeviceScenes scan(device.path());
+        TestTree nothingPackaged;
+        const auto packaged = packagedSet(nothingPackaged, {});
+        const auto rows = orderFileExtras(scan.files(), scan, *packaged);
+        QCOMPARE(rows.value(QStringLiteral("fire.json")).label, QStringLiteral("Red"));
+        QCOMPARE(rows.value(QStringLiteral("fire_blue.json")).label, QStringLiteral("Blue"));
+    }
+
     void availableRows_data()
     {
         QTest::addColumn<QString>("file");
@@ -235,12 +292,12 @@ private slots:
         const quint64 reads = json::filesRead() - before;
 
         QVERIFY(loaded.ordered && loaded.available);
-        const std::vector<OrderRowExtras> &rows = loaded.orderRows;
-        QVERIFY(loaded.ordered->size() >= orderRows * 6 / 7);
-        QCOMPARE(qsizetype(rows.size()), loaded.ordered->size());
+        QCOMPARE(loaded.ordered->order.size(), qsizetype(orderRows));
+        QCOMPARE(loaded.orderFiles.size(), qsizetype(files));
         QCOMPARE(qsizetype(loaded.availableRows.size()), qsizetype(files));
         QVERIFY2(reads <= quint64(files + 1), qPrintable(QStringLiteral("%1 reads").arg(reads)));
-        QCOMPARE(rows[1].label, QStringLiteral("Text 1"));
+        QCOMPARE(loaded.orderFiles.value(loaded.ordered->order.at(1).files.value(0)).label,
+                 QStringLiteral("Text 1"));
     }
 };
 

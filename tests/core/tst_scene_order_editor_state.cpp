@@ -9,8 +9,10 @@ namespace {
 
 // Each case is a script of events separated by ';', e.g.
 //   "load a,b,c; reorder 0 2; expect working b,a,c changed 0,1 has 1"
-// An event may end in "-> 0" or "-> 1" to check what the operation returned. Lists are comma
-// separated, "[]" is an empty list and "none" an absent one; "changed -" means no marks.
+// An event may end in "-> 0" or "-> 1" to check what the operation returned. Orders are comma
+// separated entries: "a" names the file a.json, "a+" the two files a.json and a.bak (two rows),
+// "a!" no file (one row); "[]" is an empty order and "none" an absent one. Positions are rows;
+// "changed -" means no marks.
 // Order edits are recorded in a history, and save, reset and refresh start it anew, as the
 // editor screen does; "undo" and "redo" step through it.
 class Script
@@ -42,16 +44,50 @@ public:
     }
 
 private:
-    static QStringList parseList(const QString &text)
+    static OrderEntry parseEntry(QString text)
     {
-        return text == QLatin1String("[]") ? QStringList() : text.split(QLatin1Char(','));
+        QStringList files;
+        if (text.endsWith(QLatin1Char('!'))) {
+            text.chop(1);
+        } else if (text.endsWith(QLatin1Char('+'))) {
+            text.chop(1);
+            files = QStringList{text + QStringLiteral(".json"), text + QStringLiteral(".bak")};
+        } else {
+            files = QStringList{text + QStringLiteral(".json")};
+        }
+        return {Json(text.toStdString()), files};
     }
 
-    static QString show(const std::optional<QStringList> &list)
+    static SceneOrder parseList(const QString &text)
     {
-        if (!list)
+        SceneOrder order;
+        if (text != QLatin1String("[]")) {
+            for (const QString &item : text.split(QLatin1Char(',')))
+                order.append(parseEntry(item));
+        }
+        return order;
+    }
+
+    static QString show(const std::optional<SceneOrder> &order)
+    {
+        if (!order)
             return QStringLiteral("none");
-        return list->isEmpty() ? QStringLiteral("[]") : list->join(QLatin1Char(','));
+        if (order->isEmpty())
+            return QStringLiteral("[]");
+        QStringList items;
+        for (const OrderEntry &entry : *order) {
+            const QString text = entry.text();
+            if (entry.files.isEmpty())
+                items.append(text + QLatin1Char('!'));
+            else if (entry.files == QStringList{text + QStringLiteral(".json")})
+                items.append(text);
+            else if (entry.files.size() == 2 && entry.files.contains(text + QStringLiteral(".bak")))
+                items.append(text + QLatin1Char('+'));
+            else
+                items.append(text + QLatin1Char('[') + entry.files.join(QLatin1Char(' '))
+                             + QLatin1Char(']'));
+        }
+        return items.join(QLatin1Char(','));
     }
 
     static QString show(const std::optional<int> &value)
@@ -85,16 +121,33 @@ private:
             return m_state.loadFirst(parseList(arg(1)));
         if (verb == QLatin1String("reorder"))
             return edit([&] { return m_state.onReorder(num(1), num(2)); });
+        if (verb == QLatin1String("key"))
+            return edit([&] {
+                m_moved = m_state.moveEntryOfRow(num(1), num(2));
+                return m_moved.has_value();
+            });
         if (verb == QLatin1String("insert"))
             return edit([&] {
-                m_state.insertDroppedName(arg(1), num(2));
+                m_state.insertDroppedEntry(parseEntry(arg(1)), num(2));
+                return true;
+            });
+        if (verb == QLatin1String("after")) // dropped onto the bottom quarter of a row
+            return edit([&] {
+                m_state.insertDroppedEntry(parseEntry(arg(1)), num(2) + 1,
+                                           SceneOrderEditorState::Snap::Down);
                 return true;
             });
         if (verb == QLatin1String("replace"))
             return edit([&] {
-                m_state.replaceWithDroppedName(arg(1), num(2));
+                m_state.replaceWithDroppedEntry(parseEntry(arg(1)), num(2));
                 return true;
             });
+        if (verb == QLatin1String("relink")) { // the scenes directory lists these files now
+            const QStringList files =
+                arg(1) == QLatin1String("[]") ? QStringList() : arg(1).split(QLatin1Char(','));
+            m_history.relink(files);
+            return m_state.relink(files);
+        }
         if (verb == QLatin1String("badge"))
             return edit([&] { return m_state.toggleOrDeleteAt(num(1)); });
         if (verb == QLatin1String("card"))
@@ -152,6 +205,17 @@ private:
             actual = m_state.hasChanges() ? QStringLiteral("1") : QStringLiteral("0");
         else if (field == QLatin1String("armed"))
             actual = show(m_state.pendingDeleteIndex());
+        else if (field == QLatin1String("armedrows")) {
+            std::set<int> rows;
+            for (int row = 0; row < m_state.rowCount(); ++row) {
+                if (m_state.isArmed(row))
+                    rows.insert(row);
+            }
+            actual = show(rows);
+        } else if (field == QLatin1String("moved"))
+            actual = show(m_moved);
+        else if (field == QLatin1String("rows"))
+            actual = QString::number(m_state.rowCount());
         else if (field == QLatin1String("target"))
             actual = show(m_state.dropTargetIndex());
         else if (field == QLatin1String("undo"))
@@ -168,6 +232,7 @@ private:
 
     SceneOrderEditorState m_state;
     SceneOrderEditorHistory m_history;
+    std::optional<int> m_moved;
 };
 
 } // namespace
@@ -296,23 +361,59 @@ private slots:
             "changed - has 0");
         row("reset with nothing loaded returns to nothing",
             "insert x 0; reset; expect working none saved none has 0; load a -> 1");
+
+        // Entries of several rows or none
+        row("an entry of two files shows two rows and moves as one",
+            "load a,b+,c; expect rows 4; reorder 3 0 -> 1; expect working c,a,b+ changed 0,1,2,3;"
+            "reorder 2 0; expect working b+,c,a changed 0,1,2,3 has 1");
+        row("a move within its own entry leaves it",
+            "load a,b+,c; reorder 1 3 -> 1; reorder 2 1 -> 1; expect working a,b+,c has 0");
+        row("a move between the rows of another entry goes to its nearer edge",
+            "load a,b+,c; reorder 0 2; expect working a,b+,c has 0; reorder 3 2; expect working "
+            "a,c,b+ changed 1,2,3");
+        row("keyboard moves step past whole entries and follow the row",
+            "load a,b+,c; key 3 -1 -> 1; expect working a,c,b+ moved 1; key 3 -1 -> 1; expect "
+            "working a,b+,c moved 2; key 0 -1 -> 0; expect moved none; key 3 1 -> 0;"
+            "key 4 1 -> 0; undo; expect working a,c,b+");
+        row("a badge arms every row of its entry and deletes the entry",
+            "load a,b+,c; badge 2; expect armed 2 armedrows 1,2; card 1 -> 0; badge 1 -> 1;"
+            "expect working a,c changed 0,1 armed none has 1");
+        row("a drop never lands between the rows of one entry",
+            "load a,b+; insert x 2; expect working a,x,b+; after y 2; expect working a,x,b+,y;"
+            "after z 0; expect working a,z,x,b+,y");
+        row("a drop onto any row of an entry replaces the entry",
+            "load a,b+,c; replace x 2; expect working a,x,c rows 3");
+        row("the slot lit inside an entry is the entry's first",
+            "load a,b+; enter 2 -> 1; expect target 1; enter 1 -> 0");
+        row("an entry that names no file is one row like any other",
+            "load a,g!,c; expect rows 3; reorder 1 0; expect working g!,a,c changed 0,1;"
+            "badge 0; badge 0; expect working a,c");
+        row("files that come and go relink every order, entries stay",
+            "load a,b; reorder 0 2; relink a.json,a.bak -> 1; expect working b!,a+ saved a+,b! "
+            "changed 0,1,2 has 1; relink a.json,a.bak -> 0; undo; expect working a+,b! changed - "
+            "has 0");
+        row("a relink keeps unsaved changes unsaved",
+            "load a,b; replace b 1; expect changed 0,1 has 1; relink a.json -> 1; expect working "
+            "a,b! changed - has 1");
     }
 
     void events() { runScript(); }
 
     void editsNeverReachTheSavedOrder()
     {
-        QStringList loaded{QStringLiteral("a"), QStringLiteral("b")};
+        const auto entry = [](const char *name) {
+            return OrderEntry{Json(name), {QString::fromUtf8(name) + QStringLiteral(".json")}};
+        };
+        SceneOrder loaded{entry("a"), entry("b")};
         SceneOrderEditorState state;
         state.loadFirst(loaded);
-        state.insertDroppedName(QStringLiteral("x"), 0);
-        state.replaceWithDroppedName(QStringLiteral("y"), 1);
+        state.insertDroppedEntry(entry("x"), 0);
+        state.replaceWithDroppedEntry(entry("y"), 1);
         QCOMPARE(*state.savedOrder(), loaded);
         state.saveSucceeded();
         state.onReorder(0, 3);
-        QCOMPARE(*state.savedOrder(),
-                 (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("b")}));
-        QCOMPARE(loaded, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(*state.savedOrder(), (SceneOrder{entry("x"), entry("y"), entry("b")}));
+        QCOMPARE(loaded, (SceneOrder{entry("a"), entry("b")}));
     }
 
     void history_data()
@@ -359,11 +460,11 @@ private slots:
     void historyForgetsTheOldestSteps()
     {
         SceneOrderEditorState state;
-        state.loadFirst({QStringLiteral("a"), QStringLiteral("b")});
+        state.loadFirst({{Json("a"), {QStringLiteral("a.json")}}, {Json("b"), {}}});
         SceneOrderEditorHistory history;
         for (int i = 0; i < SceneOrderEditorHistory::maxDepth + 20; ++i) {
             const SceneOrderEditorState before = state;
-            state.insertDroppedName(QString::number(i), state.rowCount());
+            state.insertDroppedEntry({Json(i), {}}, state.rowCount());
             history.record(before, state);
         }
         int undone = 0;

@@ -367,6 +367,36 @@ private slots:
         QCOMPARE(tree.read(QStringLiteral("animations/") + order[1]), kGreeting);
     }
 
+    // An order row's pencil names its own file: the second of two files of one name, or a file
+    // whose name does not end in ".json", is the one rewritten.
+    void aFileNamedByTheRowIsRewritten()
+    {
+        TestTree tree;
+        writeDevice(tree, {});
+        const QStringList order =
+            listingOrderOf(tree, QStringLiteral("animations"),
+                           {QStringLiteral("a.json"), QStringLiteral("b.bak")});
+        for (const QString &name : order)
+            tree.write(QStringLiteral("animations/") + name, kGreeting);
+        const QString second = order[1];
+        DeviceScenes device(tree.path());
+        const SceneRewrite rewrite =
+            rewriteSceneFile(second, {QStringLiteral("Evening"), QStringLiteral("Hi")}, device);
+        QCOMPARE(rewrite.path, tree.path(QStringLiteral("animations/") + second));
+        QVERIFY(rewrite.textStored);
+        QCOMPARE(tree.read(QStringLiteral("animations/") + second),
+                 sceneText("{\n  'name': 'Evening',\n  'frames': [\n    [\n      [\n        'text',"
+                           "\n        'Hi'\n      ]\n    ]\n  ]\n}"));
+        QCOMPARE(tree.read(QStringLiteral("animations/") + order[0]), kGreeting);
+
+        tree.write(QStringLiteral("animations/") + second, sceneText("{'name': 'Plain'}"));
+        DeviceScenes again(tree.path());
+        QVERIFY(!rewriteSceneFile(second, {QString(), QStringLiteral("Hi")}, again).textStored);
+        DeviceScenes missing(tree.path());
+        QVERIFY_THROWS_EXCEPTION(
+            Failure, rewriteSceneFile(QStringLiteral("gone.bak"), {QString(), QString()}, missing));
+    }
+
     void unreadableFilesBeforeTheMatchAreSearchedByIdentifier()
     {
         // "broken" cannot be parsed, so it is compared by identifier and passed over here.

@@ -232,7 +232,8 @@ Item {
         }
 
         function test_sceneDrops_data() {
-            // clock.json's packaged copy is named "Clock Face"; it enters the order under that name.
+            // clock.json's packaged copy is named "Clock Face", the device's copy "  Desk Clock ": the
+            // row shows the device's name, as the order list does once the drop is saved.
             return [
                 { tag: "slot above row 2", target: () => centreOf(findChild(rowItem(2), "slot_2"), 0.5, 0.5),
                   index: 2, replaces: false },
@@ -251,7 +252,7 @@ Item {
             mouseClick(findChild(rowItem(3), "badge"))
             compare(editor.pendingDeleteIndex, 3)
             const expected = loadedOrder.slice()
-            expected.splice(data.index, data.replaces ? 1 : 0, "Clock Face")
+            expected.splice(data.index, data.replaces ? 1 : 0, "  Desk Clock ")
 
             settle()
             dragScene("clock.json", data.target(), source => {
@@ -267,6 +268,56 @@ Item {
             verify(!page.dragPreview.visible)
             for (let i = 0; i < editor.rowCount; ++i)
                 verify(!findChild(rowItem(i), "slotLine").visible, "slot " + i + " stays lit")
+        }
+
+        // Escape mid-drag ends it as if it had never started: nothing moves or drops, nothing
+        // stays lifted or lit, and letting go afterwards does nothing either.
+        function test_escapeCancelsDrags() {
+            settle()
+            dragFromTo(centreOf(card(0)), landingPoint(0, 3), () => {
+                verify(view.orderBox.reordering)
+                keyClick(Qt.Key_Escape)
+                verify(!view.orderBox.reordering)
+            })
+            settle()
+            compare(editor.workingOrder, loadedOrder)
+            compare(editor.hasChanges, false)
+            compare(view.orderBox.reorderTarget, -1)
+
+            dragScene("clock.json", centreOf(findChild(rowItem(2), "slot_2")), () => {
+                compare(editor.dropTargetIndex, 2)
+                keyClick(Qt.Key_Escape)
+                verify(!page.dragPreview.visible)
+            })
+            tryCompare(editor, "busy", false)
+            compare(editor.workingOrder, loadedOrder)
+            compare(editor.hasChanges, false)
+            compare(editor.dropTargetIndex, -1)
+            for (let i = 0; i < editor.rowCount; ++i)
+                verify(!findChild(rowItem(i), "slotLine").visible, "slot " + i + " stays lit")
+            compare(availableCard("clock.json").opacity, 1)
+        }
+
+        // The chip with Save and Reset sits in the header row: its coming pushes no row down.
+        function test_noJumpWhenTheChipAppears() {
+            settle()
+            const top = () => list.mapToItem(root, 0, 0).y
+            const rowTops = () => {
+                const tops = []
+                for (let i = 0; i < editor.rowCount; ++i)
+                    tops.push(Math.round(rowItem(i).mapToItem(root, 0, 0).y))
+                return tops
+            }
+            const listTop = top()
+            const before = rowTops()
+            verify(!findChild(view, "changeActions").visible)
+            editor.onReorder(0, 2)
+            tryVerify(() => findChild(view, "changeActions").visible)
+            settle()
+            compare(top(), listTop)
+            // The moved rows glide into place; then every row is where it was.
+            tryVerify(() => JSON.stringify(rowTops()) === JSON.stringify(before), 5000,
+                      "the rows are back where they were: " + JSON.stringify(before))
         }
 
         function test_hoverLightsSlotThenRow() {
@@ -374,29 +425,81 @@ Item {
             tryCompare(view.editDialog, "opened", true)
         }
 
-        function test_editFromOrderRowRewritesAndRefreshes() {
+        function test_editFromOrderRowKeepsTheUnsavedOrder() {
             dragRowTo(1, 3)
             verify(editor.hasChanges)
+            const moved = ["Hello", "Campfire", "News Ticker", "Countdown", "  Desk Clock ",
+                           "Party Lights"]
+            compare(editor.workingOrder, moved)
             openOrderEdit()
             const dialog = view.editDialog
             compare(dialog.nameField.text, "Hello")
             compare(dialog.textArea.text, "Hi from the shop window!")
             verify(dialog.nameField.activeFocus)
+            dialog.nameField.text = "Evening"
             dialog.textArea.text = "Open late\ntonight"
             mouseClick(findChild(dialog.footer, "saveEditButton"))
             tryCompare(editor, "busy", false)
             const written = TestDevices.readJson(device + "/animations/hello.json")
-            compare(written.name, "Hello")
+            compare(written.name, "Evening")
             compare(written.frames[0][0][1], "Open late\ntonight")
-            // The refresh reloaded both lists and dropped the unsaved reorder.
-            compare(editor.workingOrder, loadedOrder)
-            compare(editor.hasChanges, false)
+            // The rows are relabelled and the renamed scene keeps its place; the unsaved reorder,
+            // its marks and its undo stay.
             tryCompare(findChild(rowItem(0), "label"), "text", "Open late\ntonight")
+            moved[0] = "Evening"
+            tryCompare(editor, "workingOrder", moved)
+            verify(editor.hasChanges)
+            compare(changedRows(), [1, 2])
+            verify(editor.canUndo)
             // The card shows each of its two lines on one line.
             tryVerify(() => {
                 const card = findChild(view.availableList, "available_hello.json")
                 return card !== null && findChild(card, "title").text === "Open late tonight"
             }, 5000, "the refreshed card shows the new text on one line")
+
+            // Save writes the reorder next to the edit: both changes are on the device.
+            tryCompare(dialog, "visible", false)
+            mouseClick(findChild(view, "saveButton"))
+            tryCompare(host, "text", "Scene order saved successfully!")
+            compare(showcardOrder(), ["hello", "fire", "ticker", "countdown", "clock", "party"])
+            compare(TestDevices.readJson(device + "/animations/hello.json").name, "Evening")
+            compare(editor.hasChanges, false)
+        }
+
+        // Two scenes of one name keep their own places: the save writes each row's entry, never
+        // the first file of that name twice.
+        function test_sameNameScenesReorderAndSave() {
+            const path = TestDevices.demoDevice()
+            const fire = TestDevices.readText(path + "/animations/fire.json")
+            verify(TestDevices.writeText(path + "/animations/fire_blue.json", fire))
+            verify(TestDevices.writeText(path + "/showcard.json", JSON.stringify(
+                { scenes: "animations", order: ["fire", "clock", "fire_blue"], brightness: 80 })))
+            openDevice(path)
+            compare(editor.workingOrder, ["Campfire", "  Desk Clock ", "Campfire"])
+            dragRowTo(0, 3)
+            compare(editor.workingOrder, ["  Desk Clock ", "Campfire", "Campfire"])
+            mouseClick(findChild(view, "saveButton"))
+            tryCompare(host, "text", "Scene order saved successfully!")
+            compare(showcardOrder(), ["clock", "fire_blue", "fire"])
+            editor.refreshSceneData()
+            tryCompare(editor, "busy", false)
+            compare(editor.workingOrder, ["  Desk Clock ", "Campfire", "Campfire"])
+        }
+
+        // The device names clock.json "  Desk Clock ", its packaged copy "Clock Face": the drop
+        // writes the file's identifier, and the row is still there after the save and a reload.
+        function test_dragDeskClockInAndSave() {
+            dragScene("clock.json", centreOf(findChild(rowItem(5), "endSlot")))
+            tryCompare(editor, "busy", false)
+            const expected = loadedOrder.concat(["  Desk Clock "])
+            compare(editor.workingOrder, expected)
+            mouseClick(findChild(view, "saveButton"))
+            tryCompare(host, "text", "Scene order saved successfully!")
+            compare(showcardOrder(), ["hello", "ticker", "fire", "countdown", "clock", "party",
+                                      "clock"])
+            editor.refreshSceneData()
+            tryCompare(editor, "busy", false)
+            compare(editor.workingOrder, expected)
         }
 
         function test_editFromAvailableStartsFromPackagedCopy() {

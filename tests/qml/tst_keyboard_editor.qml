@@ -187,7 +187,8 @@ AppSurface {
             keyClick(Qt.Key_Return)
             tryCompare(editor, "busy", false)
             const expected = loadedOrder.slice()
-            expected.splice(data.index, 0, "Clock Face")
+            // The row shows what the device's clock.json is named, not its packaged copy's name.
+            expected.splice(data.index, 0, "  Desk Clock ")
             compare(editor.workingOrder, expected)
             verify(editor.hasChanges)
         }

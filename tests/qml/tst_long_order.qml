@@ -257,7 +257,9 @@ AppSurface {
             compare(editor.dropTargetIndex, 1)
             mouseRelease(root, at.x, at.y)
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder[1], file.replace(/\.json$/, ""))
+            // The new row shows the name the device's file gives, as the order will after a save.
+            compare(file, "text19.json")
+            compare(editor.workingOrder[1], "Message 19")
 
             // Escape in the field shows every card again.
             mouseClick(filter)

@@ -72,7 +72,8 @@ Item {
             editor.dropIntoSlot("text1.json", 500)
             tryCompare(editor, "rowCount", loadedRows + 1, timeout)
             idle(editor)
-            compare(editor.workingOrder[500], "text1")
+            // The row shows the name the device's file gives.
+            compare(editor.workingOrder[500], "Message 1")
             verify(editor.hasChanges)
 
             probe.phase = "save"

@@ -49,8 +49,8 @@ Item {
             editor.toggleOrDeleteAt(1)
             editor.toggleOrDeleteAt(1)
             orders.push(editor.workingOrder)
-            compare(orders[4], ["News Ticker", "Clock Face", "Countdown", "  Desk Clock ",
-                                "Party Lights", "Clock Face"])
+            compare(orders[4], ["News Ticker", "  Desk Clock ", "Countdown", "  Desk Clock ",
+                                "Party Lights", "  Desk Clock "])
             verify(undoButton.enabled)
 
             for (let step = 3; step >= 0; --step) {

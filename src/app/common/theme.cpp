@@ -95,6 +95,7 @@ constexpr QRgb blue600 = 0xFF1E88E5;
 constexpr QRgb blue800 = 0xFF1565C0;
 constexpr QRgb blueGrey100 = 0xFFCFD8DC;
 constexpr QRgb blueGrey200 = 0xFFB0BEC5;
+constexpr QRgb grey100 = 0xFFF5F5F5;
 constexpr QRgb grey300 = 0xFFE0E0E0;
 constexpr QRgb grey400 = 0xFFBDBDBD;
 constexpr QRgb grey500 = 0xFF9E9E9E;
@@ -200,6 +201,9 @@ Theme::Theme(QObject *parent)
     m_editIcon = c(shade::blue600);
     m_animationIcon = c(shade::orange500);
     m_movieIcon = c(shade::purple600);
+    m_missingRowFill = c(shade::grey100);
+    m_missingRowBorder = c(shade::grey300);
+    m_missingRowText = c(shade::grey600);
 
     // A blue lighter than any palette shade.
     m_orderBoxFill = QColor::fromRgba(0xFFF3F9FF);

@@ -87,6 +87,10 @@ class Theme : public QObject
     // The kind of a scene without editable text: a scene file, or another file.
     GLIMMERCUBE_THEME_COLOR(animationIcon)
     GLIMMERCUBE_THEME_COLOR(movieIcon)
+    // A row whose show-card entry names no file on the device: greyed, saying "File missing".
+    GLIMMERCUBE_THEME_COLOR(missingRowFill)
+    GLIMMERCUBE_THEME_COLOR(missingRowBorder)
+    GLIMMERCUBE_THEME_COLOR(missingRowText)
 
     // The two boxes of the editor.
     GLIMMERCUBE_THEME_COLOR(orderBoxFill)
@@ -151,7 +155,8 @@ private:
     QColor m_cardFill, m_rowText, m_orderRowBorder, m_availableRowBorder, m_dragPreviewBorder,
         m_dragHandle, m_orderBadge, m_orderBadgeText, m_changedRowFill, m_changedRowBorder,
         m_changedRowBadge, m_changedRowText, m_armedBadge, m_onArmedBadge, m_dropTarget,
-        m_editMarkFill, m_editMarkActiveFill, m_editIcon, m_animationIcon, m_movieIcon;
+        m_editMarkFill, m_editMarkActiveFill, m_editIcon, m_animationIcon, m_movieIcon,
+        m_missingRowFill, m_missingRowBorder, m_missingRowText;
     QColor m_orderBoxFill, m_orderBoxBorder, m_availableBoxFill, m_availableBoxBorder;
     QColor m_unsavedBadge, m_unsavedBadgeBorder, m_onUnsavedBadge, m_saveButtonFill, m_historyIcon,
         m_disabledIcon;

@@ -17,8 +17,7 @@ AvailableRowsModel::Extras AvailableRowsModel::extrasFor(const QString &file) co
     Extras fallback;
     fallback.sceneName = withoutJsonExtension(file);
     fallback.text = fallback.sceneName;
-    fallback.dropName = withoutJsonExtension(file);
-    fallback.previewText = fallback.dropName;
+    fallback.previewText = fallback.text;
     return fallback;
 }
 
@@ -37,8 +36,6 @@ QVariant AvailableRowsModel::data(const QModelIndex &index, int role) const
         return extras.textAnimation;
     case TextRole:
         return extras.text;
-    case DropNameRole:
-        return extras.dropName;
     case PreviewTextRole:
         return extras.previewText;
     default:
@@ -49,8 +46,8 @@ QVariant AvailableRowsModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> AvailableRowsModel::roleNames() const
 {
     return {
-        {FileRole, "file"}, {SceneNameRole, "sceneName"}, {TextAnimationRole, "textAnimation"},
-        {TextRole, "text"}, {DropNameRole, "dropName"},   {PreviewTextRole, "previewText"},
+        {FileRole, "file"}, {SceneNameRole, "sceneName"},     {TextAnimationRole, "textAnimation"},
+        {TextRole, "text"}, {PreviewTextRole, "previewText"},
     };
 }
 

@@ -24,7 +24,6 @@ public:
         SceneNameRole,
         TextAnimationRole,
         TextRole,
-        DropNameRole,
         PreviewTextRole,
     };
 
@@ -33,7 +32,7 @@ public:
         QString sceneName;
         bool textAnimation = false;
         QString text;
-        QString dropName;
+        /// What the drag pill shows: the card's own first line.
         QString previewText;
 
         bool operator==(const Extras &) const = default;

@@ -2,18 +2,18 @@
 
 namespace glimmercube {
 
-quint64 DropQueue::add(int index, bool replace)
+quint64 DropQueue::add(int index, bool replace, Snap snap)
 {
     const quint64 id = m_nextId++;
-    m_pending.push_back(Pending{id, Drop{index, replace, QString()}, false});
+    m_pending.push_back(Pending{id, Drop{index, replace, snap, OrderEntry()}, false});
     return id;
 }
 
-std::vector<DropQueue::Drop> DropQueue::resolve(quint64 id, QString name)
+std::vector<DropQueue::Drop> DropQueue::resolve(quint64 id, OrderEntry entry)
 {
     for (Pending &pending : m_pending) {
         if (pending.id == id) {
-            pending.drop.name = std::move(name);
+            pending.drop.entry = std::move(entry);
             pending.resolved = true;
             break;
         }

@@ -1,12 +1,11 @@
 #include "app/editor/editor_jobs.h"
 
 #include "core/content/device_scenes.h"
-#include "core/content/scene_listing.h"
-#include "core/content/showcard_order.h"
 #include "core/scenes/my_scenes.h"
 #include "core/scenes/packaged_scenes.h"
 #include "core/scenes/row_extras.h"
 #include "core/scenes/scene_rewrite.h"
+#include "core/scenes/scene_search.h"
 #include "core/scenes/text_content.h"
 #include "core/support/failure.h"
 
@@ -17,22 +16,28 @@ namespace glimmercube::editorjobs {
 
 namespace {
 
-// The rows' extras in the form the models keep them: order rows by display name, cards by file.
-RowExtras modelExtras(const QStringList &displayNames, const std::vector<OrderRowExtras> &order,
-                      const std::vector<AvailableRowExtras> &available)
+QHash<QString, OrderRowsModel::Extras>
+modelOrderExtras(const QHash<QString, OrderFileExtras> &files)
 {
-    RowExtras extras;
-    for (qsizetype i = 0; i < displayNames.size() && i < qsizetype(order.size()); ++i)
-        extras.order.insert(displayNames.at(i), {order[i].editable, order[i].label});
+    QHash<QString, OrderRowsModel::Extras> extras;
+    extras.reserve(files.size());
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        extras.insert(it.key(), {it->displayName, it->editable, it->label});
+    return extras;
+}
+
+QHash<QString, AvailableRowsModel::Extras>
+modelAvailableExtras(const std::vector<AvailableRowExtras> &available)
+{
+    QHash<QString, AvailableRowsModel::Extras> extras;
     for (const AvailableRowExtras &row : available) {
         AvailableRowsModel::Extras card;
         card.sceneName = row.sceneName;
         card.textAnimation = row.textAnimation;
         card.text = row.text;
-        card.dropName = row.dropName;
-        // The pill shows the dropped entry as an order row would label it.
-        card.previewText = row.dropLabel;
-        extras.available.insert(row.file, card);
+        // The pill shows the card being dragged as the card shows it.
+        card.previewText = row.text;
+        extras.insert(row.file, card);
     }
     return extras;
 }
@@ -44,51 +49,71 @@ Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
     DeviceScenes device(devicePath);
     DeviceRows rows = loadDeviceRows(device, packaged);
     Listings listings;
-    listings.extras =
-        modelExtras(rows.ordered.value_or(QStringList()), rows.orderRows, rows.availableRows);
+    listings.extras.order = modelOrderExtras(rows.orderFiles);
+    listings.extras.available = modelAvailableExtras(rows.availableRows);
     listings.available = std::move(rows.available);
     listings.availableError = std::move(rows.availableError);
-    listings.ordered = std::move(rows.ordered);
+    if (rows.ordered) {
+        listings.ordered = std::move(rows.ordered->order);
+        listings.showcard = std::move(rows.ordered->showcard);
+    }
     listings.orderedError = std::move(rows.orderedError);
+    try {
+        const ShowcardLookup &found = device.lookup();
+        if (found.outcome == ShowcardOutcome::Found) {
+            listings.scenesDirectory = found.scenesDirectory;
+            listings.files = device.files();
+        }
+    } catch (const Failure &) {
+        // Neither a scenes directory to watch nor files to name.
+    }
     return listings;
 }
 
-RowExtras scanExtras(const QString &devicePath, const QStringList &displayNames,
-                     const QStringList &files, const PackagedScenes &packaged)
+QHash<QString, OrderRowsModel::Extras>
+scanOrderExtras(const QString &devicePath, const QStringList &files, const PackagedScenes &packaged)
 {
     DeviceScenes device(devicePath);
-    return modelExtras(displayNames, orderRowExtras(displayNames, device, packaged),
-                       availableRowExtras(files, device, packaged));
+    return modelOrderExtras(orderFileExtras(files, device, packaged));
 }
 
-QString dropName(const QString &fileName, const PackagedScenes &packaged)
+OrderEntry dropEntry(const QString &devicePath, const QString &fileName)
 {
+    DeviceScenes device(devicePath);
+    QStringList files;
     try {
-        return getSceneNameFromBundledAsset(fileName, packaged);
-    } catch (const std::exception &) {
-        return fileName;
+        if (device.lookup().outcome == ShowcardOutcome::Found)
+            files = device.files();
+    } catch (const Failure &) {
+        // The entry then names no file: the row says so, and the save writes it all the same.
     }
+    return droppedEntry(fileName, files);
 }
 
-std::optional<QString> saveOrder(const QString &devicePath, const QStringList &order)
+SaveAnswer saveOrder(const QString &devicePath, const SceneOrder &order,
+                     const std::optional<QByteArray> &loaded)
 {
+    SaveAnswer answer;
     try {
-        updateShowcardOrder(devicePath, order);
-        return std::nullopt;
+        DeviceScenes device(devicePath);
+        const OrderSave save = saveSceneOrder(device, order, loaded);
+        answer.changedOnDevice = save.changedOnDevice;
+        answer.written = save.written;
     } catch (...) {
-        return describeFailure(std::current_exception());
+        answer.failure = describeFailure(std::current_exception());
     }
+    return answer;
 }
 
-EditStart editStart(const QString &devicePath, const QString &scene, bool fromOrder,
-                    const PackagedScenes &packaged)
+EditStart editStart(const QString &devicePath, const QString &scene, const QString &file,
+                    bool fromOrder, const PackagedScenes &packaged)
 {
     EditStart start;
     try {
         start.name = getSceneNameFromBundledAsset(scene, packaged);
         if (fromOrder) {
             DeviceScenes device(devicePath);
-            start.text = getTextContentFromDisplayNameDevice(scene, device);
+            start.text = SceneSearch::fileLabelOf(scene, file, device);
         } else {
             start.text = getTextContentFromFileName(scene, packaged);
         }
@@ -101,8 +126,8 @@ EditStart editStart(const QString &devicePath, const QString &scene, bool fromOr
     return start;
 }
 
-EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &name,
-                     const QString &text, bool fromOrder)
+EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &file,
+                     const QString &name, const QString &text, bool fromOrder)
 {
     EditAnswer answer;
     if (fromOrder && isMyScene(scene)) {
@@ -123,7 +148,7 @@ EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QStr
         }
         return answer;
     }
-    const bool written = updateTextAnimationFile(scene, EditResult{name, text}, devicePath);
+    const bool written = updateSceneFile(file, EditResult{name, text}, devicePath);
     answer.outcome = written ? EditOutcome::Written : EditOutcome::NotWritten;
     return answer;
 }

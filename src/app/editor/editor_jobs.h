@@ -2,7 +2,9 @@
 
 #include "app/editor/available_rows_model.h"
 #include "app/editor/order_rows_model.h"
+#include "core/content/scene_order.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@ namespace editorjobs {
 
 struct RowExtras
 {
+    /// By scene file: an order row shows what its own file answers.
     QHash<QString, OrderRowsModel::Extras> order;
     QHash<QString, AvailableRowsModel::Extras> available;
 };
@@ -28,10 +31,27 @@ struct Listings
 {
     std::optional<QStringList> available;
     QString availableError;
-    std::optional<QStringList> ordered;
+    std::optional<SceneOrder> ordered;
     QString orderedError;
-    /// The extras of the loaded order's rows and of the available cards, from the same scan.
+    /// The show card's bytes as read, when it could be.
+    std::optional<QByteArray> showcard;
+    /// The scenes directory's files in listing order (empty without one).
+    QStringList files;
+    /// What to watch for changes: the drive root, the show card and, when there is one, the
+    /// scenes directory.
+    QString scenesDirectory;
+    /// The extras of every file's order rows and of the available cards, from the same scan.
     RowExtras extras;
+};
+
+struct SaveAnswer
+{
+    /// The failure's description; nothing on success.
+    std::optional<QString> failure;
+    /// The show card changed on the device since it was loaded: nothing was written.
+    bool changedOnDevice = false;
+    /// The show card's bytes as written.
+    QByteArray written;
 };
 
 struct EditStart
@@ -48,29 +68,33 @@ struct EditAnswer
     QString failure;
 };
 
-/// Both listings of the device and the extras of their rows from one scan; a listing that
+/// The order, the available files and the extras of their rows from one scan; a listing that
 /// throws carries its failure text.
 Listings loadListings(const QString &devicePath, const PackagedScenes &packaged);
 
-/// Every order row's and available card's extras from one scan of the device.
-RowExtras scanExtras(const QString &devicePath, const QStringList &displayNames,
-                     const QStringList &files, const PackagedScenes &packaged);
+/// The extras of the order rows of `files` from one scan of the device.
+QHash<QString, OrderRowsModel::Extras> scanOrderExtras(const QString &devicePath,
+                                                       const QStringList &files,
+                                                       const PackagedScenes &packaged);
 
-/// The name a dropped scene enters the order under; the file name itself when the lookup fails.
-QString dropName(const QString &fileName, const PackagedScenes &packaged);
+/// The entry a scene file dropped into the order adds, naming the files of the device's listing
+/// as it is now. Reads the show card alone: the rows' extras are the scans'.
+OrderEntry dropEntry(const QString &devicePath, const QString &fileName);
 
-/// Writes `order` into the show card; the failure's description, or nothing on success.
-std::optional<QString> saveOrder(const QString &devicePath, const QStringList &order);
+/// Writes `order` into the show card unless the show card's bytes differ from `loaded` (when
+/// given); the failure's description, or what was written.
+SaveAnswer saveOrder(const QString &devicePath, const SceneOrder &order,
+                     const std::optional<QByteArray> &loaded);
 
-/// What the edit dialog starts from for an order row (`fromOrder`: text as the device shows it)
-/// or an available file (the packaged copy's text).
-EditStart editStart(const QString &devicePath, const QString &scene, bool fromOrder,
-                    const PackagedScenes &packaged);
+/// What the edit dialog starts from: for an order row (`fromOrder`) the text its file shows on
+/// the device, for an available file the packaged copy's text.
+EditStart editStart(const QString &devicePath, const QString &scene, const QString &file,
+                    bool fromOrder, const PackagedScenes &packaged);
 
-/// Writes a confirmed edit. Order rows that are one of the user's own scenes go to that service
-/// instead of the device.
-EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &name,
-                     const QString &text, bool fromOrder);
+/// Writes a confirmed edit into the scene file `file`. Order rows that are one of the user's own
+/// scenes (by the row's display name `scene`) go to that service instead of the device.
+EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &file,
+                     const QString &name, const QString &text, bool fromOrder);
 
 } // namespace editorjobs
 } // namespace glimmercube

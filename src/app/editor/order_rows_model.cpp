@@ -1,32 +1,72 @@
 #include "app/editor/order_rows_model.h"
 
+#include "core/content/scene_names.h"
+
 #include <QSet>
+
+#include <vector>
 
 namespace glimmercube {
 
 namespace {
 
-// Whether `after` is `before` with one row of the window [first, end) moved from one end of
-// the window to the other; `down` says which way. Rows outside the window are equal already.
-bool isSingleMove(const QStringList &before, const QStringList &after, qsizetype first,
-                  qsizetype end, bool down)
+using Rows = QList<OrderRowsModel::Row>;
+
+// Whether `after` is `before` with a block of `count` rows of the window [first, end) moved from
+// one end of the window to the other; `down` says which way. Rows outside the window are equal.
+bool isBlockMove(const Rows &before, const Rows &after, qsizetype first, qsizetype end,
+                 qsizetype count, bool down)
 {
-    if (end - first < 2)
+    if (count < 1 || end - first <= count)
         return false;
     for (qsizetype row = first; row < end; ++row) {
-        const qsizetype source =
-            down ? (row == end - 1 ? first : row + 1) : (row == first ? end - 1 : row - 1);
+        qsizetype source;
+        if (down)
+            source = row < end - count ? row + count : first + (row - (end - count));
+        else
+            source = row < first + count ? end - count + (row - first) : row - count;
         if (after.at(row) != before.at(source))
             return false;
     }
     return true;
 }
 
+// The size of the block that moved, or 0. An entry's rows move together, so blocks are short;
+// longer ones are not looked for.
+qsizetype movedBlock(const Rows &before, const Rows &after, qsizetype first, qsizetype end,
+                     bool down)
+{
+    constexpr qsizetype longestBlock = 64;
+    for (qsizetype count = 1; count <= longestBlock && count < end - first; ++count) {
+        if (isBlockMove(before, after, first, end, count, down))
+            return count;
+    }
+    return 0;
+}
+
 } // namespace
 
 int OrderRowsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_names.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+OrderRowsModel::Extras OrderRowsModel::extrasAt(int row) const
+{
+    const Row &shown = m_rows.at(row);
+    if (shown.file.isEmpty())
+        return {shown.entryText, false, shown.entryText};
+    const auto found = m_extras.constFind(shown.file);
+    if (found != m_extras.cend())
+        return *found;
+    // Until a scan answers, a row stands under its file's identifier, as an unreadable file does.
+    const QString identifier = sceneIdentifier(shown.file);
+    return {identifier, false, identifier};
+}
+
+QString OrderRowsModel::nameAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? extrasAt(row).displayName : QString();
 }
 
 QVariant OrderRowsModel::data(const QModelIndex &index, int role) const
@@ -34,28 +74,31 @@ QVariant OrderRowsModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int row = index.row();
-    const QString &name = m_names.at(row);
-    const auto extras = m_extras.constFind(name);
-    const bool hasExtras = extras != m_extras.cend();
+    const Row &shown = m_rows.at(row);
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
-        return name;
+        return extrasAt(row).displayName;
     case LabelRole:
         // A text element whose text is empty shows nothing: the empty text is its answer.
-        return hasExtras ? extras->label : name;
+        return extrasAt(row).label;
     case EditableRole:
-        return hasExtras && extras->editable;
+        return extrasAt(row).editable;
     case ChangedRole:
         return isChanged(row);
     case ArmedRole:
-        return m_armed == row;
+        return isArmed(row);
     case KindIconRole:
-        return name.endsWith(QLatin1String(".json")) ? QStringLiteral("animation")
-                                                     : QStringLiteral("movie");
+        return extrasAt(row).displayName.endsWith(QLatin1String(".json"))
+            ? QStringLiteral("animation")
+            : QStringLiteral("movie");
     case KeyRole:
         // Equal names at different positions stay distinct items.
-        return QStringLiteral("wrap_%1_%2").arg(name).arg(row);
+        return QStringLiteral("wrap_%1_%2").arg(extrasAt(row).displayName).arg(row);
+    case MissingRole:
+        return shown.file.isEmpty();
+    case FileRole:
+        return shown.file;
     default:
         return {};
     }
@@ -64,9 +107,9 @@ QVariant OrderRowsModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> OrderRowsModel::roleNames() const
 {
     return {
-        {NameRole, "name"},       {LabelRole, "label"}, {EditableRole, "editable"},
-        {ChangedRole, "changed"}, {ArmedRole, "armed"}, {KindIconRole, "kindIcon"},
-        {KeyRole, "key"},
+        {NameRole, "name"},       {LabelRole, "label"},     {EditableRole, "editable"},
+        {ChangedRole, "changed"}, {ArmedRole, "armed"},     {KindIconRole, "kindIcon"},
+        {KeyRole, "key"},         {MissingRole, "missing"}, {FileRole, "file"},
     };
 }
 
@@ -76,21 +119,25 @@ void OrderRowsModel::emitRowChanged(int row)
     emit dataChanged(at, at);
 }
 
-void OrderRowsModel::sync(const QStringList &order, const std::set<int> &changed,
-                          std::optional<int> armed)
+void OrderRowsModel::sync(const QList<Row> &rows, const std::set<int> &changed, int armedFirst,
+                          int armedCount)
 {
-    const qsizetype oldCount = m_names.size();
-    const qsizetype newCount = order.size();
+    const qsizetype oldCount = m_rows.size();
+    const qsizetype newCount = rows.size();
     const std::set<int> oldChanged = std::exchange(m_changed, changed);
-    const std::optional<int> oldArmed = std::exchange(m_armed, armed);
+    const int oldArmedFirst = std::exchange(m_armedFirst, armedFirst);
+    const int oldArmedCount = std::exchange(m_armedCount, armedCount);
+    const auto wasArmed = [&](qsizetype row) {
+        return row >= oldArmedFirst && row < oldArmedFirst + oldArmedCount;
+    };
 
     // Matching prefix and suffix leave the window in which the two orders differ.
     qsizetype prefix = 0;
-    while (prefix < oldCount && prefix < newCount && m_names.at(prefix) == order.at(prefix))
+    while (prefix < oldCount && prefix < newCount && m_rows.at(prefix) == rows.at(prefix))
         ++prefix;
     qsizetype suffix = 0;
     while (suffix < oldCount - prefix && suffix < newCount - prefix
-           && m_names.at(oldCount - 1 - suffix) == order.at(newCount - 1 - suffix))
+           && m_rows.at(oldCount - 1 - suffix) == rows.at(newCount - 1 - suffix))
         ++suffix;
     const qsizetype end = oldCount - suffix;
 
@@ -99,64 +146,68 @@ void OrderRowsModel::sync(const QStringList &order, const std::set<int> &changed
     for (qsizetype row = 0; row < newCount; ++row)
         source[size_t(row)] = row;
 
-    if (newCount == oldCount + 1 && prefix + suffix == oldCount) {
-        beginInsertRows({}, int(prefix), int(prefix));
-        m_names = order;
+    qsizetype block = 0;
+    if (newCount > oldCount && prefix + suffix == oldCount) {
+        block = newCount - oldCount;
+        beginInsertRows({}, int(prefix), int(prefix + block - 1));
+        m_rows = rows;
         endInsertRows();
         for (qsizetype row = prefix; row < newCount; ++row)
-            source[size_t(row)] = row == prefix ? -1 : row - 1;
-    } else if (newCount + 1 == oldCount && prefix + suffix == newCount) {
-        beginRemoveRows({}, int(prefix), int(prefix));
-        m_names = order;
+            source[size_t(row)] = row < prefix + block ? -1 : row - block;
+    } else if (newCount < oldCount && prefix + suffix == newCount) {
+        block = oldCount - newCount;
+        beginRemoveRows({}, int(prefix), int(prefix + block - 1));
+        m_rows = rows;
         endRemoveRows();
         for (qsizetype row = prefix; row < newCount; ++row)
-            source[size_t(row)] = row + 1;
-    } else if (newCount == oldCount && isSingleMove(m_names, order, prefix, end, true)) {
-        beginMoveRows({}, int(prefix), int(prefix), {}, int(end));
-        m_names = order;
+            source[size_t(row)] = row + block;
+    } else if (newCount == oldCount && (block = movedBlock(m_rows, rows, prefix, end, true))) {
+        beginMoveRows({}, int(prefix), int(prefix + block - 1), {}, int(end));
+        m_rows = rows;
         endMoveRows();
         for (qsizetype row = prefix; row < end; ++row)
-            source[size_t(row)] = row == end - 1 ? prefix : row + 1;
-    } else if (newCount == oldCount && isSingleMove(m_names, order, prefix, end, false)) {
-        beginMoveRows({}, int(end - 1), int(end - 1), {}, int(prefix));
-        m_names = order;
+            source[size_t(row)] = row < end - block ? row + block : prefix + (row - (end - block));
+    } else if (newCount == oldCount && (block = movedBlock(m_rows, rows, prefix, end, false))) {
+        beginMoveRows({}, int(end - block), int(end - 1), {}, int(prefix));
+        m_rows = rows;
         endMoveRows();
         for (qsizetype row = prefix; row < end; ++row)
-            source[size_t(row)] = row == prefix ? end - 1 : row - 1;
+            source[size_t(row)] = row < prefix + block ? end - block + (row - prefix) : row - block;
     } else if (newCount != oldCount) {
         beginResetModel();
-        m_names = order;
+        m_rows = rows;
         endResetModel();
         return;
     } else {
-        m_names = order;
+        m_rows = rows;
     }
 
-    // Rows drawn with another name, other marks or at another position (their key and badge
+    // Rows drawn as another file, with other marks or at another position (their key and badge
     // number) are updated one by one; rows new to the view are drawn fresh anyway.
     for (qsizetype row = 0; row < newCount; ++row) {
         const qsizetype from = source[size_t(row)];
         if (from < 0)
             continue;
         const bool moved = from != row;
-        const bool renamed = !moved && row >= prefix && row < end;
+        const bool replaced = !moved && block == 0 && row >= prefix && row < end;
         const bool changedDiffers = (oldChanged.count(int(from)) > 0) != isChanged(int(row));
-        const bool armedDiffers = (oldArmed == from) != (m_armed == row);
-        if (moved || renamed || changedDiffers || armedDiffers)
+        const bool armedDiffers = wasArmed(from) != isArmed(int(row));
+        if (moved || replaced || changedDiffers || armedDiffers)
             emitRowChanged(int(row));
     }
 }
 
 void OrderRowsModel::updateRowsWithNewExtras(const QHash<QString, Extras> &old)
 {
-    for (int row = 0; row < int(m_names.size()); ++row) {
-        const QString &name = m_names.at(row);
-        const auto before = old.constFind(name);
-        const auto after = m_extras.constFind(name);
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const QString &file = m_rows.at(row).file;
+        if (file.isEmpty())
+            continue;
+        const auto before = old.constFind(file);
+        const auto after = m_extras.constFind(file);
         const bool had = before != old.cend();
         const bool has = after != m_extras.cend();
-        if (had != has
-            || (has && (before->editable != after->editable || before->label != after->label)))
+        if (had != has || (has && *before != *after))
             emitRowChanged(row);
     }
 }
@@ -175,14 +226,14 @@ void OrderRowsModel::mergeExtras(const QHash<QString, Extras> &extras)
     updateRowsWithNewExtras(old);
 }
 
-QStringList OrderRowsModel::namesWithoutExtras() const
+QStringList OrderRowsModel::filesWithoutExtras() const
 {
     QStringList missing;
     QSet<QString> seen;
-    for (const QString &name : m_names) {
-        if (!m_extras.contains(name) && !seen.contains(name)) {
-            seen.insert(name);
-            missing.append(name);
+    for (const Row &row : m_rows) {
+        if (!row.file.isEmpty() && !m_extras.contains(row.file) && !seen.contains(row.file)) {
+            seen.insert(row.file);
+            missing.append(row.file);
         }
     }
     return missing;

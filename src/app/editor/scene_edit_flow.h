@@ -10,6 +10,7 @@
 
 namespace glimmercube {
 
+class EditorWrites;
 class JobRunner;
 class PackagedScenes;
 
@@ -21,17 +22,20 @@ class SceneEditFlow : public QObject
     Q_OBJECT
 
 public:
-    /// Whether the row an edit started from still shows `scene` (`orderRow`: the order row, or
-    /// none for an available card).
-    using StillShown = std::function<bool(const QString &scene, std::optional<int> orderRow)>;
+    /// Whether the row an edit started from still shows the scene file `file` (`orderRow`: the
+    /// order row, or none for an available card).
+    using StillShown = std::function<bool(const QString &file, std::optional<int> orderRow)>;
 
-    SceneEditFlow(JobRunner &jobs, std::shared_ptr<const PackagedScenes> packaged,
-                  StillShown stillShown, QObject *parent = nullptr);
+    /// Reads through `jobs`; the confirmed edit is written through `writes`.
+    SceneEditFlow(EditorWrites &writes, JobRunner &jobs,
+                  std::shared_ptr<const PackagedScenes> packaged, StillShown stillShown,
+                  QObject *parent = nullptr);
 
     void setDevicePath(const QString &devicePath) { m_devicePath = devicePath; }
 
-    /// Looks up the starting name and text of `scene`, then asks for the dialog.
-    void open(const QString &scene, std::optional<int> orderRow);
+    /// Looks up the starting name and text of the scene file `file`, shown as `scene` (an order
+    /// row's display name, or an available card's file name), then asks for the dialog.
+    void open(const QString &scene, const QString &file, std::optional<int> orderRow);
     /// The dialog of request `requestId` closed with Save.
     void confirm(int requestId, const QString &name, const QString &text);
     /// The dialog of request `requestId` closed without a result.
@@ -48,11 +52,13 @@ private:
     struct PendingEdit
     {
         QString scene;
+        QString file;
         QString name;
         QString text;
         bool fromOrder = false;
     };
 
+    EditorWrites &m_writes;
     JobRunner &m_jobs;
     std::shared_ptr<const PackagedScenes> m_packaged;
     StillShown m_stillShown;

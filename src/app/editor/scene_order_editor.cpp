@@ -20,18 +20,21 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     , m_packaged(std::move(packaged))
     , m_orderModel(this)
     , m_availableModel(this)
-    , m_edits(m_jobs, m_packaged,
-              [this](const QString &scene, std::optional<int> row) { return isShown(scene, row); })
+    , m_writes(m_jobs)
+    , m_edits(m_writes, m_jobs, m_packaged,
+              [this](const QString &file, std::optional<int> row) { return isShown(file, row); })
 {
     connect(&m_jobs, &JobRunner::busyChanged, this, &SceneOrderEditor::busyChanged);
     connect(&m_edits, &SceneEditFlow::dialogRequested, this,
             &SceneOrderEditor::editDialogRequested);
     connect(&m_edits, &SceneEditFlow::written, this, [this] {
+        deviceWritten();
         emit sceneEdited();
-        refreshSceneData();
+        rescanDevice();
     });
     connect(&m_edits, &SceneEditFlow::failed, this,
             [this](const QString &text) { emit notificationRequested(text, Failure, 0); });
+    connect(&m_watcher, &DeviceFilesWatcher::changed, this, &SceneOrderEditor::rescanDevice);
 }
 
 SceneOrderEditor::~SceneOrderEditor() = default;
@@ -42,6 +45,7 @@ void SceneOrderEditor::setDevicePath(const QString &devicePath)
         return;
     m_devicePath = devicePath;
     m_edits.setDevicePath(devicePath);
+    m_watcher.clear();
     emit devicePathChanged();
     load(false);
 }
@@ -55,6 +59,16 @@ int SceneOrderEditor::pendingDeleteIndex() const
 int SceneOrderEditor::dropTargetIndex() const
 {
     return m_state.dropTargetIndex().value_or(-1);
+}
+
+QStringList SceneOrderEditor::workingOrder() const
+{
+    QStringList names;
+    const int count = m_orderModel.rowCount();
+    names.reserve(count);
+    for (int row = 0; row < count; ++row)
+        names.append(m_orderModel.nameAt(row));
+    return names;
 }
 
 void SceneOrderEditor::load(bool refresh)
@@ -73,24 +87,85 @@ void SceneOrderEditor::load(bool refresh)
             return editorjobs::loadListings(path, *packaged);
         },
         [this, generation, refresh](editorjobs::Listings listings) {
-            applyListings(std::move(listings), generation, refresh);
+            if (generation == m_loadGeneration)
+                applyListings(std::move(listings), refresh ? LoadKind::Refresh : LoadKind::First);
         });
 }
 
-void SceneOrderEditor::applyListings(editorjobs::Listings listings, quint64 generation,
-                                     bool refresh)
+// One read at a time: changes that come while one runs are read once more after it.
+void SceneOrderEditor::rescanDevice()
 {
-    if (generation != m_loadGeneration)
+    if (m_devicePath.isEmpty())
         return;
-    if (listings.ordered) {
-        if (refresh) {
-            m_state.refreshed(*listings.ordered);
+    if (m_rescanning) {
+        m_rescanAgain = true;
+        return;
+    }
+    m_rescanning = true;
+    const quint64 generation = m_loadGeneration;
+    const quint64 epoch = m_deviceEpoch;
+    m_jobs.run(
+        this,
+        [path = m_devicePath, packaged = m_packaged] {
+            return editorjobs::loadListings(path, *packaged);
+        },
+        [this, generation, epoch](editorjobs::Listings listings) {
+            m_rescanning = false;
+            // A load begun since reads the device anew; a write of this editor since may have
+            // changed what this read found, so it is read again.
+            if (generation == m_loadGeneration) {
+                if (epoch == m_deviceEpoch) {
+                    applyListings(std::move(listings), LoadKind::Rescan);
+                    emit rescanned();
+                } else {
+                    m_rescanAgain = true;
+                }
+            }
+            if (std::exchange(m_rescanAgain, false))
+                rescanDevice();
+        });
+}
+
+void SceneOrderEditor::applyOrder(const editorjobs::Listings &listings, LoadKind kind)
+{
+    const SceneOrder &order = *listings.ordered;
+    bool replaced = false;
+    switch (kind) {
+    case LoadKind::First:
+        replaced = !m_state.workingOrder();
+        m_state.loadFirst(order);
+        break;
+    case LoadKind::Refresh:
+        replaced = true;
+        m_state.refreshed(order);
+        break;
+    case LoadKind::Rescan:
+        // Rows follow the files; the entries and their order are the user's until saved. A show
+        // card changed on the device is taken up only when no unsaved edit would be lost; a save
+        // then asks before overwriting it.
+        m_state.relink(m_files);
+        m_history.relink(m_files);
+        if (listings.showcard != m_loadedShowcard && !m_state.hasChanges()) {
+            m_state.refreshed(order);
+            replaced = true;
+        }
+        break;
+    }
+    if (replaced) {
+        if (kind != LoadKind::First)
             m_history.clear();
-        } else
-            m_state.loadFirst(*listings.ordered);
+        m_loadedShowcard = listings.showcard;
+        m_loadedOrderEmpty = order.isEmpty();
+    }
+}
+
+void SceneOrderEditor::applyListings(editorjobs::Listings listings, LoadKind kind)
+{
+    m_files = listings.files;
+    if (listings.ordered) {
+        applyOrder(listings, kind);
         m_orderStatus = Done;
         m_orderError.clear();
-        m_loadedOrderEmpty = listings.ordered->isEmpty();
     } else {
         m_orderStatus = Failed;
         m_orderError = listings.orderedError;
@@ -105,53 +180,58 @@ void SceneOrderEditor::applyListings(editorjobs::Listings listings, quint64 gene
         m_availableError = listings.availableError;
     }
     emit loadStatusChanged();
-    // The load read every row's extras anew; rows edited in while it ran may still
-    // lack theirs, which publish() then looks up.
+    // The load read every file's extras anew; rows edited in while it ran may still lack theirs,
+    // which publish() then looks up.
     m_availableModel.setExtras(std::move(listings.extras.available));
     m_orderModel.setExtras(std::move(listings.extras.order));
-    m_scanningNames.clear();
+    m_scanningFiles.clear();
+    m_watcher.watch(m_devicePath, listings.scenesDirectory, listings.files);
     publish();
 }
 
 void SceneOrderEditor::publish()
 {
-    m_orderModel.sync(m_state.workingOrder().value_or(QStringList()), m_state.changedIndices(),
-                      m_state.pendingDeleteIndex());
+    const SceneOrder working = m_state.workingOrder().value_or(SceneOrder());
+    QList<OrderRowsModel::Row> rows;
+    rows.reserve(m_state.rows().size());
+    for (const OrderRowRef &row : m_state.rows())
+        rows.append({row.file, working.at(row.entry).text()});
+    int armedFirst = -1;
+    int armedCount = 0;
+    if (const int armed = pendingDeleteIndex(); armed >= 0)
+        std::tie(armedFirst, armedCount) = m_state.entryRows(armed);
+    m_orderModel.sync(rows, m_state.changedIndices(), armedFirst, armedCount);
     emit stateChanged();
     lookUpMissingExtras();
 }
 
-// Extras are kept by display name, so a move, a deletion, an undo or a reset needs no device
-// read: only a name new to the rows (a drop) is looked up, and only once while it is pending.
+// Extras are kept by file, so a move, a deletion, an undo or a reset needs no device read: only
+// a file new to the rows is looked up, and only once while it is pending.
 void SceneOrderEditor::lookUpMissingExtras()
 {
-    QStringList names;
-    for (const QString &name : m_orderModel.namesWithoutExtras()) {
-        if (!m_scanningNames.contains(name))
-            names.append(name);
+    QStringList files;
+    for (const QString &file : m_orderModel.filesWithoutExtras()) {
+        if (!m_scanningFiles.contains(file))
+            files.append(file);
     }
-    if (names.isEmpty() || m_devicePath.isEmpty())
+    if (files.isEmpty() || m_devicePath.isEmpty())
         return;
-    for (const QString &name : names)
-        m_scanningNames.insert(name);
+    for (const QString &file : files)
+        m_scanningFiles.insert(file);
     const quint64 generation = m_loadGeneration;
     m_jobs.run(
         this,
-        [path = m_devicePath, names, packaged = m_packaged] {
-            return editorjobs::scanExtras(path, names, {}, *packaged).order;
+        [path = m_devicePath, files, packaged = m_packaged] {
+            return editorjobs::scanOrderExtras(path, files, *packaged);
         },
-        [this, generation, names](QHash<QString, OrderRowsModel::Extras> extras) {
-            // A load started since then reads every row again; its answer is the newer one.
+        [this, generation, files](QHash<QString, OrderRowsModel::Extras> extras) {
+            // A load started since then reads every file again; its answer is the newer one.
             if (generation != m_loadGeneration)
                 return;
-            // A name the scan could not answer (the device went away) keeps its fallback, the
-            // name itself, instead of being looked up again at every edit.
-            for (const QString &name : names) {
-                m_scanningNames.remove(name);
-                if (!extras.contains(name))
-                    extras.insert(name, OrderRowsModel::Extras{false, name});
-            }
+            for (const QString &file : files)
+                m_scanningFiles.remove(file);
             m_orderModel.mergeExtras(extras);
+            emit stateChanged();
         });
 }
 
@@ -169,6 +249,19 @@ void SceneOrderEditor::onReorder(int oldIndex, int newIndex)
         publish();
 }
 
+int SceneOrderEditor::moveRow(int row, int step)
+{
+    std::optional<int> moved;
+    recordEdit([&] {
+        moved = m_state.moveEntryOfRow(row, step);
+        return moved.has_value();
+    });
+    if (!moved)
+        return -1;
+    publish();
+    return *moved;
+}
+
 void SceneOrderEditor::dropIntoSlot(const QString &fileName, int slot)
 {
     if (m_state.dropIntoSlot())
@@ -181,38 +274,52 @@ void SceneOrderEditor::dropAtEnd(const QString &fileName)
     resolveDrop(fileName, m_state.rowCount(), false);
 }
 
+void SceneOrderEditor::dropAfterRow(const QString &fileName, int row)
+{
+    resolveDrop(fileName, row + 1, false, DropQueue::Snap::Down);
+}
+
 void SceneOrderEditor::dropOntoRow(const QString &fileName, int row, double pointerY,
                                    double rowHeight)
 {
     const std::optional<double> pointer =
         rowHeight < 0 ? std::nullopt : std::optional<double>(pointerY);
     const RowDropAction action = rowDropAction(pointer, rowHeight);
-    resolveDrop(fileName, rowDropIndex(action, row), action == RowDropAction::Replace);
+    resolveDrop(fileName, rowDropIndex(action, row), action == RowDropAction::Replace,
+                action == RowDropAction::InsertAfter ? DropQueue::Snap::Down : DropQueue::Snap::Up);
 }
 
-// A drop's name is resolved on a worker, not at once: the answer comes from scene files, and file
-// work stays off the UI thread however cheap it looks today. The row appears when the answer is
-// back; DropQueue hands answers out in the order the drops were made, so quick successive drops
-// land where each was aimed even when a later answer arrives first.
-void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool replace)
+// A drop's entry is resolved on a worker, not at once: the files it names come from the scenes
+// directory as it is now, and file work stays off the UI thread. The rows appear when the answer
+// is back; DropQueue hands answers out in the order the drops were made, so quick successive
+// drops land where each was aimed even when a later answer arrives first.
+void SceneOrderEditor::resolveDrop(const QString &fileName, int index, bool replace,
+                                   DropQueue::Snap snap)
 {
-    const quint64 id = m_drops.add(index, replace);
-    m_jobs.run(
-        this,
-        [fileName, packaged = m_packaged] { return editorjobs::dropName(fileName, *packaged); },
-        [this, id](QString name) {
-            const std::vector<DropQueue::Drop> ready = m_drops.resolve(id, std::move(name));
+    const quint64 id = m_drops.add(index, replace, snap);
+    m_writes.run(
+        this, [path = m_devicePath, fileName] { return editorjobs::dropEntry(path, fileName); },
+        [this, id](OrderEntry entry) {
+            const std::vector<DropQueue::Drop> ready = m_drops.resolve(id, std::move(entry));
+            int first = -1;
             for (const DropQueue::Drop &drop : ready) {
                 recordEdit([&] {
-                    if (drop.replace)
-                        m_state.replaceWithDroppedName(drop.name, drop.index);
-                    else
-                        m_state.insertDroppedName(drop.name, drop.index);
+                    if (drop.replace) {
+                        m_state.replaceWithDroppedEntry(drop.entry, drop.index);
+                        first = drop.index < m_state.rowCount()
+                            ? m_state.entryRows(drop.index).first
+                            : -1;
+                    } else {
+                        first = m_state.insertDroppedEntry(drop.entry, drop.index, drop.snap);
+                    }
                     return true;
                 });
             }
-            if (!ready.empty())
-                publish();
+            if (ready.empty())
+                return;
+            publish();
+            if (first >= 0 && first < m_state.rowCount())
+                emit rowsDropped(first, m_state.entryRows(first).second);
         });
 }
 
@@ -266,27 +373,58 @@ void SceneOrderEditor::saveChanges()
 {
     if (m_saving || !m_state.hasChanges() || !m_state.workingOrder())
         return;
+    startSave(true);
+}
+
+void SceneOrderEditor::startSave(bool checkShowcard)
+{
     setSaving(true);
-    m_jobs.run(
+    m_writes.run(
         this,
-        [path = m_devicePath, order = *m_state.workingOrder()] {
-            return editorjobs::saveOrder(path, order);
+        [path = m_devicePath, order = *m_state.workingOrder(),
+         loaded = checkShowcard ? m_loadedShowcard : std::nullopt] {
+            return editorjobs::saveOrder(path, order, loaded);
         },
-        [this](std::optional<QString> failure) {
+        [this, order = *m_state.workingOrder()](editorjobs::SaveAnswer answer) {
             setSaving(false);
-            if (failure) {
-                emit notificationRequested(QStringLiteral("Failed to save changes: ") + *failure,
-                                           Failure, 0);
+            if (answer.failure) {
+                emit notificationRequested(
+                    QStringLiteral("Failed to save changes: ") + *answer.failure, Failure, 0);
                 emit saveFinished(false);
                 return;
             }
+            if (answer.changedOnDevice) {
+                emit saveConflict();
+                return;
+            }
+            deviceWritten();
+            m_loadedShowcard = answer.written;
             emit notificationRequested(QStringLiteral("Scene order saved successfully!"), Success,
                                        successDurationMs);
-            m_state.saveSucceeded();
-            m_history.clear();
+            // The device holds what was sent; a drop that landed while it was written stays
+            // unsaved, and so does the history that leads to it.
+            if (!m_state.savedAs(order))
+                m_history.clear();
             publish();
             emit saveFinished(true);
         });
+}
+
+void SceneOrderEditor::answerSaveConflict(ConflictChoice choice)
+{
+    switch (choice) {
+    case Overwrite:
+        if (!m_saving && m_state.workingOrder())
+            startSave(false);
+        return;
+    case Reload:
+        emit saveFinished(false);
+        refreshSceneData();
+        return;
+    case Cancel:
+        emit saveFinished(false);
+        return;
+    }
 }
 
 void SceneOrderEditor::resetChanges()
@@ -321,14 +459,15 @@ void SceneOrderEditor::refreshSceneData()
 
 void SceneOrderEditor::editOrderRow(int index)
 {
-    const QStringList &names = m_orderModel.names();
-    if (index >= 0 && index < names.size())
-        m_edits.open(names.at(index), index);
+    const QList<OrderRowsModel::Row> &rows = m_orderModel.rows();
+    if (index < 0 || index >= rows.size() || rows.at(index).file.isEmpty())
+        return;
+    m_edits.open(m_orderModel.nameAt(index), rows.at(index).file, index);
 }
 
 void SceneOrderEditor::editAvailableScene(const QString &fileName)
 {
-    m_edits.open(fileName, std::nullopt);
+    m_edits.open(fileName, fileName, std::nullopt);
 }
 
 void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QString &text)
@@ -341,13 +480,13 @@ void SceneOrderEditor::cancelEdit(int requestId)
     m_edits.cancel(requestId);
 }
 
-bool SceneOrderEditor::isShown(const QString &scene, std::optional<int> orderRow) const
+bool SceneOrderEditor::isShown(const QString &file, std::optional<int> orderRow) const
 {
     if (orderRow) {
-        const QStringList &names = m_orderModel.names();
-        return *orderRow < names.size() && names.at(*orderRow) == scene;
+        const QList<OrderRowsModel::Row> &rows = m_orderModel.rows();
+        return *orderRow < rows.size() && rows.at(*orderRow).file == file;
     }
-    return m_availableModel.files().contains(scene);
+    return m_availableModel.files().contains(file);
 }
 
 } // namespace glimmercube

@@ -2,7 +2,9 @@
 
 #include "app/common/job_runner.h"
 #include "app/editor/available_rows_model.h"
+#include "app/editor/device_files_watcher.h"
 #include "app/editor/drop_queue.h"
+#include "app/editor/editor_writes.h"
 #include "app/editor/order_rows_model.h"
 #include "app/editor/scene_edit_flow.h"
 #include "core/editor/scene_order_editor_history.h"
@@ -25,7 +27,9 @@ struct Listings;
 
 /// The scene order editor of one device. Holds the editor's state, forwards the screen's gestures
 /// to it and publishes it as two list models. Every device read and write runs on a worker
-/// thread; answers come back on the UI thread and are dropped when the editor has gone.
+/// thread; answers come back on the UI thread and are dropped when the editor has gone. While it
+/// lives it watches the device's show card and scene files and reads them again when they change:
+/// rows are relabelled and the available list follows, while unsaved edits of the order stay.
 class SceneOrderEditor : public QObject
 {
     Q_OBJECT
@@ -55,6 +59,9 @@ public:
     /// What a notification tells; the screen picks its colours.
     enum NotificationKind { Success, Failure };
     Q_ENUM(NotificationKind)
+    /// The user's answer when a save found the show card changed on the device.
+    enum ConflictChoice { Overwrite, Reload, Cancel };
+    Q_ENUM(ConflictChoice)
 
     /// An editor that asks the built-in packaged scene set.
     explicit SceneOrderEditor(QObject *parent = nullptr);
@@ -83,19 +90,29 @@ public:
     int pendingDeleteIndex() const;
     /// -1 when no slot is hovered.
     int dropTargetIndex() const;
-    QStringList workingOrder() const { return m_state.workingOrder().value_or(QStringList()); }
+    /// The display names the rows show, in order.
+    QStringList workingOrder() const;
     bool saving() const { return m_saving; }
     /// True while any device job of this editor runs; tests wait for it to fall.
     bool busy() const { return m_jobs.busy(); }
 
     const SceneOrderEditorState &state() const { return m_state; }
 
-    /// A finished reorder drag: `newIndex` is the target before the row is taken out.
+    /// A finished reorder drag: `newIndex` is the target before the row is taken out. The row's
+    /// entry moves with all its rows.
     Q_INVOKABLE void onReorder(int oldIndex, int newIndex);
+    /// Moves the entry of row `row` past the next entry up (`step` < 0) or down; returns the row
+    /// that `row` shows afterwards, or -1 when nothing moved.
+    Q_INVOKABLE int moveRow(int row, int step);
+    /// The first row of the entry that row `row` shows, and how many rows that entry has.
+    Q_INVOKABLE int entryFirstRow(int row) const { return m_state.entryRows(row).first; }
+    Q_INVOKABLE int entryRowCount(int row) const { return m_state.entryRows(row).second; }
     /// A scene dropped into the slot above row `slot`.
     Q_INVOKABLE void dropIntoSlot(const QString &fileName, int slot);
     /// A scene dropped into the slot below the last row.
     Q_INVOKABLE void dropAtEnd(const QString &fileName);
+    /// A scene inserted after row `row` (and after the other rows of its entry).
+    Q_INVOKABLE void dropAfterRow(const QString &fileName, int row);
     /// A scene dropped onto row `row` at height `pointerY` of a row `rowHeight` high; a negative
     /// height means the row's box is unknown (the drop replaces).
     Q_INVOKABLE void dropOntoRow(const QString &fileName, int row, double pointerY,
@@ -113,8 +130,12 @@ public:
     Q_INVOKABLE void tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
                              double boxWidth, double boxHeight);
 
-    /// Writes the working order into the show card; reports through `notificationRequested`.
+    /// Writes the working order into the show card; reports through `notificationRequested`, or
+    /// asks through `saveConflict` when the show card changed on the device since it was loaded.
     Q_INVOKABLE void saveChanges();
+    /// The answer to `saveConflict`: write anyway, read the device's order instead (unsaved edits
+    /// are lost), or keep editing.
+    Q_INVOKABLE void answerSaveConflict(glimmercube::SceneOrderEditor::ConflictChoice choice);
     Q_INVOKABLE void resetChanges();
     /// Takes back the last order edit (reorder, drop, replacement, deletion); false when none.
     Q_INVOKABLE bool undo();
@@ -122,6 +143,12 @@ public:
     Q_INVOKABLE bool redo();
     /// Reads both lists from the device again; unsaved edits of the order are lost.
     Q_INVOKABLE void refreshSceneData();
+    /// Reads the device again for what it shows (row labels, the available list) and keeps the
+    /// working order, its marks and undo; a show card changed on the device replaces the order
+    /// only while there are no unsaved edits. Runs after every text edit and device change.
+    Q_INVOKABLE void rescanDevice();
+    /// The paths watched for changes; for tests.
+    QStringList watchedPaths() const { return m_watcher.watchedPaths(); }
 
     /// The pencil of order row `index`: looks up its text, then asks for the edit dialog.
     Q_INVOKABLE void editOrderRow(int index);
@@ -143,25 +170,39 @@ signals:
                                glimmercube::SceneOrderEditor::NotificationKind kind,
                                int durationMs);
     /// A save started by saveChanges has ended; `succeeded` is false when nothing was written.
+    /// A save that asks through `saveConflict` ends with the answer.
     void saveFinished(bool succeeded);
+    /// The show card on the device is no longer the one loaded; answer with answerSaveConflict.
+    void saveConflict();
+    /// A drop put the rows `first` to `first + count - 1` into the order.
+    void rowsDropped(int first, int count);
     /// Opens the edit dialog with a starting name and text; the answer goes to confirmEdit or
     /// cancelEdit with the same id.
     void editDialogRequested(int requestId, const QString &name, const QString &text);
-    /// A text edit was written and the lists are being read again.
+    /// A text edit was written and the device is being read again.
     void sceneEdited();
+    /// A read of the device after an edit or a change on it has been applied.
+    void rescanned();
 
 private:
+    enum class LoadKind { First, Refresh, Rescan };
+
     void load(bool refresh);
-    void applyListings(editorjobs::Listings listings, quint64 generation, bool refresh);
-    void resolveDrop(const QString &fileName, int index, bool replace);
+    void applyListings(editorjobs::Listings listings, LoadKind kind);
+    void applyOrder(const editorjobs::Listings &listings, LoadKind kind);
+    void resolveDrop(const QString &fileName, int index, bool replace,
+                     DropQueue::Snap snap = DropQueue::Snap::Up);
+    void startSave(bool checkShowcard);
+    /// A write of this editor reached the device: reads begun before it may be stale.
+    void deviceWritten() { ++m_deviceEpoch; }
     /// Shows the state in the rows model and tells the screen; looks up rows without extras.
     void publish();
     void lookUpMissingExtras();
     /// Applies one order edit to the state and records it for undo; returns what `edit` returned.
     template<typename Edit> bool recordEdit(Edit edit);
     void setSaving(bool saving);
-    /// Whether the row of an edit flow still shows `scene`.
-    bool isShown(const QString &scene, std::optional<int> orderRow) const;
+    /// Whether the row of an edit flow still shows `file`.
+    bool isShown(const QString &file, std::optional<int> orderRow) const;
 
     QString m_devicePath;
     std::shared_ptr<const PackagedScenes> m_packaged;
@@ -176,10 +217,24 @@ private:
     bool m_loadedOrderEmpty = true;
     bool m_saving = false;
     JobRunner m_jobs;
+    EditorWrites m_writes;
     SceneEditFlow m_edits;
+    DeviceFilesWatcher m_watcher;
     quint64 m_loadGeneration = 0;
-    // Names whose extras are being looked up after an edit brought them into the order.
-    QSet<QString> m_scanningNames;
+    // Counts this editor's writes: a read begun before one may show the device as it was.
+    quint64 m_deviceEpoch = 0;
+    bool m_rescanning = false;
+    bool m_rescanAgain = false;
+    // The show card's bytes as the order on screen was read from it (or last written). Kept on
+    // purpose, against the rule that nothing read from a device is cached: a save compares them
+    // with the show card's bytes at that moment, so that a change made on the device meanwhile
+    // (by another program or computer) is never overwritten blindly. Bytes, not times: FAT keeps
+    // times to two seconds only.
+    std::optional<QByteArray> m_loadedShowcard;
+    // The scenes directory as last listed: entries name their files from it.
+    QStringList m_files;
+    // Files whose extras are being looked up after an edit brought them into the order.
+    QSet<QString> m_scanningFiles;
     DropQueue m_drops;
 };
 

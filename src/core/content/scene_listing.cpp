@@ -2,6 +2,9 @@
 
 #include "core/content/scene_entries.h"
 #include "core/content/scene_names.h"
+#include "core/content/scene_order.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -9,22 +12,23 @@ namespace glimmercube {
 
 QList<OrderRow> getOrderedSceneRowsFromDevice(DeviceScenes &device)
 {
+    // The rows come from the order model the editor reads, less the entries that name no file.
+    const SceneOrder order = readSceneOrder(device).order;
+    if (order.isEmpty())
+        return {};
     try {
-        const ShowcardLookup &found = device.lookup();
-        if (found.outcome != ShowcardOutcome::Found)
-            return {};
         const QStringList &files = device.files();
-
-        // Indexing the files once keeps a long order from comparing every entry with every file.
         const SceneEntryIndex index(files);
+        QHash<QString, qsizetype> positions;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            positions.insert(files.at(i), i);
         QList<OrderRow> rows;
-        rows.reserve(found.showcard.order.size());
-        for (const QString &entry : found.showcard.order) {
-            for (const qsizetype i : index.filesNamedBy(entry)) {
-                const QString &file = files.at(i);
-                rows.append(
-                    {displayName(device.scene(file), file), entry, file, index.entryNamingOnly(i)});
-            }
+        rows.reserve(order.size());
+        for (const OrderEntry &entry : order) {
+            const QString text = entry.text();
+            for (const QString &file : entry.files)
+                rows.append({displayName(device.scene(file), file), text, file,
+                             index.entryNamingOnly(positions.value(file))});
         }
         return rows;
     } catch (const Failure &) {

@@ -58,12 +58,17 @@ Showcard Showcard::fromJson(const Json &object)
 
 Json Showcard::toJson() const
 {
+    Json texts = Json::array();
+    for (const QString &entry : order)
+        texts.push_back(entry.toStdString());
+    return toJson(texts);
+}
+
+Json Showcard::toJson(const Json &orderEntries) const
+{
     Json object = Json::object();
     object["scenes"] = scenes.toStdString();
-    Json entries = Json::array();
-    for (const QString &entry : order)
-        entries.push_back(entry.toStdString());
-    object["order"] = std::move(entries);
+    object["order"] = orderEntries;
     if (otherMembers.is_object()) {
         for (const auto &[key, value] : otherMembers.items()) {
             if (key != "scenes" && key != "order")
@@ -93,7 +98,11 @@ ShowcardLookup lookupShowcard(const QString &devicePath)
     if (!showcardFileExists(devicePath))
         return lookup;
 
-    lookup.showcard = Showcard::fromJson(json::readObject(showcardPath(devicePath)));
+    lookup.bytes = json::readBytes(showcardPath(devicePath));
+    const Json object = json::parse(lookup.bytes);
+    lookup.showcard = Showcard::fromJson(object);
+    if (const auto order = object.find("order"); order != object.end() && order->is_array())
+        lookup.entries = *order;
     lookup.outcome = ShowcardOutcome::NoScenesDirectory;
     if (!isSafeRelativePath(lookup.showcard.scenes))
         return lookup;
@@ -137,10 +146,17 @@ QStringList listScenesDirectory(const QString &scenesDirectory, const QString &d
 
 void writeShowcard(const QString &devicePath, const Showcard &showcard)
 {
+    writeShowcardObject(devicePath, showcard.toJson());
+}
+
+QByteArray writeShowcardObject(const QString &devicePath, const Json &object)
+{
     const QString path = showcardPath(devicePath);
+    const QByteArray bytes = json::writtenForm(object);
     // A missing drive is left to the write itself, which reports it in the OS's words.
-    json::writeFile(QFileInfo::exists(devicePath) ? writeTargetInsideRoot(devicePath, path) : path,
-                    showcard.toJson());
+    json::writeBytes(QFileInfo::exists(devicePath) ? writeTargetInsideRoot(devicePath, path) : path,
+                     bytes);
+    return bytes;
 }
 
 } // namespace glimmercube

@@ -21,21 +21,28 @@ struct Showcard
     /// Throws Failure when the value is not an object, "scenes" is not a string or "order" not an array.
     static Showcard fromJson(const Json &object);
 
-    /// "scenes", then "order", then the other members as read. Never fails.
+    /// "scenes", then "order" (the texts of `order`), then the other members as read. Never fails.
     Json toJson() const;
+
+    /// `toJson` with "order" holding `orderEntries` (a JSON array) as given. Never fails.
+    Json toJson(const Json &orderEntries) const;
 
     bool operator==(const Showcard &other) const = default;
 };
 
 enum class ShowcardOutcome { NoShowcard, NoScenesDirectory, Found };
 
-/// What the show-card lookup found. `showcard` is filled for NoScenesDirectory and Found;
-/// `scenesDirectory` (drive root + "/" + scenes) only for Found.
+/// What the show-card lookup found. `showcard`, `entries` and `bytes` are filled for
+/// NoScenesDirectory and Found; `scenesDirectory` (drive root + "/" + scenes) only for Found.
 struct ShowcardLookup
 {
     ShowcardOutcome outcome = ShowcardOutcome::NoShowcard;
     Showcard showcard;
+    /// The order's entries as read, of any JSON type (an empty array when "order" is absent).
+    Json entries = Json::array();
     QString scenesDirectory;
+    /// The show card's bytes as read.
+    QByteArray bytes;
 };
 
 /// The show-card file of a device: drive root + "/showcard.json".
@@ -62,5 +69,9 @@ QStringList listScenesDirectory(const QString &scenesDirectory,
 /// link staying on the drive is written at the link's target and the link stays; a link that
 /// leads off the drive is refused. A failed write leaves the old file whole. Throws Failure.
 void writeShowcard(const QString &devicePath, const Showcard &showcard);
+
+/// `writeShowcard` of `object` (a show card built by `Showcard::toJson`); returns the bytes
+/// written. Throws Failure.
+QByteArray writeShowcardObject(const QString &devicePath, const Json &object);
 
 } // namespace glimmercube

@@ -3,6 +3,7 @@
 #include "core/content/device_scenes.h"
 #include "core/content/scene_entries.h"
 #include "core/content/scene_names.h"
+#include "core/content/scene_order.h"
 #include "core/content/showcard.h"
 #include "core/support/failure.h"
 
@@ -134,9 +135,11 @@ QList<RequestedEntry> resolveOrderEntries(const QStringList &entries, DeviceScen
 void writeShowcardOrder(DeviceScenes &device, const QStringList &entries)
 {
     filesForNewOrder(device);
-    Showcard showcard = device.lookup().showcard;
-    showcard.order = entries;
-    writeShowcard(device.devicePath(), showcard);
+    SceneOrder order;
+    order.reserve(entries.size());
+    for (const QString &entry : entries)
+        order.append(OrderEntry{Json(entry.toStdString()), {}});
+    saveSceneOrder(device, order, std::nullopt);
 }
 
 } // namespace glimmercube

@@ -39,4 +39,14 @@ void SceneOrderEditorHistory::clear()
     m_redo.clear();
 }
 
+void SceneOrderEditorHistory::relink(const QStringList &files)
+{
+    for (std::deque<Order> *steps : {&m_undo, &m_redo}) {
+        for (Order &order : *steps) {
+            if (order)
+                relinkOrder(*order, files);
+        }
+    }
+}
+
 } // namespace glimmercube

@@ -34,8 +34,12 @@ public:
     /// Forgets every step.
     void clear();
 
+    /// The scenes directory now lists `files`: the orders kept name their files anew, as the
+    /// state's do (SceneOrderEditorState::relink).
+    void relink(const QStringList &files);
+
 private:
-    using Order = std::optional<QStringList>;
+    using Order = std::optional<SceneOrder>;
     std::deque<Order> m_undo;
     std::deque<Order> m_redo;
 };

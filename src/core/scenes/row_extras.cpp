@@ -2,6 +2,7 @@
 
 #include "core/content/device_scenes.h"
 #include "core/content/scene_listing.h"
+#include "core/content/scene_names.h"
 #include "core/scenes/packaged_scenes.h"
 #include "core/scenes/scene_search.h"
 #include "core/scenes/text_animation.h"
@@ -24,6 +25,22 @@ std::vector<OrderRowExtras> orderRows(const QStringList &displayNames, const Sce
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+QHash<QString, OrderFileExtras> orderFiles(const QStringList &files, DeviceScenes &device,
+                                           const SceneSearch &search)
+{
+    QHash<QString, OrderFileExtras> extras;
+    extras.reserve(files.size());
+    for (const QString &file : files) {
+        const Json *scene = device.scene(file);
+        OrderFileExtras row;
+        row.displayName = displayName(scene, file);
+        row.editable = search.editable(row.displayName);
+        row.label = search.fileLabel(row.displayName, scene);
+        extras.insert(file, std::move(row));
+    }
+    return extras;
 }
 
 // The single operations here read one file by name, which the device and the packaged set each
@@ -56,6 +73,12 @@ std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, Devi
     return orderRows(displayNames, SceneSearch(&device, &packaged));
 }
 
+QHash<QString, OrderFileExtras> orderFileExtras(const QStringList &files, DeviceScenes &device,
+                                                const PackagedScenes &packaged)
+{
+    return orderFiles(files, device, SceneSearch(&device, &packaged));
+}
+
 std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
                                                    const PackagedScenes &packaged)
 {
@@ -71,13 +94,18 @@ DeviceRows loadDeviceRows(DeviceScenes &device, const PackagedScenes &packaged)
         rows.availableError = describeFailure(std::current_exception());
     }
     try {
-        rows.ordered = getOrderedSceneFilesFromDevice(device);
+        rows.ordered = readSceneOrder(device);
     } catch (...) {
         rows.orderedError = describeFailure(std::current_exception());
     }
     const SceneSearch search(&device, &packaged);
-    if (rows.ordered)
-        rows.orderRows = orderRows(*rows.ordered, search);
+    if (rows.ordered) {
+        try {
+            rows.orderFiles = orderFiles(device.files(), device, search);
+        } catch (const Failure &) {
+            // No listing, no rows to answer for.
+        }
+    }
     if (rows.available)
         rows.availableRows = availableRows(*rows.available, device, packaged, search);
     return rows;

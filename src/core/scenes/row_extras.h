@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/content/scene_order.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +24,17 @@ struct OrderRowExtras
     bool operator==(const OrderRowExtras &other) const = default;
 };
 
+/// What an order row standing for one scene file shows: the row is tied to the file, so this is
+/// answered per file, whichever entry lists it.
+struct OrderFileExtras
+{
+    QString displayName; ///< the file's display name: "name" as stored, else its identifier
+    bool editable = false; ///< SceneSearch::editable of the display name
+    QString label; ///< SceneSearch::fileLabel
+
+    bool operator==(const OrderFileExtras &other) const = default;
+};
+
 /// What a row of the available scenes shows, and what dragging or editing it starts from.
 struct AvailableRowExtras
 {
@@ -40,21 +54,28 @@ struct AvailableRowExtras
 std::vector<OrderRowExtras> orderRowExtras(const QStringList &displayNames, DeviceScenes &device,
                                            const PackagedScenes &packaged);
 
+/// The extras of the order rows of `files` (scene files of the device), keyed by file, from one
+/// SceneSearch over the device and the packaged set. Never fails.
+QHash<QString, OrderFileExtras> orderFileExtras(const QStringList &files, DeviceScenes &device,
+                                                const PackagedScenes &packaged);
+
 /// The extras of every available file, in the files' order; one SceneSearch over the device
 /// answers the drag labels. Never fails.
 std::vector<AvailableRowExtras> availableRowExtras(const QStringList &files, DeviceScenes &device,
                                                    const PackagedScenes &packaged);
 
-/// What the scene order editor shows of a device when it loads it: both listings, each with the
-/// text of the failure that stopped it, and the extras of the rows of whichever listings
-/// succeeded, all from one scan and one SceneSearch.
+/// What the scene order editor shows of a device when it loads it: the order and the available
+/// files, each with the text of the failure that stopped it, and the extras of the rows of
+/// whichever succeeded, all from one scan and one SceneSearch.
 struct DeviceRows
 {
-    std::optional<QStringList> ordered; ///< getOrderedSceneFilesFromDevice
+    std::optional<LoadedOrder> ordered; ///< readSceneOrder
     QString orderedError;
     std::optional<QStringList> available; ///< loadAvailableScenesFromDevice
     QString availableError;
-    std::vector<OrderRowExtras> orderRows;
+    /// Every file of the scenes directory, so rows that a later drop or relink brings in are
+    /// answered too.
+    QHash<QString, OrderFileExtras> orderFiles;
     std::vector<AvailableRowExtras> availableRows;
 };
 

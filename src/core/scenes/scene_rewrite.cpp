@@ -146,18 +146,36 @@ QString findSceneFileByAnyName(const QString &scene, DeviceScenes &device)
             .arg(scene, QString::number(named.size()), candidates.join(QStringLiteral(", "))));
 }
 
-bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
-                             const QString &devicePath) noexcept
+namespace {
+
+template<typename Rewrite> bool loggedRewrite(Rewrite rewrite) noexcept
 {
     QString reason;
     try {
-        rewriteTextAnimationFile(scene, edit, devicePath);
+        rewrite();
         return true;
     } catch (...) {
         reason = describeFailure(std::current_exception());
     }
     logError(QStringLiteral("Error updating text animation file: ") + reason);
     return false;
+}
+
+} // namespace
+
+bool updateSceneFile(const QString &fileName, const EditResult &edit,
+                     const QString &devicePath) noexcept
+{
+    return loggedRewrite([&] {
+        DeviceScenes device(devicePath);
+        rewriteSceneFile(fileName, edit, device);
+    });
+}
+
+bool updateTextAnimationFile(const QString &scene, const EditResult &edit,
+                             const QString &devicePath) noexcept
+{
+    return loggedRewrite([&] { rewriteTextAnimationFile(scene, edit, devicePath); });
 }
 
 } // namespace glimmercube

@@ -47,6 +47,12 @@ QString findSceneFileByAnyName(const QString &scene, DeviceScenes &device);
 SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit,
                               DeviceScenes &device);
 
+/// `rewriteSceneFile` on a scan of its own, answering true when the file was rewritten. Never
+/// fails: a failure is logged at error level after "Error updating text animation file: " and
+/// answers false.
+bool updateSceneFile(const QString &fileName, const EditResult &edit,
+                     const QString &devicePath) noexcept;
+
 /// `rewriteTextAnimationFile`, answering true when the file was rewritten. Never fails: a
 /// failure is logged at error level after "Error updating text animation file: " and answers false.
 bool updateTextAnimationFile(const QString &scene, const EditResult &edit,

@@ -6,6 +6,8 @@
 #include "core/scenes/scene_json.h"
 #include "core/scenes/text_animation.h"
 
+#include <optional>
+
 namespace glimmercube {
 
 SceneSearch::SceneSearch(DeviceScenes *device, const PackagedScenes *packaged) noexcept
@@ -107,6 +109,40 @@ QString SceneSearch::label(const QString &displayName) const
 {
     return isMyScene(displayName) ? myScenesTextContent(displayName)
                                   : m_labelByName.value(displayName, displayName);
+}
+
+namespace {
+
+// What a scene file answers for itself as an order row's label: its text, or its name when it
+// has a string "name" and no misshapen text element; nothing when it cannot answer.
+std::optional<QString> ownLabel(const QString &displayName, const Json *scene)
+{
+    if (!scene || isMyScene(displayName))
+        return std::nullopt;
+    const ElementTest test = elementTest(*scene);
+    const SceneTest reading = test.readingOutcome();
+    if (reading == SceneTest::Passes && test.item == TextItem::String)
+        return test.text;
+    if (reading != SceneTest::ShapeError && nameMember(*scene).kind == NameMember::String)
+        return displayName;
+    return std::nullopt;
+}
+
+} // namespace
+
+// Two files of one name each show their own text; only a file that cannot answer for itself
+// falls back to the search by name.
+QString SceneSearch::fileLabel(const QString &displayName, const Json *scene) const
+{
+    return ownLabel(displayName, scene).value_or(label(displayName));
+}
+
+QString SceneSearch::fileLabelOf(const QString &displayName, const QString &fileName,
+                                 DeviceScenes &device) noexcept
+{
+    if (const std::optional<QString> own = ownLabel(displayName, device.scene(fileName)))
+        return *own;
+    return labelOf(displayName, device);
 }
 
 } // namespace glimmercube

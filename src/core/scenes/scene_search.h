@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/json_file.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -26,6 +28,11 @@ public:
     /// decides it, so one question about a large device stays cheap. Never fails.
     static QString labelOf(const QString &displayName, DeviceScenes &device) noexcept;
 
+    /// `fileLabel(displayName, scene of fileName)` alone: reads the one file, and the device's
+    /// scene files up to the deciding one only when that file cannot answer for itself. Never fails.
+    static QString fileLabelOf(const QString &displayName, const QString &fileName,
+                               DeviceScenes &device) noexcept;
+
     /// `isTextAnimation` of the first packaged scene whose "name" is exactly `displayName`;
     /// unreadable files and non-string names are skipped; no match answers false.
     bool packagedNameIsTextAnimation(const QString &displayName) const;
@@ -45,6 +52,12 @@ public:
     /// the first device scene named exactly `displayName` (unreadable files, non-string names and
     /// misshapen frames or texts are skipped); `displayName` itself when there is no text.
     QString label(const QString &displayName) const;
+
+    /// The text an order row shows for its own scene file `scene` (nullptr: unreadable) standing
+    /// as `displayName`: the file's text when it has one; its name when the file carries a string
+    /// "name" and a text element of no usable shape is not in the way; `label(displayName)`
+    /// otherwise. A user's own scene of that name answers first, as in `label`.
+    QString fileLabel(const QString &displayName, const Json *scene) const;
 
 private:
     SceneSearch() = default;

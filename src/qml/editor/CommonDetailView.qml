@@ -10,6 +10,8 @@ Item {
     id: view
 
     property string devicePath
+    // The device as its tile names it, for the questions asked about it.
+    property string deviceName
     // The DeviceDetailController that gathered the summary.
     property DeviceDetailController summary
     // The pill shown under the pointer during a scene drag (lives above the scrolling body).
@@ -25,6 +27,7 @@ Item {
     readonly property alias availableList: availableScenes.list
     readonly property alias editDialog: editDialog
     readonly property alias saveDialog: saveDialog
+    readonly property alias conflictDialog: conflictDialog
     readonly property alias keyboard: keyboard
     readonly property alias sceneDrag: sceneDrag
 
@@ -47,6 +50,17 @@ Item {
             durationMs)
         onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
+        onSaveConflict: conflictDialog.ask()
+    }
+
+    // Escape ends a drag, the rows' or a scene's, as if it had never started.
+    Shortcut {
+        sequence: "Escape"
+        enabled: orderBox.reordering || sceneDrag.active
+        onActivated: {
+            if (!orderBox.cancelDrag())
+                sceneDrag.cancel()
+        }
     }
 
     // Any press in the window, whichever control takes it, disarms an armed badge unless it is
@@ -121,31 +135,35 @@ Item {
             }
         }
 
-        ColumnLayout {
+        // The title, undo and redo, and while there are unsaved changes the badge with Save and
+        // Reset, in one row as high as the buttons whether they show or not: nothing below moves
+        // when they come and go.
+        RowLayout {
+            objectName: "orderHeader"
             spacing: 8
             Layout.fillWidth: true
-            RowLayout {
-                spacing: 8
-                Label {
-                    text: "Scene Order (Name):"
-                    font.pixelSize: 18
-                    font.bold: true
-                }
-                UndoRedoButtons {
-                    editor: view.editor
-                }
+            Layout.minimumHeight: saveButton.implicitHeight
+            Label {
+                text: "Scene Order (Name):"
+                font.pixelSize: 18
+                font.bold: true
             }
-            Flow {
+            UndoRedoButtons {
+                editor: view.editor
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            RowLayout {
                 objectName: "changeActions"
                 visible: editor.hasChanges
-                Layout.fillWidth: true
                 spacing: 8
 
                 Rectangle {
                     objectName: "unsavedBadge"
-                    y: (saveButton.height - height) / 2
-                    width: unsavedText.implicitWidth + 16
-                    height: unsavedText.implicitHeight + 8
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: unsavedText.implicitWidth + 16
+                    implicitHeight: unsavedText.implicitHeight + 8
                     radius: 12
                     color: Theme.unsavedBadge
                     border.color: Theme.unsavedBadgeBorder
@@ -160,6 +178,7 @@ Item {
                 Button {
                     id: saveButton
                     objectName: "saveButton"
+                    Layout.alignment: Qt.AlignVCenter
                     text: "Save"
                     icon.source: ""
                     highlighted: true
@@ -177,6 +196,7 @@ Item {
                 Button {
                     id: resetButton
                     objectName: "resetButton"
+                    Layout.alignment: Qt.AlignVCenter
                     text: "Reset"
                     flat: true
                     Accessible.name: text
@@ -269,6 +289,14 @@ Item {
 
     SaveProgressDialog {
         id: saveDialog
+    }
+
+    SaveConflictDialog {
+        id: conflictDialog
+        deviceName: FormatUtils.displayNameForPath(view.deviceName)
+        onOverwriteChosen: editor.answerSaveConflict(SceneOrderEditor.Overwrite)
+        onReloadChosen: editor.answerSaveConflict(SceneOrderEditor.Reload)
+        onCancelChosen: editor.answerSaveConflict(SceneOrderEditor.Cancel)
     }
 
     TextEditDialog {

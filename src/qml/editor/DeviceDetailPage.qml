@@ -183,6 +183,7 @@ Page {
                 // qmllint disable unqualified
                 sourceComponent: CommonDetailView {
                     devicePath: page.devicePath
+                    deviceName: page.deviceName
                     summary: controller
                     preview: dragPreview
                     deviceConnected: presence.connected

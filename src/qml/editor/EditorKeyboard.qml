@@ -58,18 +58,11 @@ Item {
             if (row < 0 || row >= list.count)
                 return
             const control = (event.modifiers & Qt.ControlModifier) !== 0
-            if (control && event.key === Qt.Key_Up) {
-                // The same report as a drag: the target is counted before the row is taken out.
-                if (row > 0) {
-                    editor.onReorder(row, row - 1)
-                    list.currentIndex = row - 1
-                }
-                event.accepted = true
-            } else if (control && event.key === Qt.Key_Down) {
-                if (row < list.count - 1) {
-                    editor.onReorder(row, row + 2)
-                    list.currentIndex = row + 1
-                }
+            if (control && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
+                // The row's entry steps past the next entry, all its rows with it.
+                const to = editor.moveRow(row, event.key === Qt.Key_Up ? -1 : 1)
+                if (to >= 0)
+                    list.currentIndex = to
                 event.accepted = true
             } else if (event.key === Qt.Key_Delete && !control) {
                 editor.toggleOrDeleteAt(row)
@@ -96,7 +89,7 @@ Item {
                 return
             const after = keyboard.lastFocusedRow
             if (after >= 0 && after < keyboard.orderList.count)
-                keyboard.editor.dropIntoSlot(card.file, after + 1)
+                keyboard.editor.dropAfterRow(card.file, after)
             else
                 keyboard.editor.dropAtEnd(card.file)
         }

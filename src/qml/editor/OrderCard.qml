@@ -16,6 +16,8 @@ Rectangle {
     property bool changed
     property bool armed
     property string kindIcon
+    // The row's entry names no file on the device: greyed, with the entry's text.
+    property bool missing: false
     // A dragged available scene is over this card.
     property bool sceneHovered: false
     // The pointer is down on the badge (its press ripple shows).
@@ -42,9 +44,10 @@ Rectangle {
     objectName: "card"
     implicitHeight: Math.max(Theme.rowHeight, content.implicitHeight + 24)
     radius: 8
-    color: changed ? Theme.changedRowFill : Theme.cardFill
+    color: changed ? Theme.changedRowFill : missing ? Theme.missingRowFill : Theme.cardFill
     border.color: sceneHovered ? Theme.dropTarget
-                  : changed ? Theme.changedRowBorder : Theme.orderRowBorder
+                  : changed ? Theme.changedRowBorder
+                  : missing ? Theme.missingRowBorder : Theme.orderRowBorder
     border.width: sceneHovered || changed ? 2 : 1
 
     RowLayout {
@@ -113,23 +116,37 @@ Rectangle {
         Icon {
             objectName: "kindIcon"
             visible: !card.editable
-            name: card.kindIcon
+            name: card.missing ? "link_off" : card.kindIcon
             size: 20
-            color: card.kindIcon === "animation" ? Theme.animationIcon : Theme.movieIcon
+            color: card.missing ? Theme.missingRowText
+                 : card.kindIcon === "animation" ? Theme.animationIcon : Theme.movieIcon
             Layout.preferredWidth: 28
         }
 
-        Label {
-            objectName: "label"
+        ColumnLayout {
             Layout.fillWidth: true
-            text: card.label
-            // A text with line breaks, or a long one, makes a taller row.
-            wrapMode: Label.Wrap
-            maximumLineCount: 3
-            elide: Label.ElideRight
-            font.pixelSize: 14
-            font.weight: Font.Medium
-            color: card.changed ? Theme.changedRowText : Theme.rowText
+            spacing: 2
+
+            Label {
+                objectName: "label"
+                Layout.fillWidth: true
+                text: card.label
+                // A text with line breaks, or a long one, makes a taller row.
+                wrapMode: Label.Wrap
+                maximumLineCount: 3
+                elide: Label.ElideRight
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                color: card.changed ? Theme.changedRowText
+                     : card.missing ? Theme.missingRowText : Theme.rowText
+            }
+            Label {
+                objectName: "missingNote"
+                visible: card.missing
+                text: "File missing"
+                font.pixelSize: 12
+                color: Theme.missingRowText
+            }
         }
 
         Icon {

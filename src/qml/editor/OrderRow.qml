@@ -15,6 +15,7 @@ Item {
     required property bool armed
     required property string kindIcon
     required property string key
+    required property bool missing
 
     // The SceneOrderList this row belongs to (drag and hover state) and the editor. The list is
     // untyped: the list sets itself here, and from inside its own file qmllint takes it for its
@@ -42,6 +43,8 @@ Item {
     // What a screen reader says for the row: its label, then "3 of 7, changed".
     readonly property string announcement: {
         let text = (index + 1) + " of " + (list ? list.count : 0)
+        if (missing)
+            text += ", file missing"
         if (changed)
             text += ", changed"
         if (armed)
@@ -52,8 +55,11 @@ Item {
     Accessible.name: label + ", " + announcement
     height: column.height
     // While its lifted copy follows the pointer, and until that copy has landed, the dragged
-    // row is the gap it leaves.
-    opacity: !!list && (list.reorderFrom === index || list.landingRow === index) ? 0 : 1
+    // rows (all rows of one entry) are the gap they leave.
+    opacity: !!list && (list.reorderFrom >= 0 && index >= list.reorderFrom
+                        && index < list.reorderFrom + list.reorderSpan
+                        || list.landingRow >= 0 && index >= list.landingRow
+                        && index < list.landingRow + list.reorderSpan) ? 0 : 1
     // Rows stand aside for a dragged row by that row's height.
     transform: Translate {
         y: item.list ? item.list.shiftOf(item.index) : 0
@@ -82,6 +88,7 @@ Item {
             changed: item.changed
             armed: item.armed
             kindIcon: item.kindIcon
+            missing: item.missing
             sceneHovered: item.sceneHovered
             badgePressed: !!item.list && item.list.pressedRow === item.index
                           && item.list.pressedPart === "badge"

@@ -2,10 +2,11 @@ import QtQuick
 import GlimmerCube
 
 // The reorder drag of the order list, owned by the list's box and never by a row, so it goes on
-// while rows are scrolled away, created anew or changed by the model. The rows between the
-// dragged one and where it would go stand aside by its height, so the gap shows where it lands;
-// the list's own layout stays as the model has it until the release moves the row there, with
-// one model move. The lifted copy of the row is drawn in `liftLayer`, above the whole view.
+// while rows are scrolled away, created anew or changed by the model. A drag takes every row of
+// the pressed row's show-card entry (most entries have one), and lands only between entries. The
+// rows between the dragged ones and where they would go stand aside by their height, so the gap
+// shows where they land; the list's own layout stays as the model has it until the release moves
+// them there, with one model move. The lifted copy is drawn in `liftLayer`, above the whole view.
 Item {
     id: drag
 
@@ -17,14 +18,18 @@ Item {
     property bool autoScrolling: false
 
     property bool active: false
+    // The first dragged row and how many rows its entry has.
     property int from: -1
-    // The position before which the dragged row would go, counted before it is taken out
-    // (0..count), as onReorder takes it; equal to `from` or one more while it would stay.
+    property int span: 1
+    // The position before which the dragged rows would go, counted before they are taken out
+    // (0..count), as onReorder takes it; from `from` to `from + span` while they would stay.
     property int boundary: -1
-    // `boundary`, or -1 while the row would stay where it is.
-    readonly property int target: boundary === from || boundary === from + 1 ? -1 : boundary
-    // The dragged row's height with its slot: the size of the gap it leaves and opens.
+    // `boundary`, or -1 while the rows would stay where they are.
+    readonly property int target: boundary >= from && boundary <= from + span ? -1 : boundary
+    // The dragged rows' height with their slots: the size of the gap they leave and open.
     property real gapHeight: 0
+    // What the lifted copy shows: one card's values per dragged row.
+    property var liftRows: []
     // The pointer, in window coordinates.
     property point pointer
     // The row whose lifted copy is landing on it; it is hidden until the copy is there.
@@ -38,45 +43,68 @@ Item {
     // Where the dragged row's item lies in the list's own layout (content coordinates).
     property real draggedItemY: 0
 
-    // How far row `row` stands aside for the dragged one (0 outside a drag).
+    // How far row `row` stands aside for the dragged ones (0 outside a drag).
     function shiftOf(row) {
-        if (!active || from < 0 || row === from)
+        if (!active || from < 0 || (row >= from && row < from + span))
             return 0
-        if (from < row && row < boundary)
+        if (from + span <= row && row < boundary)
             return -gapHeight
         if (boundary <= row && row < from)
             return gapHeight
         return 0
     }
 
-    // Starts dragging the row `item` draws, pressed at `pressScene`; false when that row has
-    // gone meanwhile.
+    // Starts dragging the rows of the entry of the row `item` draws, pressed at `pressScene`;
+    // false when that row has gone meanwhile.
     function begin(item, pressScene) {
         if (!item || !item.card)
             return false
-        const card = item.card
-        const corner = card.mapToItem(null, 0, 0)
+        const first = editor.entryFirstRow(item.index)
+        const count = editor.entryRowCount(item.index)
+        const firstItem = list.itemAtIndex(first) || item
+        const corner = firstItem.card.mapToItem(null, 0, 0)
         grabOffset = Qt.point(pressScene.x - corner.x, pressScene.y - corner.y)
-        liftCard.index = item.index
-        liftCard.label = item.label
-        liftCard.editable = item.editable
-        liftCard.changed = item.changed
-        liftCard.armed = item.armed
-        liftCard.kindIcon = item.kindIcon
-        lift.width = card.width
-        lift.height = card.height
+        // The rows of one entry stand together; one not laid out is drawn as the pressed one.
+        const rows = []
+        let gap = 0
+        for (let r = first; r < first + count; ++r) {
+            const shown = list.itemAtIndex(r) || item
+            rows.push({ index: r, label: shown.label, editable: shown.editable,
+                        changed: shown.changed, armed: shown.armed, kindIcon: shown.kindIcon,
+                        missing: shown.missing, height: shown.card.height })
+            gap += shown.card.y + shown.card.height
+        }
+        liftRows = rows
         landAnimation.stop()
         landingRow = -1
         placing = false
-        gapHeight = card.y + card.height
-        draggedItemY = item.y
-        from = item.index
-        boundary = item.index
+        gapHeight = gap
+        draggedItemY = firstItem.y
+        from = first
+        span = count
+        boundary = first
         pointer = pressScene
         active = true
         lift.visible = true
         refresh()
         return true
+    }
+
+    // The remaining gap `gap` (counted without the dragged rows) moved out of the inside of an
+    // entry to its nearer edge, the upper one on a tie: a drop never lands between the rows of
+    // one entry.
+    function entryEdge(gap, remaining) {
+        if (gap <= 0 || gap >= remaining)
+            return gap
+        const rowOf = r => r < from ? r : r + span
+        const above = rowOf(gap - 1)
+        const below = rowOf(gap)
+        const first = editor.entryFirstRow(below)
+        if (editor.entryFirstRow(above) !== first)
+            return gap
+        const top = first < from ? first : first - span
+        const bottom = top + editor.entryRowCount(below)
+        return gap - top <= bottom - gap ? top : bottom
     }
 
     function move(scenePoint) {
@@ -98,6 +126,7 @@ Item {
         const at = liftLayer.mapFromItem(null, listLeft, top)
         lift.x = at.x
         lift.y = at.y
+        lift.width = list.width
         const middle = list.contentItem.mapFromItem(null, listLeft + list.width / 2,
                                                     top + lift.height / 2)
         // The gap is one the user can see: a middle beyond the list's edge picks the row there.
@@ -105,8 +134,8 @@ Item {
         const dragged = list.itemAtIndex(from)
         if (dragged)
             draggedItemY = dragged.y
-        const remaining = list.count - 1
-        const rowOf = r => r < from ? r : r + 1
+        const remaining = list.count - span
+        const rowOf = r => r < from ? r : r + span
         // The middle's threshold past remaining row r, or NaN when its item is not laid out.
         const threshold = r => {
             const item = list.itemAtIndex(rowOf(r))
@@ -118,13 +147,14 @@ Item {
         // Start at the row the middle is over, then step to the nearest gap.
         const over = list.itemAt(middle.x, c < draggedItemY ? c : c + gapHeight)
         let gap = !over ? (c < draggedItemY ? 0 : remaining)
-                : over.index === from ? remaining
-                : over.index < from ? over.index : over.index - 1
+                : over.index >= from && over.index < from + span ? remaining
+                : over.index < from ? over.index : over.index - span
         while (gap > 0 && c < threshold(gap - 1))
             --gap
         while (gap < remaining && c >= threshold(gap))
             ++gap
-        boundary = gap >= from ? gap + 1 : gap
+        gap = entryEdge(gap, remaining)
+        boundary = gap >= from ? gap + span : gap
     }
 
     // After a model change the rows are laid out anew before the next frame; the drag looks at
@@ -152,7 +182,7 @@ Item {
             settleLiftOn(list.itemAtIndex(moving))
             return
         }
-        const row = to > moving ? to - 1 : to
+        const row = to > moving ? to - span : to
         placing = true
         editor.onReorder(moving, to)
         list.forceLayout()
@@ -168,10 +198,14 @@ Item {
         settleLiftOn(moved)
     }
 
+    // Ends the drag without a move (Escape, or its rows went): the rows go back at once.
     function cancel() {
+        landAnimation.stop()
         active = false
         from = -1
         boundary = -1
+        landingRow = -1
+        placing = false
         lift.visible = false
     }
 
@@ -218,11 +252,15 @@ Item {
             lift.visible = false
     }
 
-    // The drag follows its row through model changes made meanwhile (a drop resolving, a
-    // shortcut); it ends without effect when its row goes.
+    // The drag follows its rows through model changes made meanwhile (a drop resolving, a
+    // shortcut); it ends without effect when they are touched.
     function rowsInserted(first, last) {
         if (!active)
             return
+        if (first > from && first < from + span) {
+            cancel()
+            return
+        }
         if (first <= from)
             from += last - first + 1
         refreshLater()
@@ -230,7 +268,7 @@ Item {
     function rowsRemoved(first, last) {
         if (!active)
             return
-        if (from >= first && from <= last) {
+        if (last >= from && first < from + span) {
             cancel()
             return
         }
@@ -238,16 +276,20 @@ Item {
             from -= last - first + 1
         refreshLater()
     }
-    function rowMoved(source, destination) {
+    function rowsMoved(start, end, destination) {
         if (!active)
             return
-        const moved = destination > source ? destination - 1 : destination
-        if (from === source)
-            from = moved
-        else if (source < from && moved >= from)
-            --from
-        else if (source > from && moved <= from)
-            ++from
+        const count = end - start + 1
+        if (end >= from && start < from + span) {
+            cancel()
+            return
+        }
+        // The rows before `from` once the block is out, then once it is back in.
+        let before = from - (start < from ? count : 0)
+        const at = destination > start ? destination - count : destination
+        if (at <= before)
+            before += count
+        from = before
         refreshLater()
     }
 
@@ -255,12 +297,14 @@ Item {
         target: drag.list ? drag.list.model : null
         function onRowsInserted(parent, first, last) { drag.rowsInserted(first, last) }
         function onRowsRemoved(parent, first, last) { drag.rowsRemoved(first, last) }
-        function onRowsMoved(parent, start, end, destination, row) { drag.rowMoved(start, row) }
+        function onRowsMoved(parent, start, end, destination, row) { drag.rowsMoved(start, end, row) }
         function onModelReset() { if (drag.active) drag.cancel() }
     }
     Connections {
         target: drag.list
         function onContentYChanged() { drag.refresh() }
+        // The lifted rows are as wide as the list, also when the window changes mid-drag.
+        function onWidthChanged() { drag.refresh() }
     }
 
     // The lifted copy of the dragged row.
@@ -271,15 +315,41 @@ Item {
         visible: false
         z: 100
 
-        BoxShadow {
-            anchors.fill: parent
-            radius: 8
-            offsetY: 4
-            blur: 8
-        }
-        OrderCard {
-            id: liftCard
-            anchors.fill: parent
+        height: liftColumn.implicitHeight
+
+        Column {
+            id: liftColumn
+            width: parent.width
+            spacing: Theme.slotHeight
+
+            Repeater {
+                model: drag.liftRows
+                // qmllint disable unqualified
+                delegate: Item {
+                    id: liftRow
+                    required property var modelData
+                    width: liftColumn.width
+                    height: modelData.height
+
+                    BoxShadow {
+                        anchors.fill: parent
+                        radius: 8
+                        offsetY: 4
+                        blur: 8
+                    }
+                    OrderCard {
+                        anchors.fill: parent
+                        index: liftRow.modelData.index
+                        label: liftRow.modelData.label
+                        editable: liftRow.modelData.editable
+                        changed: liftRow.modelData.changed
+                        armed: liftRow.modelData.armed
+                        kindIcon: liftRow.modelData.kindIcon
+                        missing: liftRow.modelData.missing
+                    }
+                }
+                // qmllint enable unqualified
+            }
         }
 
         ParallelAnimation {

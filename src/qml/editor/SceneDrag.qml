@@ -43,15 +43,21 @@ QtObject {
         }
         orderBox.sceneHoverAt(pointer)
     }
+    // A drag cancelled before (Escape) drops nothing when the button comes up.
     function release(scenePoint) {
+        if (!active)
+            return
         pointer = scenePoint
         const fileName = drag.fileName
         finish()
         orderBox.dropScene(fileName, scenePoint)
     }
     function cancel() {
+        if (!active)
+            return false
         finish()
         orderBox.clearSceneHover()
+        return true
     }
     function finish() {
         active = false

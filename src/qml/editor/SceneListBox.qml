@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import GlimmerCube
 
 // The framed, scrolling box that each list of the editor view lies in. The scroll bar has a
 // lane of its own, so it never covers the rows' handles; the box's owner sets the list's model,
@@ -36,6 +37,17 @@ Rectangle {
         highlightMoveDuration: 0
         highlightResizeDuration: 0
         ScrollBar.vertical: scrollBar
+    }
+
+    // The frame is drawn again above the rows, so a row scrolled against an edge stays inside
+    // the rounded border instead of covering it.
+    Rectangle {
+        anchors.fill: parent
+        z: 1
+        radius: box.radius
+        color: Theme.noFill
+        border.color: box.border.color
+        border.width: box.border.width
     }
 
     ScrollBar {

@@ -23,6 +23,7 @@ SceneListBox {
     readonly property alias drag: reorder
     readonly property alias reordering: reorder.active
     readonly property alias reorderFrom: reorder.from
+    readonly property alias reorderSpan: reorder.span
     readonly property alias reorderTarget: reorder.target
     readonly property alias gapHeight: reorder.gapHeight
     readonly property alias dragPointer: reorder.pointer
@@ -107,6 +108,27 @@ SceneListBox {
 
     function refreshDrag() {
         reorder.refresh()
+    }
+
+    // Escape mid-drag: the rows go back and nothing changes.
+    function cancelDrag() {
+        if (!reorder.active)
+            return false
+        reorder.cancel()
+        pressedRow = -1
+        pressedPart = ""
+        return true
+    }
+
+    // The rows a drop put into the order are shown, also when they landed below the visible
+    // part (a drop into the end slot).
+    Connections {
+        target: box.editor
+        function onRowsDropped(first, count) {
+            box.list.forceLayout()
+            box.list.positionViewAtIndex(first + count - 1, ListView.Contain)
+            box.list.positionViewAtIndex(first, ListView.Contain)
+        }
     }
 
     implicitHeight: Math.min(400, box.list.contentHeight + 16)
