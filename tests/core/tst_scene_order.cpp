@@ -64,6 +64,15 @@ const QList<QPair<QString, QByteArray>> scenes = {
     {QStringLiteral("snow.night.json"), sceneText("{'name': 'Night Snow'}")},
 };
 
+// Puts `showcard` in place of the device's show card; a null one leaves the device without any.
+bool replaceShowcard(const TestTree &tree, const QByteArray &showcard)
+{
+    if (showcard.isNull())
+        return QFile::remove(tree.path(QStringLiteral("showcard.json")));
+    tree.write(QStringLiteral("showcard.json"), showcard);
+    return true;
+}
+
 } // namespace
 
 class SceneOrderTest : public QObject
@@ -230,10 +239,7 @@ private slots:
         QFETCH(bool, bytesKept);
         TestTree tree;
         writeDevice(tree, scenes);
-        if (showcard.isNull())
-            QVERIFY(QFile::remove(tree.path(QStringLiteral("showcard.json"))));
-        else
-            tree.write(QStringLiteral("showcard.json"), showcard);
+        QVERIFY(replaceShowcard(tree, showcard));
         DeviceScenes scan(tree.path());
         const LoadedOrder loaded = readSceneOrder(scan);
         QVERIFY(loaded.order.isEmpty());
@@ -291,10 +297,7 @@ private slots:
         QFETCH(QString, description);
         TestTree tree;
         writeDevice(tree, scenes);
-        if (showcard.isNull())
-            QVERIFY(QFile::remove(tree.path(QStringLiteral("showcard.json"))));
-        else
-            tree.write(QStringLiteral("showcard.json"), showcard);
+        QVERIFY(replaceShowcard(tree, showcard));
         DeviceScenes scan(tree.path());
         try {
             saveSceneOrder(scan, {droppedEntry(QStringLiteral("hello.json"), {})}, showcard);

@@ -60,11 +60,7 @@ QStringList updateShowcardOrder(const QString &devicePath, const QStringList &wo
     return order;
 }
 
-namespace {
-
-// The scene files of a device with its show card and scenes directory, or the failure that
-// stops an order from being written to it.
-const QStringList &filesForNewOrder(DeviceScenes &device)
+const QStringList &sceneFilesForNewOrder(DeviceScenes &device)
 {
     const ShowcardLookup &found = device.lookup();
     if (found.outcome == ShowcardOutcome::NoShowcard)
@@ -73,6 +69,8 @@ const QStringList &filesForNewOrder(DeviceScenes &device)
         throw Failure::stated(QStringLiteral("Scenes directory not found"));
     return device.files();
 }
+
+namespace {
 
 RequestedEntry requested(const QString &given, const QList<qsizetype> &positions,
                          const QStringList &files, const SceneEntryIndex &index,
@@ -90,7 +88,7 @@ RequestedEntry requested(const QString &given, const QList<qsizetype> &positions
 
 QList<RequestedEntry> resolveOrderNames(const QStringList &names, DeviceScenes &device)
 {
-    const QStringList &files = filesForNewOrder(device);
+    const QStringList &files = sceneFilesForNewOrder(device);
     const SceneEntryIndex index(files);
     QHash<QString, QList<qsizetype>> byDisplayName;
     QHash<QString, qsizetype> byFileName;
@@ -120,7 +118,7 @@ QList<RequestedEntry> resolveOrderNames(const QStringList &names, DeviceScenes &
 
 QList<RequestedEntry> resolveOrderEntries(const QStringList &entries, DeviceScenes &device)
 {
-    const QStringList &files = filesForNewOrder(device);
+    const QStringList &files = sceneFilesForNewOrder(device);
     const SceneEntryIndex index(files);
     QList<RequestedEntry> resolved;
     resolved.reserve(entries.size());
@@ -134,7 +132,7 @@ QList<RequestedEntry> resolveOrderEntries(const QStringList &entries, DeviceScen
 
 void writeShowcardOrder(DeviceScenes &device, const QStringList &entries)
 {
-    filesForNewOrder(device);
+    sceneFilesForNewOrder(device);
     SceneOrder order;
     order.reserve(entries.size());
     for (const QString &entry : entries)

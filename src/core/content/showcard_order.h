@@ -16,6 +16,11 @@ class DeviceScenes;
 /// a read, parse or write failure); nothing is written then.
 QStringList updateShowcardOrder(const QString &devicePath, const QStringList &workingOrder);
 
+/// The scene files of a device that has its show card and scenes directory, or the failure that
+/// stops a new order from being written to it ("showcard.json not found", "Scenes directory not
+/// found").
+const QStringList &sceneFilesForNewOrder(DeviceScenes &device);
+
 /// What one name or entry asked for in a new order stands for on the device.
 struct RequestedEntry
 {

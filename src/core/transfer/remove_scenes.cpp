@@ -12,17 +12,6 @@
 namespace glimmercube {
 namespace {
 
-// The scene files of a device that has its show card and scenes directory.
-const QStringList &sceneFilesOf(DeviceScenes &device)
-{
-    const ShowcardLookup &found = device.lookup();
-    if (found.outcome == ShowcardOutcome::NoShowcard)
-        throw Failure::stated(QStringLiteral("showcard.json not found"));
-    if (found.outcome == ShowcardOutcome::NoScenesDirectory)
-        throw Failure::stated(QStringLiteral("Scenes directory not found"));
-    return device.files();
-}
-
 QString notAScene(const QString &file)
 {
     return QStringLiteral("%1 is not a file of the scenes folder").arg(file);
@@ -58,7 +47,7 @@ QStringList OrderAfterRemoval::apply(const QStringList &order) const
 
 SceneRemovalInfo describeRemoval(DeviceScenes &device, const QString &file)
 {
-    const QStringList &files = sceneFilesOf(device);
+    const QStringList &files = sceneFilesForNewOrder(device);
     const qsizetype position = files.indexOf(file);
     if (position < 0)
         throw Failure::stated(notAScene(file));
@@ -80,7 +69,7 @@ bool RemoveResult::complete() const
 QList<RemovedFile> deleteSceneFiles(const QString &devicePath, const QStringList &files)
 {
     DeviceScenes device(devicePath);
-    sceneFilesOf(device);
+    sceneFilesForNewOrder(device);
     QList<RemovedFile> removed;
     for (const QString &file : files) {
         RemovedFile outcome{file, false, {}};
@@ -102,7 +91,7 @@ QList<RemovedFile> deleteSceneFiles(const QString &devicePath, const QStringList
 RemoveResult removeScenes(const QString &devicePath, const QStringList &files)
 {
     DeviceScenes device(devicePath);
-    const QStringList &listing = sceneFilesOf(device);
+    const QStringList &listing = sceneFilesForNewOrder(device);
     QStringList present;
     for (const QString &file : files) {
         if (device.sceneFileExists(file))
