@@ -2,6 +2,9 @@
 
 #include "app/common/job_runner.h"
 
+#include <QString>
+
+#include <functional>
 #include <utility>
 
 namespace glimmercube {
@@ -24,8 +27,16 @@ public:
         m_jobs.run(receiver, std::move(work), std::move(apply));
     }
 
+    /// Tells, on a worker just before it writes, whether the device at the editor's path is still
+    /// the one the editor opened: an empty string when it is, else the reason the write is refused.
+    using DeviceCheck = std::function<QString()>;
+    /// A copy that may be called on any thread, after the editor has gone too.
+    DeviceCheck deviceCheck() const { return m_deviceCheck; }
+    void setDeviceCheck(DeviceCheck check) { m_deviceCheck = std::move(check); }
+
 private:
     JobRunner &m_jobs;
+    DeviceCheck m_deviceCheck = [] { return QString(); };
 };
 
 } // namespace glimmercube
