@@ -55,7 +55,7 @@ Item {
             compare(findChild(page, "titleLabel").text, "E: GLIMMERCUBE")
             verify(findChild(page, "titleLabel").font.bold)
             tryCompare(page.controller, "status", DeviceDetailController.Shown)
-            verify(page.detailView !== null)
+            tryVerify(() => page.detailView !== null)
             const bar = findChild(page.detailView, "diskUsageBar")
             verify(bar.visible)
             verify(bar.capacityKnown)

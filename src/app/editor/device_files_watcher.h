@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
+
+class QFileSystemWatcher;
 
 namespace glimmercube {
 
@@ -11,6 +13,9 @@ namespace glimmercube {
 /// the show card, the scenes directory (files added, removed, renamed) and every scene file (edits
 /// inside a file, which a directory watch misses). Bursts of changes become one `changed()`
 /// about 300 ms after the last. It only schedules; what a change means is for the editor.
+///
+/// The system watch lives on a thread of its own: taking up a thousand files costs the system
+/// tens of milliseconds, which the window would otherwise spend frozen.
 class DeviceFilesWatcher : public QObject
 {
     Q_OBJECT
@@ -20,6 +25,7 @@ public:
     static constexpr int settleMs = 300;
 
     explicit DeviceFilesWatcher(QObject *parent = nullptr);
+    ~DeviceFilesWatcher() override;
 
     /// Watches the device at `devicePath` whose scenes directory `scenesDirectory` (empty: none)
     /// holds `files`. Paths no longer named are dropped, and paths a replace-by-rename dropped
@@ -28,7 +34,7 @@ public:
     /// Stops watching.
     void clear();
 
-    /// The paths watched now; for tests.
+    /// The paths watched now, once every earlier request has been carried out; for tests.
     QStringList watchedPaths() const;
 
 signals:
@@ -38,7 +44,9 @@ signals:
 private:
     void noticed(const QString &path);
 
-    QFileSystemWatcher m_watcher;
+    QThread m_thread;
+    // Lives on m_thread: touched only through requests queued to it.
+    QFileSystemWatcher *m_watcher;
     QTimer m_settle;
 };
 

@@ -178,6 +178,8 @@ Page {
                 id: detailLoader
                 width: scroller.availableWidth - 16
                 active: controller.status === DeviceDetailController.Shown
+                // Built a part per frame, so the window keeps drawing while the editor is made.
+                asynchronous: true
                 // Not a bound component: in Qt 6.4 a Loader cannot create one. So qmllint takes
                 // the page's ids here for unqualified names.
                 // qmllint disable unqualified
