@@ -92,6 +92,26 @@ Item {
             verify(findChild(rowItem(0), "pencil").visible)
         }
 
+        function test_sceneChangedOnDeviceRelabelsItsRowAndKeepsTheUnsavedOrder() {
+            editor.onReorder(0, 2)
+            const moved = ["News Ticker", "Hello"].concat(loadedOrder.slice(2))
+            compare(editor.workingOrder, moved)
+
+            // Another program rewrites the scene in place; nothing here asks for a reload.
+            const path = device + "/animations/hello.json"
+            const scene = TestDevices.readJson(path)
+            scene.name = "Hello Again"
+            scene.frames[0][0][1] = "Changed on the device"
+            verify(TestDevices.writeText(path, JSON.stringify(scene, null, 2)))
+
+            tryVerify(() => editor.workingOrder[1] === "Hello Again", 5000)
+            tryVerify(() => rowItem(1) !== null && findChild(rowItem(1), "label").text
+                      === "Changed on the device")
+            compare(editor.workingOrder, ["News Ticker", "Hello Again"].concat(loadedOrder.slice(2)))
+            verify(editor.hasChanges)
+            verify(editor.canUndo)
+        }
+
         function test_availableCardKeepsEachLineOnOneLine() {
             changeScene("hello.json", scene => scene.frames[0][0][1] =
                         "Open late tonight\nand every day\n" + "of the week, ".repeat(20))
