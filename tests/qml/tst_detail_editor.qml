@@ -298,6 +298,30 @@ Item {
             compare(availableCard("clock.json").opacity, 1)
         }
 
+        // A window made narrower mid-drag narrows the lifted row with the list, and the drop
+        // still lands where the pointer is.
+        function test_resizeMidDragKeepsTheLiftedRowOnTheList() {
+            const lifted = findChild(view, "liftedRow")
+            const list = view.orderList
+            const wide = root.width
+            dragFromTo(centreOf(card(0)), landingPoint(0, 3), () => {
+                verify(lifted.visible)
+                compare(lifted.width, list.width)
+                root.width = wide - 200
+                tryVerify(() => list.width < wide - 150)
+                compare(lifted.width, list.width)
+                compare(lifted.mapToItem(null, 0, 0).x, list.mapToItem(null, 0, 0).x)
+                // The rows reflow to the new width: aim at the landing point they give now.
+                const target = landingPoint(0, 3)
+                mouseMove(root, target.x, target.y)
+                compare(view.orderBox.reorderTarget, 3)
+                return target
+            })
+            root.width = wide
+            settle()
+            compare(editor.workingOrder, moved(loadedOrder, 0, 3))
+        }
+
         // The chip with Save and Reset sits in the header row: its coming pushes no row down.
         function test_noJumpWhenTheChipAppears() {
             settle()
