@@ -121,7 +121,7 @@ void saveOrder(benchmark::State &state)
     device.restoreShowcard();
 }
 
-// The command line's save, which maps display names back to files.
+// The command line's save by names: each name resolved to its entry, then the order written.
 void saveOrderByNames(benchmark::State &state)
 {
     const GeneratedDevice &device = deviceOfSize(int(state.range(0)));
@@ -132,7 +132,11 @@ void saveOrderByNames(benchmark::State &state)
         state.PauseTiming();
         device.restoreShowcard();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(updateShowcardOrder(device.path(), working));
+        DeviceScenes saveScan(device.path());
+        QStringList entries;
+        for (const RequestedEntry &entry : resolveOrderNames(working, saveScan))
+            entries.append(entry.entry.isEmpty() ? entry.given : entry.entry);
+        writeShowcardOrder(saveScan, entries);
     }
     device.restoreShowcard();
 }

@@ -2,12 +2,17 @@
 // udisks2 stand-in on a private bus.
 #include "app/common/device_ejector.h"
 #include "app/common/device_presence.h"
+#include "app/editor/scene_order_editor.h"
 #include "app/home/device_list_controller.h"
 #include "core/discovery/device_manager.h"
+#include "core/support/device_messages.h"
 
+#include "shared/demo_device.h"
+#include "shared/files.h"
 #include "shared/udisks_standin.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace glimmercube;
@@ -19,6 +24,45 @@ namespace {
 const QString mount = u"/media/u/GLIMMERCUBE"_s;
 const DeviceIdentity cubeA{u"AAAA-0001"_s, u"SER-A"_s};
 const DeviceIdentity cubeB{u"BBBB-0002"_s, u"SER-B"_s};
+// Imaged from the same master as cube A, on a drive that reports no serial.
+const DeviceIdentity cubeATwin{cubeA.volumeId, {}};
+
+// The editor on cube A, a copy of the demo device mounted in a temporary directory, loaded and
+// with one unsaved move.
+struct EditorOnCubeA
+{
+    QTemporaryDir dir;
+    QString device = copyDemoDevice(dir);
+    SceneOrderEditor editor;
+
+    bool open()
+    {
+        editor.setDevicePath(device);
+        if (!QTest::qWaitFor(
+                [this] { return editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(); },
+                10000))
+            return false;
+        editor.onReorder(0, 2);
+        return editor.hasChanges();
+    }
+
+    bool idle()
+    {
+        return QTest::qWaitFor([this] { return !editor.busy(); }, 10000);
+    }
+
+    // Opens the edit dialog of order row 0 and confirms a new text.
+    bool editText()
+    {
+        QSignalSpy dialogs(&editor, &SceneOrderEditor::editDialogRequested);
+        editor.editOrderRow(0);
+        if (!dialogs.wait(10000))
+            return false;
+        editor.confirmEdit(dialogs.at(0).at(0).toInt(), dialogs.at(0).at(1).toString(),
+                           u"Written to the wrong cube"_s);
+        return idle();
+    }
+};
 
 } // namespace
 
@@ -112,6 +156,104 @@ private slots:
         QVERIFY(swap(u"sdd1"_s, u"sde1"_s, {cubeA.volumeId, {}}));
         QTRY_VERIFY_WITH_TIMEOUT(presence.connected(), 10000);
         QVERIFY(!presence.differentDevice());
+    }
+
+    // Cube A is opened and edited; within one poll it is pulled and another cube is mounted at
+    // its path. No screen has noticed, so the editor's writes themselves must: each reads the
+    // identity at the path again just before it writes.
+    void theEditorWritesOnlyToTheCubeItOpened_data()
+    {
+        QTest::addColumn<DeviceIdentity>("swappedIn");
+        QTest::addColumn<bool>("otherShowcard");
+        QTest::addColumn<bool>("textEdit");
+        QTest::addColumn<QString>("refusal"); // empty: written; "conflict": the save asks
+
+        const QString different = DeviceMessages::differentDeviceNotWritten();
+        const QString maybe = DeviceMessages::maybeDifferentDeviceNotWritten();
+        QTest::newRow("another cube, identical files: save")
+            << cubeB << false << false << u"Failed to save changes: "_s + different;
+        QTest::newRow("another cube: text edit")
+            << cubeB << false << true << u"Failed to update the scene: "_s + different;
+        QTest::newRow("a twin with another order: save asks")
+            << cubeATwin << true << false << u"conflict"_s;
+        QTest::newRow("a twin with another order: text edit")
+            << cubeATwin << true << true << u"Failed to update the scene: "_s + maybe;
+        QTest::newRow("a twin with the same order: save")
+            << cubeATwin << false << false << QString();
+        QTest::newRow("cube A itself: save") << cubeA << false << false << QString();
+    }
+
+    void theEditorWritesOnlyToTheCubeItOpened()
+    {
+        QFETCH(DeviceIdentity, swappedIn);
+        QFETCH(bool, otherShowcard);
+        QFETCH(bool, textEdit);
+        QFETCH(QString, refusal);
+        EditorOnCubeA cube;
+        QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
+        QVERIFY(cube.open());
+
+        QVERIFY(swap(u"sdb1"_s, u"sdc1"_s, swappedIn));
+        const QString showcard = cube.device + u"/showcard.json"_s;
+        if (otherShowcard)
+            writeText(showcard, readText(showcard).replace("\"fire\"", "\"party\""));
+        const QMap<QString, QByteArray> before = filesBelow(cube.device);
+        QSignalSpy told(&cube.editor, &SceneOrderEditor::notificationRequested);
+        QSignalSpy conflicts(&cube.editor, &SceneOrderEditor::saveConflict);
+        if (textEdit) {
+            QVERIFY(cube.editText());
+        } else {
+            cube.editor.saveChanges();
+            QVERIFY(cube.idle());
+        }
+
+        if (refusal.isEmpty()) {
+            QVERIFY(filesBelow(cube.device) != before);
+            QVERIFY(!cube.editor.hasChanges());
+            return;
+        }
+        QCOMPARE(filesBelow(cube.device), before);
+        QVERIFY(cube.editor.hasChanges());
+        if (refusal == u"conflict"_s) {
+            QCOMPARE(conflicts.count(), 1);
+            QCOMPARE(told.count(), 0);
+        } else {
+            QCOMPARE(told.count(), 1);
+            QCOMPARE(told.at(0).at(0).toString(), refusal);
+            QCOMPARE(told.at(0).at(1).value<SceneOrderEditor::NotificationKind>(),
+                     SceneOrderEditor::Failure);
+        }
+    }
+
+    // "Overwrite" answers a question about one show card: another cube swapped in after the
+    // question, even one holding the same bytes, is not written.
+    void overwriteAfterAConflictIsCheckedToo()
+    {
+        EditorOnCubeA cube;
+        QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
+        QVERIFY(cube.open());
+        const QString showcard = cube.device + u"/showcard.json"_s;
+        writeText(showcard, readText(showcard).replace("\"fire\"", "\"party\""));
+        QSignalSpy conflicts(&cube.editor, &SceneOrderEditor::saveConflict);
+        QSignalSpy finished(&cube.editor, &SceneOrderEditor::saveFinished);
+        cube.editor.saveChanges();
+        QVERIFY(conflicts.wait(10000));
+
+        QVERIFY(swap(u"sdb1"_s, u"sdc1"_s, cubeB));
+        const QMap<QString, QByteArray> before = filesBelow(cube.device);
+        cube.editor.answerSaveConflict(SceneOrderEditor::Overwrite);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(filesBelow(cube.device), before);
+
+        // Cube A back: the answer writes.
+        QVERIFY(swap(u"sdc1"_s, u"sdd1"_s, cubeA));
+        cube.editor.saveChanges();
+        QVERIFY(conflicts.wait(10000));
+        cube.editor.answerSaveConflict(SceneOrderEditor::Overwrite);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.at(1).at(0).toBool(), true);
+        QVERIFY(filesBelow(cube.device) != before);
     }
 
     void ejectingLastsUntilTheUnmountAnswers()

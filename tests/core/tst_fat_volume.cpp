@@ -1,6 +1,7 @@
 // The device's own medium: FAT12, FAT16 and FAT32 images mounted through FUSE, written by the core
 // functions behind the app's Save and edit dialog (and the CLI's save-order, edit and repair), then
 // checked with tools that read the image itself rather than the mount.
+#include "core/content/device_scenes.h"
 #include "core/content/showcard_order.h"
 #include "core/content/showcard_repair.h"
 #include "core/scenes/scene_rewrite.h"
@@ -52,11 +53,13 @@ ToolRun formatSmallDevice(FatVolume &volume)
 std::optional<QString> attempt(Operation operation, const QString &root, const QString &text)
 {
     try {
-        if (operation == Operation::Save)
-            updateShowcardOrder(root, {QStringLiteral("Fire"), QStringLiteral("Greeting")});
-        else
+        if (operation == Operation::Save) {
+            DeviceScenes device(root);
+            writeShowcardOrder(device, {QStringLiteral("fire"), QStringLiteral("greeting")});
+        } else {
             rewriteTextAnimationFile(QStringLiteral("Greeting"), {QStringLiteral("Grüße"), text},
                                      root);
+        }
     } catch (const Failure &failure) {
         return failure.description();
     }

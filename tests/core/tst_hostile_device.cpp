@@ -7,6 +7,7 @@
 #include "core/support/failure.h"
 
 #include "core/content/scene_listing.h"
+#include "core/content/scene_order.h"
 #include "core/content/showcard_order.h"
 #include "core/scenes/packaged_scenes.h"
 #include "core/scenes/scene_rewrite.h"
@@ -102,9 +103,13 @@ Outcome runOperations(const QString &device, const QString &editScene)
         outcome.summaryFailed = true;
     }
     try {
-        updateShowcardOrder(device,
-                            outcome.ordered.isEmpty() ? QStringList{QStringLiteral("fire")}
-                                                      : outcome.ordered);
+        // The editor's save: the entries as read, written back in their order.
+        DeviceScenes saveScan(device);
+        const LoadedOrder loaded = readSceneOrder(saveScan);
+        SceneOrder order = loaded.order;
+        if (order.isEmpty())
+            order.append(OrderEntry{Json("fire"), {}});
+        saveSceneOrder(saveScan, order, std::nullopt);
     } catch (const Failure &failure) {
         outcome.saveFailure = failure.description();
         if (outcome.saveFailure.isEmpty())

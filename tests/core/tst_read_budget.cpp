@@ -82,10 +82,15 @@ private slots:
         QVERIFY2(saveReads <= 1, qPrintable(QStringLiteral("save read %1 files").arg(saveReads)));
         QCOMPARE(lookupShowcard(device.path()).showcard.order, device.order());
 
-        // The name mapping of the command line stays within the budget too.
+        // The command line's save by names, which resolves each name to its entry, stays within
+        // the budget too.
         before = json::filesRead();
         const QStringList names = getOrderedSceneFilesFromDevice(scan);
-        updateShowcardOrder(device.path(), names);
+        DeviceScenes namesScan(device.path());
+        QStringList entries;
+        for (const RequestedEntry &entry : resolveOrderNames(names, namesScan))
+            entries.append(entry.entry.isEmpty() ? entry.given : entry.entry);
+        writeShowcardOrder(namesScan, entries);
         const quint64 mappingReads = json::filesRead() - before;
         QVERIFY2(mappingReads <= budget,
                  qPrintable(QStringLiteral("name mapping read %1 files").arg(mappingReads)));

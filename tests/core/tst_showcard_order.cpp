@@ -39,6 +39,13 @@ void buildDevice(const QString &root,
     writeText(scenes + QStringLiteral("bom.json"), R"({"name": "\ufeffBom"})");
 }
 
+// Writes `entries` as the show card's order, as a save writes the entries its rows carry.
+void saveEntries(const QString &root, const QStringList &entries)
+{
+    DeviceScenes device(root);
+    writeShowcardOrder(device, entries);
+}
+
 } // namespace
 
 class ShowcardOrderTest : public QObject
@@ -46,62 +53,6 @@ class ShowcardOrderTest : public QObject
     Q_OBJECT
 
 private slots:
-    void mapsDisplayNamesToFiles_data()
-    {
-        QTest::addColumn<QStringList>("working");
-        QTest::addColumn<QStringList>("written");
-        QTest::newRow("name to identifier")
-            << names({"Campfire", "Night Fire"}) << names({"fire", "fire"});
-        QTest::newRow("names as stored, blanks and all")
-            << names({" Big Clock ", "Big Clock", ""}) << names({"spaced", "Big Clock", "blank"});
-        QTest::newRow("unreadable files match by identifier")
-            << names({"broken", "list", "seven", "notes"})
-            << names({"broken", "list", "seven", "notes"});
-        QTest::newRow("a null or absent name never matches")
-            << names({"rain.json", "nulled.json"}) << names({"rain", "nulled"});
-        QTest::newRow("no match: cut at the first dot only after .json")
-            << names({"clock.json", "clock.big.json", "Clock Face", "v1.2"})
-            << names({"clock", "clock", "Clock Face", "v1.2"});
-        QTest::newRow("a byte-order mark is part of the name")
-            << QStringList{QStringLiteral("\uFEFFBom"), QStringLiteral("Bom")}
-            << names({"bom", "Bom"});
-        QTest::newRow("duplicates stay")
-            << names({"Campfire", "ghost", "Campfire"}) << names({"fire", "ghost", "fire"});
-        QTest::newRow("empty order") << QStringList() << QStringList();
-    }
-
-    void mapsDisplayNamesToFiles()
-    {
-        QFETCH(QStringList, working);
-        QFETCH(QStringList, written);
-        QTemporaryDir device;
-        buildDevice(device.path());
-
-        QCOMPARE(updateShowcardOrder(device.path(), working), written);
-        const Showcard saved =
-            Showcard::fromJson(json::readObject(device.filePath(QStringLiteral("showcard.json"))));
-        QCOMPARE(saved.order, written);
-        QCOMPARE(saved.scenes, QStringLiteral("animations"));
-    }
-
-    void sameNameTwiceMapsToTheFirstListedFile()
-    {
-        QTemporaryDir device;
-        buildDevice(device.path());
-        writeText(device.filePath(QStringLiteral("animations/twin-a.json")), R"({"name": "Twin"})");
-        writeText(device.filePath(QStringLiteral("animations/twin-b.json")), R"({"name": "Twin"})");
-        QString first;
-        for (const QString &file :
-             listScenesDirectory(device.filePath(QStringLiteral("animations")))) {
-            if (file.startsWith(QLatin1String("twin-"))) {
-                first = file.chopped(5);
-                break;
-            }
-        }
-        QCOMPARE(updateShowcardOrder(device.path(), names({"Twin", "Twin"})),
-                 (QStringList{first, first}));
-    }
-
     // A name for a new order stands for every file that the order lists under it; only a name
     // of exactly one file gets an entry, the one that names that file alone.
     void resolvesNamesWithoutGuessing_data()
@@ -208,7 +159,7 @@ private slots:
         QFETCH(QByteArray, after);
         QTemporaryDir device;
         buildDevice(device.path(), before);
-        updateShowcardOrder(device.path(), names({"Campfire", "Clock Face"}));
+        saveEntries(device.path(), names({"fire", "Clock Face"}));
         QCOMPARE(readText(device.filePath(QStringLiteral("showcard.json"))), after);
     }
 
@@ -217,14 +168,14 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("description");
         QTest::newRow("no show card") << "delete"
-                                      << "Exception: showcard.json not found";
+                                      << "showcard.json not found";
         QTest::newRow("show card is a directory") << "directory"
-                                                  << "Exception: showcard.json not found";
+                                                  << "showcard.json not found";
         QTest::newRow("no scenes directory") << R"({"scenes": "gone", "order": ["a"]})"
-                                             << "Exception: Scenes directory not found";
+                                             << "Scenes directory not found";
         QTest::newRow("scenes directory off the drive")
             << R"({"scenes": "../animations", "order": ["a"]})"
-            << "Exception: Scenes directory not found";
+            << "Scenes directory not found";
         QTest::newRow("show card not json") << R"({"order": )"
                                             << "FormatException";
         QTest::newRow("order of the wrong type") << R"({"order": "a"})"
@@ -249,7 +200,7 @@ private slots:
         const QByteArray before = readText(card);
 
         try {
-            updateShowcardOrder(device.path(), names({"Campfire"}));
+            saveEntries(device.path(), names({"fire"}));
             QFAIL("the save should have failed");
         } catch (const Failure &failure) {
             QVERIFY2(failure.description().startsWith(description),
@@ -288,7 +239,7 @@ private slots:
 
         const QString expected = QStringLiteral("Cannot read file '%1': %2").arg(card, reason);
         try {
-            updateShowcardOrder(device.path(), names({"Campfire"}));
+            saveEntries(device.path(), names({"fire"}));
             QFAIL("the save should have failed");
         } catch (const Failure &failure) {
             QCOMPARE(failure.description(), expected);
@@ -323,7 +274,7 @@ private slots:
                            QFile::encodeName(card).constData()),
                  0);
 
-        updateShowcardOrder(device.path(), names({"Campfire"}));
+        saveEntries(device.path(), names({"fire"}));
         QCOMPARE(
             readText(main),
             QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\"\n  ]\n}"));
@@ -345,10 +296,10 @@ private slots:
             QDir(device.filePath(QStringLiteral("animations"))).entryList(QDir::Files).size();
         QStringList working;
         for (int i = 0; i < 25; ++i)
-            working << QStringLiteral("no such scene %1").arg(i) << QStringLiteral("Night Fire");
+            working << QStringLiteral("no such scene %1").arg(i) << QStringLiteral("fire.night");
 
         const quint64 before = json::filesRead();
-        updateShowcardOrder(device.path(), working);
+        saveEntries(device.path(), working);
         QVERIFY(json::filesRead() - before <= quint64(sceneFiles + 1));
     }
 };

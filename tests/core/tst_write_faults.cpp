@@ -1,5 +1,6 @@
 // Writes that the disk, the file system or the device refuse part way: the previous file must
 // survive byte for byte and the failure must carry the operating system's words.
+#include "core/content/device_scenes.h"
 #include "core/content/showcard_order.h"
 #include "core/files/json_file.h"
 #include "core/scenes/scene_rewrite.h"
@@ -78,9 +79,11 @@ std::optional<QString> attempt(Operation operation, const QString &device)
             json::writeFile(device + QStringLiteral("/showcard.json"), card);
             break;
         }
-        case Operation::Save:
-            updateShowcardOrder(device, longOrder());
+        case Operation::Save: {
+            DeviceScenes scan(device);
+            writeShowcardOrder(scan, longOrder());
             break;
+        }
         case Operation::Edit:
             rewriteTextAnimationFile(
                 QStringLiteral("clock.json"),

@@ -32,6 +32,8 @@ AppSurface {
 
         property string first
         property string second
+        // The show card of `first` as it was before a test changed it, put back after it.
+        property string keptShowcard
         readonly property string busyError: "org.freedesktop.UDisks2.Error.DeviceBusy"
         readonly property string busyReason: "Error unmounting /dev/sdb1: target is busy"
         readonly property string firstInUse:
@@ -55,6 +57,9 @@ AppSurface {
         }
 
         function cleanup() {
+            if (keptShowcard !== "")
+                verify(TestDevices.writeText(first + "/showcard.json", keptShowcard))
+            keptShowcard = ""
             tryCompare(stack, "busy", false)
             stack.clear(StackView.Immediate)
             // Answers a held call too, so no eject outlives its test.
@@ -314,6 +319,150 @@ AppSurface {
             page.goBack()
             tryCompare(page.leaveGuard.dialog, "opened", true)
             mouseClick(findChild(page.leaveGuard.dialog.footer, "discardCancel"))
+        }
+
+        // Cube A open and edited; A pulled and cube B mounted where A was, as the desktop reuses a
+        // freed mount point. The screen tells, writes nothing, and offers to open B.
+        function test_anotherCubeAtThePathIsNeverWritten() {
+            verify(UdisksService.removeFilesystem("sdb1"))
+            verify(UdisksService.addIdentifiedFilesystem("sdb1", "GLIMMERCUBE", [first], "cube_a",
+                                                         "AAAA-0001", "SER-A"), UdisksService.error())
+            const home = openHome()
+            const page = openDeviceScreen(home, first)
+            const editor = page.detailView.editor
+            const banner = findChild(page, "disconnectBanner")
+            const save = findChild(page.detailView, "saveButton")
+            tryCompare(page.presence, "seen", true, 10000)
+            editor.onReorder(0, 2)
+            verify(save.enabled)
+            // A copy: the page and its editor go before the end.
+            const edited = Array.from(editor.workingOrder)
+            const list = page.detailView.orderList
+            let pencil = null
+            for (let i = 0; i < editor.rowCount && !pencil; ++i) {
+                const candidate = findChild(list.itemAtIndex(i), "pencil")
+                if (candidate && candidate.visible)
+                    pencil = candidate
+            }
+            verify(pencil !== null)
+
+            // B holds another order: the same demo set, its last two scenes swapped.
+            keptShowcard = TestDevices.readText(first + "/showcard.json")
+            const cubeB = keptShowcard.replace('"clock",', '"clockB",').replace('"party"', '"clock"')
+                                      .replace('"clockB",', '"party",')
+            verify(cubeB !== keptShowcard)
+            verify(UdisksService.swapFilesystem("sdb1", "sdd1", "BBBB-0002", "cube_b2", "SER-B"))
+            verify(TestDevices.writeText(first + "/showcard.json", cubeB))
+            tryCompare(page.presence, "differentDevice", true, 10000)
+            verify(banner.visible)
+            compare(findChild(banner, "disconnectText").text, "A different device is now at this path")
+            const openIt = findChild(banner, "openDifferentDevice")
+            verify(openIt.visible)
+            compare(openIt.text, "Open it")
+            verify(!save.enabled)
+            verify(!findChild(page, "ejectButton").enabled)
+            // No pencil, and neither Ctrl+S nor the button writes.
+            verify(!pencil.visible)
+            keyClick(Qt.Key_S, Qt.ControlModifier)
+            mouseClick(save)
+            verify(!editor.saving)
+            editor.saveChanges()
+            verify(!editor.saving)
+            tryCompare(editor, "busy", false)
+            compare(TestDevices.readText(first + "/showcard.json"), cubeB)
+            compare(editor.workingOrder, edited)
+            verify(editor.hasChanges)
+            verify(Frames.waitForFrame(banner))
+            shoot(root, "detail-different-device")
+
+            // "Open it" asks about the edits first, then shows B as it is.
+            mouseClick(openIt)
+            const dialog = page.leaveGuard.dialog
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.footer, "discardDiscard"))
+            tryVerify(() => stack.currentItem !== page && stack.currentItem.devicePath === first, 10000)
+            compare(stack.depth, 2)
+            const opened = stack.currentItem
+            tryVerify(() => opened.detailView !== null, 10000)
+            tryCompare(opened.detailView.editor, "orderStatus", SceneOrderEditor.Done, 10000)
+            verify(!opened.detailView.editor.hasChanges)
+            compare(opened.detailView.editor.workingOrder.slice(-2), edited.slice(-2).reverse())
+            tryCompare(opened.presence, "seen", true, 10000)
+            verify(opened.presence.connected)
+            verify(!findChild(opened, "disconnectBanner").visible)
+            compare(TestDevices.readText(first + "/showcard.json"), cubeB)
+        }
+
+        // While an eject of the open device runs (its Unmount held until the test answers), the
+        // screen says so and takes no edit; how it ends decides whether the screen stays.
+        function test_theEditorWaitsForTheEject_data() {
+            return [
+                { tag: "in use", method: "Unmount", error: busyError, text: busyReason,
+                  message: firstInUse, stays: true },
+                { tag: "unmounted, power-off refused", method: "PowerOff",
+                  error: "org.freedesktop.UDisks2.Error.Failed",
+                  text: "Error powering off drive: not supported",
+                  message: "GLIMMERCUBE can be removed safely", stays: false }
+            ]
+        }
+
+        function test_theEditorWaitsForTheEject(data) {
+            verify(UdisksService.setFailure(data.method, data.error, data.text))
+            verify(UdisksService.setDelay("Unmount", -1))
+            const home = openHome()
+            const page = openDeviceScreen(home, first)
+            const editor = page.detailView.editor
+            editor.onReorder(0, 2)
+            const edited = editor.workingOrder
+            const callsBefore = UdisksService.calls().length
+            const eject = findChild(page, "ejectButton")
+            mouseClick(eject)
+            mouseClick(findChild(page.leaveGuard.dialog.footer, "discardDiscard"))
+
+            const banner = findChild(page, "disconnectBanner")
+            tryCompare(banner, "visible", true)
+            compare(findChild(banner, "disconnectText").text, "Ejecting…")
+            verify(findChild(banner, "ejectingIndicator").running)
+            verify(editor.readOnly)
+            verify(!eject.enabled)
+            verify(!findChild(page.detailView, "orderArea").enabled)
+            verify(!findChild(page.detailView, "availableArea").enabled)
+            verify(!findChild(page.detailView, "saveButton").enabled)
+            // Nothing changes the order meanwhile: a drag, a deletion, a drop, undo, Reset, Save.
+            const rows = page.detailView.orderList
+            const row = rows.itemAtIndex(1)
+            mouseDrag(row, row.width - 20, row.height / 2, 0, 3 * row.height)
+            editor.onReorder(1, 3)
+            editor.toggleOrDeleteAt(4)
+            editor.toggleOrDeleteAt(4)
+            editor.dropAtEnd("fire.json")
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            verify(!editor.undo())
+            editor.resetChanges()
+            editor.saveChanges()
+            verify(!editor.saving)
+            tryCompare(editor, "busy", false)
+            compare(editor.workingOrder, edited)
+            verify(Frames.waitForFrame(banner))
+            if (data.stays)
+                shoot(root, "detail-ejecting")
+
+            tryVerify(() => UdisksService.calls().length > callsBefore, 10000)
+            verify(UdisksService.releaseCalls())
+            tryCompare(host, "text", data.message, 10000)
+            if (data.stays) {
+                // As it was: the edits, and an editor that takes gestures again.
+                compare(stack.currentItem, page)
+                tryCompare(editor, "readOnly", false)
+                verify(!banner.visible)
+                verify(eject.enabled)
+                compare(editor.workingOrder, edited)
+                verify(editor.hasChanges)
+                verify(editor.undo())
+            } else {
+                tryCompare(stack, "depth", 1)
+                compare(stack.currentItem, home)
+            }
         }
 
         function test_noControlWhereNoUdisksAnswers() {

@@ -91,14 +91,20 @@ OrderEntry dropEntry(const QString &devicePath, const QString &fileName)
 }
 
 SaveAnswer saveOrder(const QString &devicePath, const SceneOrder &order,
-                     const std::optional<QByteArray> &loaded)
+                     const std::optional<QByteArray> &loaded,
+                     const EditorWrites::DeviceCheck &check)
 {
     SaveAnswer answer;
     try {
+        if (QString refusal = check(); !refusal.isEmpty()) {
+            answer.failure = std::move(refusal);
+            return answer;
+        }
         DeviceScenes device(devicePath);
-        const OrderSave save = saveSceneOrder(device, order, loaded);
+        OrderSave save = saveSceneOrder(device, order, loaded);
         answer.changedOnDevice = save.changedOnDevice;
-        answer.written = save.written;
+        answer.found = std::move(save.found);
+        answer.written = std::move(save.written);
     } catch (...) {
         answer.failure = describeFailure(std::current_exception());
     }
@@ -127,9 +133,15 @@ EditStart editStart(const QString &devicePath, const QString &scene, const QStri
 }
 
 EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &file,
-                     const QString &name, const QString &text, bool fromOrder)
+                     const QString &name, const QString &text, bool fromOrder,
+                     const EditorWrites::DeviceCheck &check)
 {
     EditAnswer answer;
+    // The user's own scenes are not on the device: only a device write is checked.
+    if (!(fromOrder && isMyScene(scene))) {
+        if (QString refusal = check(); !refusal.isEmpty())
+            return {EditOutcome::Refused, std::move(refusal)};
+    }
     if (fromOrder && isMyScene(scene)) {
         try {
             const QList<MyScene> scenes = MyScenesService::getScenes();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/editor/available_rows_model.h"
+#include "app/editor/editor_writes.h"
 #include "app/editor/order_rows_model.h"
 #include "core/content/scene_order.h"
+#include "core/discovery/device_identity.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -42,6 +44,11 @@ struct Listings
     QString scenesDirectory;
     /// The extras of every file's order rows and of the available cards, from the same scan.
     RowExtras extras;
+    /// The identity of the volume at the path, read just before the listing when the editor
+    /// first loads.
+    DeviceIdentity identity;
+    /// The device at the path is not the one the editor opened: nothing was listed.
+    bool otherDevice = false;
 };
 
 struct SaveAnswer
@@ -50,6 +57,8 @@ struct SaveAnswer
     std::optional<QString> failure;
     /// The show card changed on the device since it was loaded: nothing was written.
     bool changedOnDevice = false;
+    /// The show card's bytes found on the device then: what an "Overwrite" may write over.
+    QByteArray found;
     /// The show card's bytes as written.
     QByteArray written;
 };
@@ -60,7 +69,7 @@ struct EditStart
     QString text;
 };
 
-enum class EditOutcome { Written, NotWritten, MySceneMissing, MySceneFailed };
+enum class EditOutcome { Written, NotWritten, MySceneMissing, MySceneFailed, Refused };
 
 struct EditAnswer
 {
@@ -81,20 +90,24 @@ QHash<QString, OrderRowsModel::Extras> scanOrderExtras(const QString &devicePath
 /// as it is now. Reads the show card alone: the rows' extras are the scans'.
 OrderEntry dropEntry(const QString &devicePath, const QString &fileName);
 
-/// Writes `order` into the show card unless the show card's bytes differ from `loaded` (when
-/// given); the failure's description, or what was written.
+/// Writes `order` into the show card unless `check` refuses (its reason is the failure) or the
+/// show card's bytes differ from `loaded` (when given); the failure's description, or what was
+/// written.
 SaveAnswer saveOrder(const QString &devicePath, const SceneOrder &order,
-                     const std::optional<QByteArray> &loaded);
+                     const std::optional<QByteArray> &loaded,
+                     const EditorWrites::DeviceCheck &check);
 
 /// What the edit dialog starts from: for an order row (`fromOrder`) the text its file shows on
 /// the device, for an available file the packaged copy's text.
 EditStart editStart(const QString &devicePath, const QString &scene, const QString &file,
                     bool fromOrder, const PackagedScenes &packaged);
 
-/// Writes a confirmed edit into the scene file `file`. Order rows that are one of the user's own
-/// scenes (by the row's display name `scene`) go to that service instead of the device.
+/// Writes a confirmed edit into the scene file `file` unless `check` refuses (Refused, with its
+/// reason). Order rows that are one of the user's own scenes (by the row's display name `scene`)
+/// go to that service instead of the device.
 EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &file,
-                     const QString &name, const QString &text, bool fromOrder);
+                     const QString &name, const QString &text, bool fromOrder,
+                     const EditorWrites::DeviceCheck &check);
 
 } // namespace editorjobs
 } // namespace glimmercube

@@ -62,9 +62,9 @@ void SceneEditFlow::confirm(int requestId, const QString &name, const QString &t
     const QString trimmedName = nameKept && edit.fromOrder ? QString() : name.trimmed();
     m_writes.run(
         this,
-        [path = m_devicePath, edit, trimmedName, text] {
+        [path = m_devicePath, edit, trimmedName, text, check = m_writes.deviceCheck()] {
             return editorjobs::applyEdit(path, edit.scene, edit.file, trimmedName, text,
-                                         edit.fromOrder);
+                                         edit.fromOrder, check);
         },
         [this](editorjobs::EditAnswer answer) {
             switch (answer.outcome) {
@@ -73,6 +73,9 @@ void SceneEditFlow::confirm(int requestId, const QString &name, const QString &t
                 break;
             case editorjobs::EditOutcome::MySceneFailed:
                 emit failed(QStringLiteral("Failed to update My Scene: ") + answer.failure);
+                break;
+            case editorjobs::EditOutcome::Refused:
+                emit failed(QStringLiteral("Failed to update the scene: ") + answer.failure);
                 break;
             case editorjobs::EditOutcome::NotWritten:
             case editorjobs::EditOutcome::MySceneMissing:

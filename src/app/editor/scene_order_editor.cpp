@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_jobs.h"
 #include "app/editor/pointer_geometry.h"
+#include "core/discovery/device_manager.h"
 #include "core/scenes/packaged_scenes.h"
 
 namespace glimmercube {
@@ -20,7 +21,7 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     , m_packaged(std::move(packaged))
     , m_orderModel(this)
     , m_availableModel(this)
-    , m_writes(m_jobs)
+    , m_writes(m_jobs, [this] { return m_loadedShowcard; })
     , m_edits(m_writes, m_jobs, m_packaged,
               [this](const QString &file, std::optional<int> row) { return isShown(file, row); })
 {
@@ -81,14 +82,25 @@ void SceneOrderEditor::load(bool refresh)
         m_availableStatus = Pending;
         emit loadStatusChanged();
     }
+    // The first load also reads what identifies the device: the editor's writes compare it with
+    // the device at the path just before they write.
+    std::shared_ptr<const DriveFinder> finder =
+        refresh ? nullptr : DeviceManager::instance().driveFinder();
     m_jobs.run(
         this,
-        [path = m_devicePath, packaged = m_packaged] {
-            return editorjobs::loadListings(path, *packaged);
+        [path = m_devicePath, packaged = m_packaged, finder] {
+            const DeviceIdentity identity =
+                finder ? readDeviceIdentity(path, finder) : DeviceIdentity();
+            editorjobs::Listings listings = editorjobs::loadListings(path, *packaged);
+            listings.identity = identity;
+            return listings;
         },
-        [this, generation, refresh](editorjobs::Listings listings) {
-            if (generation == m_loadGeneration)
-                applyListings(std::move(listings), refresh ? LoadKind::Refresh : LoadKind::First);
+        [this, generation, refresh, finder](editorjobs::Listings listings) {
+            if (generation != m_loadGeneration)
+                return;
+            if (finder)
+                m_writes.setOpened(m_devicePath, listings.identity, finder);
+            applyListings(std::move(listings), refresh ? LoadKind::Refresh : LoadKind::First);
         });
 }
 
@@ -106,14 +118,20 @@ void SceneOrderEditor::rescanDevice()
     const quint64 epoch = m_deviceEpoch;
     m_jobs.run(
         this,
-        [path = m_devicePath, packaged = m_packaged] {
+        [path = m_devicePath, packaged = m_packaged, check = m_writes.identityCheck()] {
+            // Rows are never relabelled from a device other than the one opened.
+            if (!check().isEmpty()) {
+                editorjobs::Listings other;
+                other.otherDevice = true;
+                return other;
+            }
             return editorjobs::loadListings(path, *packaged);
         },
         [this, generation, epoch](editorjobs::Listings listings) {
             m_rescanning = false;
             // A load begun since reads the device anew; a write of this editor since may have
             // changed what this read found, so it is read again.
-            if (generation == m_loadGeneration) {
+            if (generation == m_loadGeneration && !listings.otherDevice) {
                 if (epoch == m_deviceEpoch) {
                     applyListings(std::move(listings), LoadKind::Rescan);
                     emit rescanned();
@@ -245,12 +263,16 @@ template<typename Edit> bool SceneOrderEditor::recordEdit(Edit edit)
 
 void SceneOrderEditor::onReorder(int oldIndex, int newIndex)
 {
+    if (m_readOnly)
+        return;
     if (recordEdit([&] { return m_state.onReorder(oldIndex, newIndex); }))
         publish();
 }
 
 int SceneOrderEditor::moveRow(int row, int step)
 {
+    if (m_readOnly)
+        return -1;
     std::optional<int> moved;
     recordEdit([&] {
         moved = m_state.moveEntryOfRow(row, step);
@@ -264,6 +286,8 @@ int SceneOrderEditor::moveRow(int row, int step)
 
 void SceneOrderEditor::dropIntoSlot(const QString &fileName, int slot)
 {
+    if (!mayWrite())
+        return;
     if (m_state.dropIntoSlot())
         emit stateChanged();
     resolveDrop(fileName, slot, false);
@@ -271,17 +295,23 @@ void SceneOrderEditor::dropIntoSlot(const QString &fileName, int slot)
 
 void SceneOrderEditor::dropAtEnd(const QString &fileName)
 {
+    if (!mayWrite())
+        return;
     resolveDrop(fileName, m_state.rowCount(), false);
 }
 
 void SceneOrderEditor::dropAfterRow(const QString &fileName, int row)
 {
+    if (!mayWrite())
+        return;
     resolveDrop(fileName, row + 1, false, DropQueue::Snap::Down);
 }
 
 void SceneOrderEditor::dropOntoRow(const QString &fileName, int row, double pointerY,
                                    double rowHeight)
 {
+    if (!mayWrite())
+        return;
     const std::optional<double> pointer =
         rowHeight < 0 ? std::nullopt : std::optional<double>(pointerY);
     const RowDropAction action = rowDropAction(pointer, rowHeight);
@@ -337,6 +367,8 @@ void SceneOrderEditor::leaveDropSlot()
 
 void SceneOrderEditor::toggleOrDeleteAt(int index)
 {
+    if (m_readOnly)
+        return;
     if (recordEdit([&] { return m_state.toggleOrDeleteAt(index); }))
         publish();
 }
@@ -349,6 +381,8 @@ void SceneOrderEditor::clearPendingDelete()
 
 void SceneOrderEditor::tapOnCard(int index)
 {
+    if (m_readOnly)
+        return;
     if (m_state.tapOnCard(index))
         publish();
 }
@@ -361,6 +395,22 @@ void SceneOrderEditor::tapDown(double x, double y, bool boxShown, double boxLeft
         publish();
 }
 
+void SceneOrderEditor::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    emit accessChanged();
+}
+
+void SceneOrderEditor::setWritesAllowed(bool allowed)
+{
+    if (m_writesAllowed == allowed)
+        return;
+    m_writesAllowed = allowed;
+    emit accessChanged();
+}
+
 void SceneOrderEditor::setSaving(bool saving)
 {
     if (m_saving == saving)
@@ -371,19 +421,21 @@ void SceneOrderEditor::setSaving(bool saving)
 
 void SceneOrderEditor::saveChanges()
 {
-    if (m_saving || !m_state.hasChanges() || !m_state.workingOrder())
+    if (m_saving || !mayWrite() || !m_state.hasChanges() || !m_state.workingOrder())
         return;
-    startSave(true);
+    startSave(m_loadedShowcard);
 }
 
-void SceneOrderEditor::startSave(bool checkShowcard)
+void SceneOrderEditor::startSave(const std::optional<QByteArray> &expected)
 {
     setSaving(true);
+    // A changed show card is found by the save itself (and asked about), so the device check
+    // compares identities only.
     m_writes.run(
         this,
-        [path = m_devicePath, order = *m_state.workingOrder(),
-         loaded = checkShowcard ? m_loadedShowcard : std::nullopt] {
-            return editorjobs::saveOrder(path, order, loaded);
+        [path = m_devicePath, order = *m_state.workingOrder(), expected,
+         check = m_writes.identityCheck()] {
+            return editorjobs::saveOrder(path, order, expected, check);
         },
         [this, order = *m_state.workingOrder()](editorjobs::SaveAnswer answer) {
             setSaving(false);
@@ -394,6 +446,7 @@ void SceneOrderEditor::startSave(bool checkShowcard)
                 return;
             }
             if (answer.changedOnDevice) {
+                m_conflictShowcard = answer.found;
                 emit saveConflict();
                 return;
             }
@@ -414,8 +467,12 @@ void SceneOrderEditor::answerSaveConflict(ConflictChoice choice)
 {
     switch (choice) {
     case Overwrite:
-        if (!m_saving && m_state.workingOrder())
-            startSave(false);
+        // Over the show card the question was about: one changed again since, or another
+        // device's, is asked about anew.
+        if (!m_saving && mayWrite() && m_state.workingOrder() && m_conflictShowcard)
+            startSave(m_conflictShowcard);
+        else
+            emit saveFinished(false);
         return;
     case Reload:
         emit saveFinished(false);
@@ -429,7 +486,7 @@ void SceneOrderEditor::answerSaveConflict(ConflictChoice choice)
 
 void SceneOrderEditor::resetChanges()
 {
-    if (!m_state.hasChanges())
+    if (m_readOnly || !m_state.hasChanges())
         return;
     m_state.resetChanges();
     m_history.clear();
@@ -438,7 +495,7 @@ void SceneOrderEditor::resetChanges()
 
 bool SceneOrderEditor::undo()
 {
-    if (!m_history.undo(m_state))
+    if (m_readOnly || !m_history.undo(m_state))
         return false;
     publish();
     return true;
@@ -446,7 +503,7 @@ bool SceneOrderEditor::undo()
 
 bool SceneOrderEditor::redo()
 {
-    if (!m_history.redo(m_state))
+    if (m_readOnly || !m_history.redo(m_state))
         return false;
     publish();
     return true;
@@ -460,18 +517,24 @@ void SceneOrderEditor::refreshSceneData()
 void SceneOrderEditor::editOrderRow(int index)
 {
     const QList<OrderRowsModel::Row> &rows = m_orderModel.rows();
-    if (index < 0 || index >= rows.size() || rows.at(index).file.isEmpty())
+    if (!mayWrite() || index < 0 || index >= rows.size() || rows.at(index).file.isEmpty())
         return;
     m_edits.open(m_orderModel.nameAt(index), rows.at(index).file, index);
 }
 
 void SceneOrderEditor::editAvailableScene(const QString &fileName)
 {
+    if (!mayWrite())
+        return;
     m_edits.open(fileName, fileName, std::nullopt);
 }
 
 void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QString &text)
 {
+    if (!mayWrite()) {
+        m_edits.cancel(requestId);
+        return;
+    }
     m_edits.confirm(requestId, name, text);
 }
 

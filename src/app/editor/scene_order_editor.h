@@ -52,6 +52,12 @@ class SceneOrderEditor : public QObject
     Q_PROPERTY(QStringList workingOrder READ workingOrder NOTIFY stateChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    /// Set while nothing may change (the device is being ejected): every gesture, Save, Reset,
+    /// undo and redo are ignored.
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY accessChanged)
+    /// Cleared while the device cannot take a write (it is gone, or another device is at its
+    /// path): Save, drops and text edits are ignored; the order may still be rearranged.
+    Q_PROPERTY(bool writesAllowed READ writesAllowed WRITE setWritesAllowed NOTIFY accessChanged)
 
 public:
     enum LoadStatus { Pending, Failed, Done };
@@ -95,6 +101,11 @@ public:
     bool saving() const { return m_saving; }
     /// True while any device job of this editor runs; tests wait for it to fall.
     bool busy() const { return m_jobs.busy(); }
+
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    bool writesAllowed() const { return m_writesAllowed; }
+    void setWritesAllowed(bool allowed);
 
     const SceneOrderEditorState &state() const { return m_state; }
 
@@ -165,6 +176,7 @@ signals:
     void stateChanged();
     void savingChanged();
     void busyChanged();
+    void accessChanged();
     /// A transient notification; `durationMs` 0 means the default display time.
     void notificationRequested(const QString &text,
                                glimmercube::SceneOrderEditor::NotificationKind kind,
@@ -192,7 +204,10 @@ private:
     void applyOrder(const editorjobs::Listings &listings, LoadKind kind);
     void resolveDrop(const QString &fileName, int index, bool replace,
                      DropQueue::Snap snap = DropQueue::Snap::Up);
-    void startSave(bool checkShowcard);
+    /// Saves unless the show card's bytes differ from `expected`.
+    void startSave(const std::optional<QByteArray> &expected);
+    /// Whether an edit may go to the device now.
+    bool mayWrite() const { return m_writesAllowed && !m_readOnly; }
     /// A write of this editor reached the device: reads begun before it may be stale.
     void deviceWritten() { ++m_deviceEpoch; }
     /// Shows the state in the rows model and tells the screen; looks up rows without extras.
@@ -216,6 +231,8 @@ private:
     QString m_availableError;
     bool m_loadedOrderEmpty = true;
     bool m_saving = false;
+    bool m_readOnly = false;
+    bool m_writesAllowed = true;
     JobRunner m_jobs;
     EditorWrites m_writes;
     SceneEditFlow m_edits;
@@ -231,6 +248,9 @@ private:
     // (by another program or computer) is never overwritten blindly. Bytes, not times: FAT keeps
     // times to two seconds only.
     std::optional<QByteArray> m_loadedShowcard;
+    // The show card's bytes a save found instead of those loaded: "Overwrite" writes over these
+    // and no others.
+    std::optional<QByteArray> m_conflictShowcard;
     // The scenes directory as last listed: entries name their files from it.
     QStringList m_files;
     // Files whose extras are being looked up after an edit brought them into the order.

@@ -37,21 +37,4 @@ QString sceneName(const Json *scene, const QString &fallback)
     return trimmed.isEmpty() ? fallback : trimmed;
 }
 
-std::optional<QString> answeredDisplayName(const Json *scene, const QString &fileName)
-{
-    if (scene && scene->is_object()) {
-        const auto name = scene->find("name");
-        if (name == scene->end() || name->is_null())
-            return std::nullopt;
-        if (name->is_string())
-            return storedSceneName(scene);
-    }
-    return sceneIdentifier(fileName);
-}
-
-bool sceneMatchesDisplayName(const Json *scene, const QString &fileName, const QString &displayName)
-{
-    return answeredDisplayName(scene, fileName) == displayName;
-}
-
 } // namespace glimmercube

@@ -26,14 +26,4 @@ QString displayName(const Json *scene, const QString &fileName);
 /// else `fallback`. `scene` is nullptr for an unreadable file. Never fails.
 QString sceneName(const Json *scene, const QString &fallback);
 
-/// The one display name the scene file `fileName` answers to when a display name is mapped back
-/// to a file: its string "name" as stored; nothing for a null or absent "name"; the identifier
-/// for a file that is unreadable (nullptr) or whose "name" has another type. Never fails.
-std::optional<QString> answeredDisplayName(const Json *scene, const QString &fileName);
-
-/// Whether the scene file `fileName` answers to `displayName` (see `answeredDisplayName`).
-/// Never fails.
-bool sceneMatchesDisplayName(const Json *scene, const QString &fileName,
-                             const QString &displayName);
-
 } // namespace glimmercube

@@ -104,10 +104,13 @@ OrderSave saveSceneOrder(DeviceScenes &device, const SceneOrder &order,
     } catch (const Failure &) {
         // The loaded bytes parsed, so a show card that now reads but no longer parses has
         // changed; one that cannot be read at all fails the save.
-        if (loaded && showcardFileExists(device.devicePath())
-            && json::readBytes(showcardPath(device.devicePath())) != *loaded) {
-            save.changedOnDevice = true;
-            return save;
+        if (loaded && showcardFileExists(device.devicePath())) {
+            QByteArray bytes = json::readBytes(showcardPath(device.devicePath()));
+            if (bytes != *loaded) {
+                save.changedOnDevice = true;
+                save.found = std::move(bytes);
+                return save;
+            }
         }
         throw;
     }
@@ -115,6 +118,7 @@ OrderSave saveSceneOrder(DeviceScenes &device, const SceneOrder &order,
         throw Failure::raised(QStringLiteral("showcard.json not found"));
     if (loaded && found->bytes != *loaded) {
         save.changedOnDevice = true;
+        save.found = found->bytes;
         return save;
     }
     if (found->outcome == ShowcardOutcome::NoScenesDirectory)

@@ -78,6 +78,9 @@ struct OrderSave
 {
     /// The show card no longer held the bytes the order was loaded from; nothing was written.
     bool changedOnDevice = false;
+    /// The show card's bytes as found then, when it had changed on the device: a save that the
+    /// user confirms writes over these bytes and no others.
+    QByteArray found;
     /// The show card's bytes as written (empty when nothing was written).
     QByteArray written;
 };

@@ -25,4 +25,15 @@ QString DeviceMessages::differentDevice()
     return QStringLiteral("A different device is now at this path");
 }
 
+QString DeviceMessages::differentDeviceNotWritten()
+{
+    return differentDevice() + QStringLiteral(". Nothing was written.");
+}
+
+QString DeviceMessages::maybeDifferentDeviceNotWritten()
+{
+    return QStringLiteral("The scene order at this path changed since the device was opened, so "
+                          "it may be a different device. Nothing was written.");
+}
+
 } // namespace glimmercube

@@ -21,6 +21,12 @@ public:
     static QString ejectFailed(const QString &deviceName, const QString &reason);
     /// "A different device is now at this path"
     static QString differentDevice();
+    /// "A different device is now at this path. Nothing was written."
+    static QString differentDeviceNotWritten();
+    /// Why a write was refused where identities cannot tell two devices apart and the show card
+    /// no longer holds what was loaded: "The scene order at this path changed since the device
+    /// was opened, so it may be a different device. Nothing was written."
+    static QString maybeDifferentDeviceNotWritten();
 };
 
 } // namespace glimmercube

@@ -18,6 +18,8 @@ Item {
     property DragPreview preview
     // False while the device's root is missing: Save waits for it to come back.
     property bool deviceConnected: true
+    // True while nothing may change (the device is being ejected): the editor takes no gesture.
+    property bool readOnly: false
     // The scrolling body the view lies in; a drag near the order box's hidden edge scrolls it.
     property Flickable pageFlickable: enclosingFlickable()
     readonly property alias editor: editor
@@ -44,6 +46,8 @@ Item {
     SceneOrderEditor {
         id: editor
         devicePath: view.devicePath
+        readOnly: view.readOnly
+        writesAllowed: view.deviceConnected
         onNotificationRequested: (text, kind, durationMs) => Notifications.show(
             view, text,
             kind === SceneOrderEditor.Success ? Theme.successNotification : Theme.failureNotification,
@@ -140,6 +144,7 @@ Item {
         // when they come and go.
         RowLayout {
             objectName: "orderHeader"
+            enabled: !editor.readOnly
             spacing: 8
             Layout.fillWidth: true
             Layout.minimumHeight: saveButton.implicitHeight
@@ -182,7 +187,7 @@ Item {
                     text: "Save"
                     icon.source: ""
                     highlighted: true
-                    enabled: view.deviceConnected && !editor.saving
+                    enabled: editor.writesAllowed && !editor.saving
                     Accessible.name: text
                     Material.accent: Theme.saveButtonFill
                     Material.foreground: Theme.onAccent
@@ -203,8 +208,16 @@ Item {
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
                         spacing: 6
-                        Icon { name: "refresh"; size: 18; color: Theme.mutedText }
-                        Label { text: resetButton.text; color: Theme.mutedText; font: resetButton.font }
+                        Icon {
+                            name: "refresh"
+                            size: 18
+                            color: resetButton.enabled ? Theme.mutedText : Theme.disabledIcon
+                        }
+                        Label {
+                            text: resetButton.text
+                            color: resetButton.enabled ? Theme.mutedText : Theme.disabledIcon
+                            font: resetButton.font
+                        }
                     }
                 }
             }
@@ -213,6 +226,8 @@ Item {
         LoadState {
             id: orderArea
             objectName: "orderArea"
+            enabled: !editor.readOnly
+            opacity: enabled ? 1 : 0.6
             Layout.fillWidth: true
             status: editor.orderStatus
             failureText: "Error loading scenes: " + editor.orderError
@@ -245,6 +260,8 @@ Item {
         LoadState {
             id: availableScenesArea
             objectName: "availableArea"
+            enabled: !editor.readOnly
+            opacity: enabled ? 1 : 0.6
             Layout.fillWidth: true
             status: editor.availableStatus
             failureText: "Error loading available scenes: " + editor.availableError
@@ -262,8 +279,11 @@ Item {
                 keyTarget: keyboard.availableKeys
                 focusRingShown: inputWatcher.keyboardActive
                 draggedFile: sceneDrag.fileName
-                onSceneDragStarted: (fileName, textAnimation, previewText, scenePoint) =>
-                    sceneDrag.start(fileName, textAnimation, previewText, scenePoint)
+                // A scene dropped into the order is a write: not while the device cannot take one.
+                onSceneDragStarted: (fileName, textAnimation, previewText, scenePoint) => {
+                    if (editor.writesAllowed)
+                        sceneDrag.start(fileName, textAnimation, previewText, scenePoint)
+                }
                 onSceneDragMoved: scenePoint => sceneDrag.move(scenePoint)
                 onSceneDragReleased: scenePoint => sceneDrag.release(scenePoint)
                 onSceneDragCancelled: sceneDrag.cancel()

@@ -35,6 +35,19 @@ Page {
             DeviceEjector.eject(page.devicePath)
     }
 
+    // Leaves this screen for one of the device now at the path (through the discard question when
+    // there are unsaved edits); its editor reads that device afresh.
+    function openDeviceNowAtPath() {
+        const stack = page.StackView.view
+        if (!stack)
+            return
+        const open = () => stack.replace(page, Qt.resolvedUrl("DeviceDetailPage.qml"),
+                                         { devicePath: page.devicePath, deviceName: page.deviceName,
+                                           ejectable: page.ejectable })
+        if (mayLeave(open))
+            open()
+    }
+
     function goBack() {
         const stack = page.StackView.view
         if (stack && mayLeave(() => stack.pop()))
@@ -55,7 +68,7 @@ Page {
         id: leaveGuard
         // The loader's item is a CommonDetailView, which qmllint cannot know.
         editor: page.detailView ? page.detailView.editor : null // qmllint disable type
-        saveEnabled: presence.connected
+        saveEnabled: presence.connected && !page.ejecting
     }
 
     // The home page tells the outcome; this screen only goes home once the device is safe to pull.
@@ -94,10 +107,16 @@ Page {
                 Layout.fillWidth: true
             }
             ToolButton {
+                id: ejectButton
                 objectName: "ejectButton"
                 visible: page.ejectable
-                enabled: !page.ejecting
-                contentItem: Icon { name: "eject"; size: 24; color: Theme.onSurface }
+                // Not twice, and not for a device that has gone or been swapped for another.
+                enabled: !page.ejecting && presence.connected
+                contentItem: Icon {
+                    name: "eject"
+                    size: 24
+                    color: ejectButton.enabled ? Theme.onSurface : Theme.disabledIcon
+                }
                 Accessible.name: "Eject"
                 ToolTip.visible: hovered
                 ToolTip.text: "Eject"
@@ -161,7 +180,10 @@ Page {
             id: banner
             anchors.top: parent.top
             width: parent.width
-            visible: !presence.connected
+            visible: page.ejecting || !presence.connected
+            ejecting: page.ejecting
+            differentDeviceText: presence.differentDevice ? presence.differentDeviceMessage : ""
+            onOpenRequested: page.openDeviceNowAtPath()
         }
 
         ScrollView {
@@ -189,6 +211,7 @@ Page {
                     summary: controller
                     preview: dragPreview
                     deviceConnected: presence.connected
+                    readOnly: page.ejecting
                 }
                 // qmllint enable unqualified
             }

@@ -1,17 +1,29 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import GlimmerCube
 
-// Shown above the editor while the device's root is missing. The edits stay where they are; Save
-// waits until the same root is back.
+// Shown above the editor while the device's root is missing, while another device is at its
+// path, or while the device is being ejected. The edits stay where they are; Save waits until the
+// same device is back.
 Rectangle {
     id: banner
     objectName: "disconnectBanner"
 
-    implicitHeight: row.implicitHeight + 16
+    // What to say about another device now at the path (DevicePresence.differentDeviceMessage);
+    // empty while the path holds no other device.
+    property string differentDeviceText: ""
+    // The device is being ejected: said with a progress indicator, above anything else.
+    property bool ejecting: false
+    readonly property bool differentDevice: !ejecting && differentDeviceText !== ""
+
+    // "Open it": the user wants the screen of the device now at the path.
+    signal openRequested()
+
+    implicitHeight: Math.max(row.implicitHeight, openButton.implicitHeight) + 16
     radius: 8
-    color: Theme.disconnectBanner
+    color: ejecting ? Theme.inverseSurface : Theme.disconnectBanner
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: bannerText.text
@@ -20,18 +32,44 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.rightMargin: 8
         spacing: 12
-        Icon { name: "warning"; size: 20; color: Theme.onAccent }
+        Icon {
+            visible: !banner.ejecting
+            name: "warning"
+            size: 20
+            color: Theme.onAccent
+        }
+        BusyIndicator {
+            objectName: "ejectingIndicator"
+            visible: banner.ejecting
+            running: banner.ejecting
+            Layout.preferredWidth: 28
+            Layout.preferredHeight: 28
+            padding: 2
+            Material.accent: Theme.inversePrimary
+        }
         Label {
             id: bannerText
             objectName: "disconnectText"
             Layout.fillWidth: true
-            text: "Device disconnected"
-            color: Theme.onAccent
+            text: banner.ejecting ? "Ejecting\u2026"
+                                  : banner.differentDevice ? banner.differentDeviceText
+                                                           : "Device disconnected"
+            color: banner.ejecting ? Theme.onInverseSurface : Theme.onAccent
             font.pixelSize: 15
             font.bold: true
             elide: Label.ElideRight
+        }
+        Button {
+            id: openButton
+            objectName: "openDifferentDevice"
+            visible: banner.differentDevice
+            text: "Open it"
+            flat: true
+            Material.foreground: Theme.onAccent
+            Accessible.name: text
+            onClicked: banner.openRequested()
         }
     }
 }

@@ -84,7 +84,9 @@ Item {
             width: parent.width
             index: item.index
             label: item.label
-            editable: item.editable
+            // No pencil while the device cannot take the edit.
+            editable: item.editable && !!item.editor && item.editor.writesAllowed
+                      && !item.editor.readOnly
             changed: item.changed
             armed: item.armed
             kindIcon: item.kindIcon
