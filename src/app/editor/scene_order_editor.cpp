@@ -23,6 +23,7 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     , m_writes(m_jobs)
     , m_edits(m_writes, m_jobs, m_packaged,
               [this](const QString &file, std::optional<int> row) { return isShown(file, row); })
+    , m_transfer(*this, m_writes, m_jobs)
 {
     connect(&m_jobs, &JobRunner::busyChanged, this, &SceneOrderEditor::busyChanged);
     connect(&m_edits, &SceneEditFlow::dialogRequested, this,
@@ -35,6 +36,10 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     connect(&m_edits, &SceneEditFlow::failed, this,
             [this](const QString &text) { emit notificationRequested(text, Failure, 0); });
     connect(&m_watcher, &DeviceFilesWatcher::changed, this, &SceneOrderEditor::rescanDevice);
+    connect(&m_transfer, &SceneTransfer::outcome, this, [this](const QString &text, bool failed) {
+        emit notificationRequested(text, failed ? Failure : Success,
+                                   failed ? 0 : successDurationMs);
+    });
 }
 
 SceneOrderEditor::~SceneOrderEditor() = default;
@@ -45,6 +50,7 @@ void SceneOrderEditor::setDevicePath(const QString &devicePath)
         return;
     m_devicePath = devicePath;
     m_edits.setDevicePath(devicePath);
+    m_transfer.setDevicePath(devicePath);
     m_watcher.clear();
     emit devicePathChanged();
     load(false);
@@ -478,6 +484,76 @@ void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QSt
 void SceneOrderEditor::cancelEdit(int requestId)
 {
     m_edits.cancel(requestId);
+}
+
+namespace {
+
+bool namesOnly(const OrderEntry &entry, const QString &file)
+{
+    return !entry.files.isEmpty()
+        && std::all_of(entry.files.cbegin(), entry.files.cend(),
+                       [&file](const QString &named) { return named == file; });
+}
+
+} // namespace
+
+int SceneOrderEditor::rowsShowingOnly(const QString &file) const
+{
+    const std::optional<SceneOrder> &working = m_state.workingOrder();
+    if (!working)
+        return 0;
+    return int(
+        std::count_if(m_state.rows().cbegin(), m_state.rows().cend(), [&](const OrderRowRef &row) {
+            return namesOnly(working->at(row.entry), file);
+        }));
+}
+
+QStringList SceneOrderEditor::otherUnsavedChanges(const QString &file) const
+{
+    const std::optional<SceneOrder> &working = m_state.workingOrder();
+    if (!working || !m_state.hasChanges())
+        return {};
+    QStringList changes;
+    const QList<OrderRowRef> &rows = m_state.rows();
+    for (const int row : m_state.changedIndices()) {
+        if (row < rows.size() && !namesOnly(working->at(rows.at(row).entry), file))
+            changes.append(m_orderModel.nameAt(row));
+    }
+    const SceneOrder saved = m_state.savedOrder().value_or(SceneOrder());
+    for (const OrderEntry &entry : saved) {
+        if (!namesOnly(entry, file) && !working->contains(entry))
+            changes.append(QStringLiteral("%1 (deleted)").arg(entry.text()));
+    }
+    return changes;
+}
+
+bool SceneOrderEditor::takeOutEntriesOf(const QString &file)
+{
+    const bool taken = recordEdit([&] {
+        if (!m_state.workingOrder())
+            return false;
+        SceneOrder order = *m_state.workingOrder();
+        const qsizetype before = order.size();
+        order.removeIf([&file](const OrderEntry &entry) { return namesOnly(entry, file); });
+        if (order.size() == before)
+            return false;
+        m_state.restoreWorkingOrder(order);
+        return true;
+    });
+    if (taken)
+        publish();
+    return taken;
+}
+
+void SceneOrderEditor::transferWritten(const QStringList &added, bool removed)
+{
+    deviceWritten();
+    m_availableModel.markNew(added);
+    if (removed) {
+        m_history.clear();
+        emit stateChanged();
+    }
+    rescanDevice();
 }
 
 bool SceneOrderEditor::isShown(const QString &file, std::optional<int> orderRow) const
