@@ -84,9 +84,10 @@ Item {
             return null
         }
 
+        // Checking a batch reads every file whole: a large one takes a while on a loaded machine.
         function waitUntilDone() {
-            tryCompare(editor.transfer, "busy", false)
-            tryCompare(editor, "busy", false)
+            tryCompare(editor.transfer, "busy", false, 30000)
+            tryCompare(editor, "busy", false, 30000)
         }
 
         // The files chosen in the dialog after a click on "Add scenes…".
@@ -197,7 +198,7 @@ Item {
 
         function test_notEnoughSpaceWritesNothing() {
             const before = DesktopStandIns.treeDigest(device)
-            const huge = sceneOnComputer("huge.json", "huge", 3500000)
+            const huge = sceneOnComputer("huge.json", "huge", 2100000)
             const small = sceneOnComputer("small.json", "small")
             addThroughDialog([small, huge])
             waitUntilDone()

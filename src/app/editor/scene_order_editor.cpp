@@ -486,55 +486,14 @@ void SceneOrderEditor::cancelEdit(int requestId)
     m_edits.cancel(requestId);
 }
 
-namespace {
-
-bool namesOnly(const OrderEntry &entry, const QString &file)
-{
-    return !entry.files.isEmpty()
-        && std::all_of(entry.files.cbegin(), entry.files.cend(),
-                       [&file](const QString &named) { return named == file; });
-}
-
-} // namespace
-
-int SceneOrderEditor::rowsShowingOnly(const QString &file) const
-{
-    const std::optional<SceneOrder> &working = m_state.workingOrder();
-    if (!working)
-        return 0;
-    return int(
-        std::count_if(m_state.rows().cbegin(), m_state.rows().cend(), [&](const OrderRowRef &row) {
-            return namesOnly(working->at(row.entry), file);
-        }));
-}
-
-QStringList SceneOrderEditor::otherUnsavedChanges(const QString &file) const
-{
-    const std::optional<SceneOrder> &working = m_state.workingOrder();
-    if (!working || !m_state.hasChanges())
-        return {};
-    QStringList changes;
-    const QList<OrderRowRef> &rows = m_state.rows();
-    for (const int row : m_state.changedIndices()) {
-        if (row < rows.size() && !namesOnly(working->at(rows.at(row).entry), file))
-            changes.append(m_orderModel.nameAt(row));
-    }
-    const SceneOrder saved = m_state.savedOrder().value_or(SceneOrder());
-    for (const OrderEntry &entry : saved) {
-        if (!namesOnly(entry, file) && !working->contains(entry))
-            changes.append(QStringLiteral("%1 (deleted)").arg(entry.text()));
-    }
-    return changes;
-}
-
-bool SceneOrderEditor::takeOutEntriesOf(const QString &file)
+bool SceneOrderEditor::takeOutEntries(const std::function<bool(const OrderEntry &)> &goes)
 {
     const bool taken = recordEdit([&] {
         if (!m_state.workingOrder())
             return false;
         SceneOrder order = *m_state.workingOrder();
         const qsizetype before = order.size();
-        order.removeIf([&file](const OrderEntry &entry) { return namesOnly(entry, file); });
+        order.removeIf(goes);
         if (order.size() == before)
             return false;
         m_state.restoreWorkingOrder(order);

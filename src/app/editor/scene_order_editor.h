@@ -16,6 +16,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -151,15 +152,9 @@ public:
     /// working order, its marks and undo; a show card changed on the device replaces the order
     /// only while there are no unsaved edits. Runs after every text edit and device change.
     Q_INVOKABLE void rescanDevice();
-    /// The rows of the working order whose entry names scene file `file` and no other file: the
-    /// rows that go when the file is removed.
-    int rowsShowingOnly(const QString &file) const;
-    /// The unsaved changes a save would write besides taking out the rows of `file`: the names
-    /// of the changed rows, and of the entries deleted (" (deleted)"). Empty when there are none.
-    QStringList otherUnsavedChanges(const QString &file) const;
-    /// Takes the entries that name only `file` out of the working order, as an edit of its own;
+    /// Takes the entries for which `goes` holds out of the working order, as an edit of its own;
     /// returns whether there were any.
-    bool takeOutEntriesOf(const QString &file);
+    bool takeOutEntries(const std::function<bool(const OrderEntry &)> &goes);
     /// Scene files were written to the device (`added`, marked new from now on) or deleted from
     /// it (`removed`): the device is read again. After a removal undo forgets its steps, which
     /// could bring back a row of the removed file.

@@ -8,46 +8,37 @@
 #include "core/transfer/leftovers.h"
 #include "core/transfer/remove_scenes.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace glimmercube {
 
 namespace {
 
-struct AddAnswer
+// A worker's value, or the user's words for what it threw instead.
+template<typename Value> struct Answer
 {
-    std::optional<AddResult> result;
+    std::optional<Value> value;
     QString failure;
 };
 
-struct PlanAnswer
+template<typename Work> auto answerOf(Work work) -> Answer<decltype(work())>
 {
-    std::optional<AddPlan> plan;
-    QString failure;
-};
-
-struct RemovalLookup
-{
-    std::optional<SceneRemovalInfo> info;
-    QString failure;
-};
-
-struct RemovalAnswer
-{
-    std::optional<RemoveResult> result;
-    QString failure;
-};
-
-// Runs `work` and keeps its value, or the user's words for what it threw.
-template<typename Answer, typename Work> Answer answerOf(Work work)
-{
-    Answer answer;
+    Answer<decltype(work())> answer;
     try {
-        work(answer);
+        answer.value = work();
     } catch (...) {
         answer.failure = describeFailure(std::current_exception());
     }
     return answer;
+}
+
+// Whether `entry` names the scene file `file` and no other: it leaves the order with the file.
+bool namesOnly(const OrderEntry &entry, const QString &file)
+{
+    return !entry.files.isEmpty()
+        && std::all_of(entry.files.cbegin(), entry.files.cend(),
+                       [&file](const QString &named) { return named == file; });
 }
 
 // Throws the reason the device check gives, so that the write it guards does not happen.
@@ -106,17 +97,14 @@ void SceneTransfer::addFiles(const QStringList &paths)
     setBusy(true);
     m_jobs.run(
         this,
-        [path = m_devicePath, paths] {
-            return answerOf<PlanAnswer>(
-                [&](PlanAnswer &answer) { answer.plan = planAdd(path, paths); });
-        },
-        [this](PlanAnswer answer) {
-            if (!answer.plan) {
+        [path = m_devicePath, paths] { return answerOf([&] { return planAdd(path, paths); }); },
+        [this](Answer<AddPlan> answer) {
+            if (!answer.value) {
                 setBusy(false);
                 emit outcome(QStringLiteral("Failed to add scenes: ") + answer.failure, true);
                 return;
             }
-            m_plan = std::move(answer.plan);
+            m_plan = std::move(answer.value);
             m_choices = {};
             m_unanswered = m_plan->collisions();
             askNextCollision();
@@ -177,19 +165,19 @@ void SceneTransfer::writePlan()
     m_writes.run(
         this,
         [plan = *m_plan, choices = m_choices, check = m_writes.deviceCheck()] {
-            return answerOf<AddAnswer>([&](AddAnswer &answer) {
-                answer.result = addScenes(plan, choices,
-                                          [&check](const QString &) { requireSameDevice(check); });
+            return answerOf([&] {
+                return addScenes(plan, choices,
+                                 [&check](const QString &) { requireSameDevice(check); });
             });
         },
-        [this](const AddAnswer &answer) {
+        [this](const Answer<AddResult> &answer) {
             m_plan.reset();
             setBusy(false);
-            if (!answer.result) {
+            if (!answer.value) {
                 emit outcome(QStringLiteral("Failed to add scenes: ") + answer.failure, true);
                 return;
             }
-            tellAdded(*answer.result);
+            tellAdded(*answer.value);
         });
 }
 
@@ -235,25 +223,55 @@ void SceneTransfer::askRemoval(const QString &file)
     m_jobs.run(
         this,
         [path = m_devicePath, file] {
-            return answerOf<RemovalLookup>([&](RemovalLookup &answer) {
+            return answerOf([&] {
                 DeviceScenes device(path);
-                answer.info = describeRemoval(device, file);
+                return describeRemoval(device, file);
             });
         },
-        [this, file](const RemovalLookup &answer) {
+        [this, file](const Answer<SceneRemovalInfo> &answer) {
             setBusy(false);
-            if (!answer.info) {
+            if (!answer.value) {
                 emit outcome(QStringLiteral("Failed to remove %1: %2").arg(file, answer.failure),
                              true);
                 return;
             }
-            const int rows = m_editor.rowsShowingOnly(file);
+            const int rows = rowsShowingOnly(file);
             // The device's show card may name the file while the order on screen no longer does
             // (a row deleted and not yet saved): the save then writes that deletion.
-            const bool savesOrder = rows > 0 || answer.info->orderRows > 0;
-            emit removalAsked(file, answer.info->bytes, rows, savesOrder,
-                              savesOrder ? m_editor.otherUnsavedChanges(file) : QStringList());
+            const bool savesOrder = rows > 0 || answer.value->orderRows > 0;
+            emit removalAsked(file, answer.value->bytes, rows, savesOrder,
+                              savesOrder ? otherUnsavedChanges(file) : QStringList());
         });
+}
+
+int SceneTransfer::rowsShowingOnly(const QString &file) const
+{
+    const SceneOrderEditorState &state = m_editor.state();
+    if (!state.workingOrder())
+        return 0;
+    return int(
+        std::count_if(state.rows().cbegin(), state.rows().cend(), [&](const OrderRowRef &row) {
+            return namesOnly(state.workingOrder()->at(row.entry), file);
+        }));
+}
+
+QStringList SceneTransfer::otherUnsavedChanges(const QString &file) const
+{
+    const SceneOrderEditorState &state = m_editor.state();
+    const std::optional<SceneOrder> &working = state.workingOrder();
+    if (!working || !state.hasChanges())
+        return {};
+    QStringList changes;
+    const QList<OrderRowRef> &rows = state.rows();
+    for (const int row : state.changedIndices()) {
+        if (row < rows.size() && !namesOnly(working->at(rows.at(row).entry), file))
+            changes.append(m_editor.orderModel()->nameAt(row));
+    }
+    for (const OrderEntry &entry : state.savedOrder().value_or(SceneOrder())) {
+        if (!namesOnly(entry, file) && !working->contains(entry))
+            changes.append(QStringLiteral("%1 (deleted)").arg(entry.text()));
+    }
+    return changes;
 }
 
 void SceneTransfer::confirmRemoval(const QString &file)
@@ -261,7 +279,7 @@ void SceneTransfer::confirmRemoval(const QString &file)
     if (m_busy || m_editor.saving() || m_devicePath.isEmpty())
         return;
     setBusy(true);
-    m_editor.takeOutEntriesOf(file);
+    m_editor.takeOutEntries([&file](const OrderEntry &entry) { return namesOnly(entry, file); });
     if (!m_editor.hasChanges()) {
         deleteFile(file);
         return;
@@ -289,18 +307,18 @@ void SceneTransfer::deleteFile(const QString &file)
     m_writes.run(
         this,
         [path = m_devicePath, file, check = m_writes.deviceCheck()] {
-            return answerOf<RemovalAnswer>([&](RemovalAnswer &answer) {
+            return answerOf([&] {
                 requireSameDevice(check);
                 // Writes the device's order first should it still name the file.
-                answer.result = removeScenes(path, {file});
+                return removeScenes(path, {file});
             });
         },
-        [this, file](const RemovalAnswer &answer) {
+        [this, file](const Answer<RemoveResult> &answer) {
             setBusy(false);
             QString failure = answer.failure;
-            if (answer.result && !answer.result->complete())
-                failure = answer.result->files.value(0).reason;
-            if (answer.result) {
+            if (answer.value && !answer.value->complete())
+                failure = answer.value->files.value(0).reason;
+            if (answer.value) {
                 m_editor.transferWritten({}, true);
                 emit deviceChanged();
             }

@@ -86,6 +86,11 @@ private:
     void writePlan();
     void tellAdded(const AddResult &result);
     void deleteFile(const QString &file);
+    /// The rows of the working order that go with scene file `file`: their entry names no other.
+    int rowsShowingOnly(const QString &file) const;
+    /// The unsaved changes a save writes besides taking out the rows of `file`: the names of the
+    /// changed rows, and of the entries deleted (" (deleted)"). Empty when there are none.
+    QStringList otherUnsavedChanges(const QString &file) const;
 
     SceneOrderEditor &m_editor;
     EditorWrites &m_writes;
