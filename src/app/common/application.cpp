@@ -2,7 +2,7 @@
 
 #include "core/support/logger.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -14,7 +14,8 @@ int runApplication(int &argc, char **argv,
 {
     installLogHandler();
     logInfo(QStringLiteral("GlimmerCube Desktop starting"));
-    QGuiApplication app(argc, argv);
+    // A widget application, for the desktop's file dialogs.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("GlimmerCube"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -32,7 +33,7 @@ int runApplication(int &argc, char **argv,
     if (beforeLoad)
         beforeLoad(engine);
     engine.load(mainUrl);
-    return QGuiApplication::exec();
+    return QApplication::exec();
 }
 
 } // namespace glimmercube

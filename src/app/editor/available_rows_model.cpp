@@ -28,6 +28,8 @@ QVariant AvailableRowsModel::data(const QModelIndex &index, int role) const
     const QString &file = m_files.at(index.row());
     if (role == FileRole || role == Qt::DisplayRole)
         return file;
+    if (role == NewRole)
+        return m_new.contains(file);
     const Extras extras = extrasFor(file);
     switch (role) {
     case SceneNameRole:
@@ -47,7 +49,7 @@ QHash<int, QByteArray> AvailableRowsModel::roleNames() const
 {
     return {
         {FileRole, "file"}, {SceneNameRole, "sceneName"},     {TextAnimationRole, "textAnimation"},
-        {TextRole, "text"}, {PreviewTextRole, "previewText"},
+        {TextRole, "text"}, {PreviewTextRole, "previewText"}, {NewRole, "isNew"},
     };
 }
 
@@ -76,6 +78,16 @@ void AvailableRowsModel::setExtras(QHash<QString, Extras> extras)
         const bool has = m_extras.contains(file);
         if (had != has || (has && old.value(file) != m_extras.value(file)))
             emit dataChanged(index(row), index(row));
+    }
+}
+
+void AvailableRowsModel::markNew(const QStringList &files)
+{
+    for (const QString &file : files)
+        m_new.insert(file);
+    for (int row = 0; row < int(m_files.size()); ++row) {
+        if (files.contains(m_files.at(row)))
+            emit dataChanged(index(row), index(row), {NewRole});
     }
 }
 

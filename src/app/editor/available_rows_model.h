@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -11,7 +12,7 @@ namespace glimmercube {
 
 /// The cards of the available scenes: one per file of the scenes directory, with the name, mark
 /// and text of the latest device scan. Until a scan answers, a card shows its file name without
-/// ".json" and no edit mark.
+/// ".json" and no edit mark. Files added from the computer while the screen is open are marked new.
 class AvailableRowsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
         TextAnimationRole,
         TextRole,
         PreviewTextRole,
+        NewRole,
     };
 
     struct Extras
@@ -53,6 +55,8 @@ public:
     void setFiles(const QStringList &files);
     /// Replaces the extras of every file; cards whose values change are updated.
     void setExtras(QHash<QString, Extras> extras);
+    /// Marks the cards of `files` new, now and whenever a later listing shows them again.
+    void markNew(const QStringList &files);
 
 signals:
     void countChanged();
@@ -60,6 +64,7 @@ signals:
 private:
     QStringList m_files;
     QHash<QString, Extras> m_extras;
+    QSet<QString> m_new;
 };
 
 /// The available cards whose scene name or shown text contains the filter text, ignoring case;

@@ -55,20 +55,27 @@ void DeviceDetailController::retry()
     gather();
 }
 
-void DeviceDetailController::gather()
+void DeviceDetailController::refreshUsage()
+{
+    gather(m_status == Shown);
+}
+
+void DeviceDetailController::gather(bool quietly)
 {
     const quint64 generation = ++m_generation;
-    if (m_status != Gathering) {
+    if (!quietly && m_status != Gathering) {
         m_status = Gathering;
         emit statusChanged();
     }
     const QFuture<WalkOutcome> walking =
         QtConcurrent::run([path = m_devicePath] { return walk(path); });
     // A page closed during the walk drops its answer.
-    whenFinished(walking, this, [this, generation](const QFuture<WalkOutcome> &finished) {
+    whenFinished(walking, this, [this, generation, quietly](const QFuture<WalkOutcome> &finished) {
         if (generation != m_generation)
             return;
         const WalkOutcome outcome = finished.result();
+        if (quietly && !outcome.summary)
+            return;
         if (outcome.summary) {
             m_hasUsedBytes = outcome.summary->usedBytes.has_value();
             m_usage = diskUsageFor(outcome.summary->usedBytes, outcome.summary->totalBytes);

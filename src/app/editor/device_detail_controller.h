@@ -49,13 +49,16 @@ public:
 
     /// Gathers the summary again; an answer of an earlier walk that is still under way is dropped.
     Q_INVOKABLE void retry();
+    /// Gathers the summary again while the screen stays shown: files were added or removed. The
+    /// figures change when the walk succeeds; a failed walk keeps them.
+    Q_INVOKABLE void refreshUsage();
 
 signals:
     void devicePathChanged();
     void statusChanged();
 
 private:
-    void gather();
+    void gather(bool quietly = false);
 
     QString m_devicePath;
     Status m_status = Gathering;

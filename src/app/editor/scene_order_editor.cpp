@@ -24,6 +24,7 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     , m_writes(m_jobs, [this] { return m_loadedShowcard; })
     , m_edits(m_writes, m_jobs, m_packaged,
               [this](const QString &file, std::optional<int> row) { return isShown(file, row); })
+    , m_transfer(*this, m_writes, m_jobs)
 {
     connect(&m_jobs, &JobRunner::busyChanged, this, &SceneOrderEditor::busyChanged);
     connect(&m_edits, &SceneEditFlow::dialogRequested, this,
@@ -36,6 +37,10 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     connect(&m_edits, &SceneEditFlow::failed, this,
             [this](const QString &text) { emit notificationRequested(text, Failure, 0); });
     connect(&m_watcher, &DeviceFilesWatcher::changed, this, &SceneOrderEditor::rescanDevice);
+    connect(&m_transfer, &SceneTransfer::outcome, this, [this](const QString &text, bool failed) {
+        emit notificationRequested(text, failed ? Failure : Success,
+                                   failed ? 0 : successDurationMs);
+    });
 }
 
 SceneOrderEditor::~SceneOrderEditor() = default;
@@ -46,6 +51,7 @@ void SceneOrderEditor::setDevicePath(const QString &devicePath)
         return;
     m_devicePath = devicePath;
     m_edits.setDevicePath(devicePath);
+    m_transfer.setDevicePath(devicePath);
     m_watcher.clear();
     emit devicePathChanged();
     load(false);
@@ -541,6 +547,35 @@ void SceneOrderEditor::confirmEdit(int requestId, const QString &name, const QSt
 void SceneOrderEditor::cancelEdit(int requestId)
 {
     m_edits.cancel(requestId);
+}
+
+bool SceneOrderEditor::takeOutEntries(const std::function<bool(const OrderEntry &)> &goes)
+{
+    const bool taken = recordEdit([&] {
+        if (!m_state.workingOrder())
+            return false;
+        SceneOrder order = *m_state.workingOrder();
+        const qsizetype before = order.size();
+        order.removeIf(goes);
+        if (order.size() == before)
+            return false;
+        m_state.restoreWorkingOrder(order);
+        return true;
+    });
+    if (taken)
+        publish();
+    return taken;
+}
+
+void SceneOrderEditor::transferWritten(const QStringList &added, bool removed)
+{
+    deviceWritten();
+    m_availableModel.markNew(added);
+    if (removed) {
+        m_history.clear();
+        emit stateChanged();
+    }
+    rescanDevice();
 }
 
 bool SceneOrderEditor::isShown(const QString &file, std::optional<int> orderRow) const

@@ -7,6 +7,7 @@
 #include "app/editor/editor_writes.h"
 #include "app/editor/order_rows_model.h"
 #include "app/editor/scene_edit_flow.h"
+#include "app/editor/scene_transfer.h"
 #include "core/editor/scene_order_editor_history.h"
 #include "core/editor/scene_order_editor_state.h"
 
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +40,7 @@ class SceneOrderEditor : public QObject
     Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
     Q_PROPERTY(glimmercube::OrderRowsModel *orderModel READ orderModel CONSTANT)
     Q_PROPERTY(glimmercube::AvailableRowsModel *availableModel READ availableModel CONSTANT)
+    Q_PROPERTY(glimmercube::SceneTransfer *transfer READ transfer CONSTANT)
     Q_PROPERTY(LoadStatus orderStatus READ orderStatus NOTIFY loadStatusChanged)
     Q_PROPERTY(QString orderError READ orderError NOTIFY loadStatusChanged)
     Q_PROPERTY(LoadStatus availableStatus READ availableStatus NOTIFY loadStatusChanged)
@@ -82,6 +85,8 @@ public:
 
     OrderRowsModel *orderModel() { return &m_orderModel; }
     AvailableRowsModel *availableModel() { return &m_availableModel; }
+    /// Adding scene files and removing them.
+    SceneTransfer *transfer() { return &m_transfer; }
     LoadStatus orderStatus() const { return m_orderStatus; }
     QString orderError() const { return m_orderError; }
     LoadStatus availableStatus() const { return m_availableStatus; }
@@ -158,6 +163,13 @@ public:
     /// working order, its marks and undo; a show card changed on the device replaces the order
     /// only while there are no unsaved edits. Runs after every text edit and device change.
     Q_INVOKABLE void rescanDevice();
+    /// Takes the entries for which `goes` holds out of the working order, as an edit of its own;
+    /// returns whether there were any.
+    bool takeOutEntries(const std::function<bool(const OrderEntry &)> &goes);
+    /// Scene files were written to the device (`added`, marked new from now on) or deleted from
+    /// it (`removed`): the device is read again. After a removal undo forgets its steps, which
+    /// could bring back a row of the removed file.
+    void transferWritten(const QStringList &added, bool removed);
     /// The paths watched for changes; for tests.
     QStringList watchedPaths() const { return m_watcher.watchedPaths(); }
 
@@ -236,6 +248,7 @@ private:
     JobRunner m_jobs;
     EditorWrites m_writes;
     SceneEditFlow m_edits;
+    SceneTransfer m_transfer;
     DeviceFilesWatcher m_watcher;
     quint64 m_loadGeneration = 0;
     // Counts this editor's writes: a read begun before one may show the device as it was.

@@ -15,6 +15,8 @@ Rectangle {
     required property bool textAnimation
     required property string text
     required property string previewText
+    // Added from the computer while this screen is open.
+    required property bool isNew
 
     // The file of the scene being dragged, if any; its card stays in place, faded.
     property string draggedFile
@@ -22,13 +24,16 @@ Rectangle {
     property bool editPressed: false
 
     signal editRequested()
+    signal menuRequested()
 
-    // What a press at (x, y) in card coordinates hits: "edit" (the edit mark) or "card".
+    // What a press at (x, y) in card coordinates hits: "edit" (the edit mark), "menu" (the menu
+    // button) or "card".
     function partAt(x, y) {
-        if (!editMark.visible)
-            return "card"
-        const p = editMark.mapFromItem(row, x, y)
-        return p.x >= 0 && p.y >= 0 && p.x < editMark.width && p.y < editMark.height ? "edit" : "card"
+        const inside = item => {
+            const p = item.mapFromItem(row, x, y)
+            return item.visible && p.x >= 0 && p.y >= 0 && p.x < item.width && p.y < item.height
+        }
+        return inside(editMark) ? "edit" : inside(menuButton) ? "menu" : "card"
     }
 
     // Each of the two lines shows one line of its text, so breaks in a text read as spaces.
@@ -101,6 +106,36 @@ Rectangle {
                 font.pixelSize: 12
                 color: Theme.mutedText
             }
+        }
+
+        Rectangle {
+            objectName: "newMark"
+            visible: row.isNew
+            implicitWidth: newLabel.implicitWidth + 12
+            implicitHeight: newLabel.implicitHeight + 4
+            radius: height / 2
+            color: Theme.changedRowBadge
+            Label {
+                id: newLabel
+                anchors.centerIn: parent
+                text: "new"
+                font.pixelSize: 11
+                color: Theme.onAccent
+            }
+        }
+
+        Rectangle {
+            id: menuButton
+            objectName: "menuButton"
+            implicitWidth: 28
+            implicitHeight: 28
+            radius: 14
+            color: menuHover.hovered ? Theme.pressOverlay : Theme.noFill
+            Accessible.role: Accessible.Button
+            Accessible.name: "More actions"
+            Accessible.onPressAction: row.menuRequested()
+            Icon { anchors.centerIn: parent; name: "more_vert"; size: 18; color: Theme.mutedText }
+            HoverHandler { id: menuHover; cursorShape: Qt.PointingHandCursor }
         }
 
         Icon {

@@ -23,6 +23,14 @@ ColumnLayout {
     // The filter is offered once the list is too long to scan by eye.
     readonly property bool filterOffered: !!editor && editor.availableModel.count > 8
 
+    // Opens the card's menu (Remove) below `card`, or at `scenePoint` for a right-click.
+    function openCardMenu(file, card, scenePoint) {
+        cardMenu.file = file
+        const at = scenePoint ? area.mapFromItem(null, scenePoint.x, scenePoint.y)
+                              : card.mapToItem(area, card.width - cardMenu.width, card.height)
+        cardMenu.popup(area, at.x, at.y)
+    }
+
     // A press on a card moved past the drag distance (positions in window coordinates).
     signal sceneDragStarted(string fileName, bool textAnimation, string previewText, point scenePoint)
     signal sceneDragMoved(point scenePoint)
@@ -66,6 +74,19 @@ ColumnLayout {
         }
     }
 
+    Menu {
+        id: cardMenu
+        objectName: "cardMenu"
+        // The file of the card the menu is for.
+        property string file
+        MenuItem {
+            objectName: "removeSceneItem"
+            text: "Remove…"
+            enabled: !!area.editor && !area.editor.transfer.busy
+            onTriggered: area.editor.transfer.askRemoval(cardMenu.file)
+        }
+    }
+
     SceneListBox {
         id: box
         objectName: "availableBox"
@@ -88,6 +109,7 @@ ColumnLayout {
             draggedFile: area.draggedFile
             editPressed: pointer.pressedFile === file && pointer.pressedPart === "edit"
             onEditRequested: area.editor.editAvailableScene(file)
+            onMenuRequested: area.openCardMenu(file, this, null)
         }
         // qmllint enable unqualified
 
@@ -113,6 +135,7 @@ ColumnLayout {
             objectName: "availablePointer"
             anchors.fill: box.list
             preventStealing: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
 
             property point pressScene
             property string pressedFile
@@ -129,6 +152,12 @@ ColumnLayout {
             onPressed: mouse => {
                 const at = scenePoint(mouse)
                 const hit = area.hitAt(at)
+                if (mouse.button === Qt.RightButton) {
+                    pressedFile = ""
+                    if (hit)
+                        area.openCardMenu(hit.file, hit.card, at)
+                    return
+                }
                 pressScene = at
                 dragging = false
                 pressedFile = hit ? hit.file : ""
@@ -154,10 +183,14 @@ ColumnLayout {
                 if (dragging) {
                     dragging = false
                     area.sceneDragReleased(at)
-                } else if (pressedPart === "edit") {
+                } else if (pressedPart === "edit" || pressedPart === "menu") {
                     const hit = area.hitAt(at)
-                    if (hit && hit.file === pressedFile && hit.part === "edit")
-                        area.editor.editAvailableScene(pressedFile)
+                    if (hit && hit.file === pressedFile && hit.part === pressedPart) {
+                        if (pressedPart === "edit")
+                            area.editor.editAvailableScene(pressedFile)
+                        else
+                            area.openCardMenu(pressedFile, hit.card, null)
+                    }
                 }
                 pressedFile = ""
                 pressedPart = ""

@@ -30,6 +30,9 @@ Item {
     readonly property alias editDialog: editDialog
     readonly property alias saveDialog: saveDialog
     readonly property alias conflictDialog: conflictDialog
+    readonly property alias collisionDialog: collisionDialog
+    readonly property alias removeDialog: removeDialog
+    readonly property alias addButton: addButton
     readonly property alias keyboard: keyboard
     readonly property alias sceneDrag: sceneDrag
 
@@ -55,6 +58,28 @@ Item {
         onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
         onSaveConflict: conflictDialog.ask()
+        transfer.deviceName: FormatUtils.displayNameForPath(view.deviceName)
+    }
+
+    // Files onto the device and off it; the disk usage card follows every change.
+    Connections {
+        target: editor.transfer
+        function onCollisionAsked(file, collidesWith, keepBothName, canReplace, remaining) {
+            collisionDialog.ask(file, collidesWith, keepBothName, canReplace, remaining)
+        }
+        function onRemovalAsked(file, size, orderRows, savesOrder, otherChanges) {
+            removeDialog.ask(file, size, orderRows, savesOrder, otherChanges)
+        }
+        function onDeviceChanged() {
+            if (view.summary)
+                view.summary.refreshUsage()
+        }
+    }
+
+    // Adds the scene files chosen in the desktop's file dialog.
+    function chooseScenesToAdd() {
+        const files = FileDialogs.openFiles("Add scenes", "Scene files (*.json)")
+        editor.transfer.addFiles(files)
     }
 
     // Escape ends a drag, the rows' or a scene's, as if it had never started.
@@ -251,10 +276,31 @@ Item {
             }
         }
 
-        Label {
-            text: "Available Scenes:"
-            font.pixelSize: 18
-            font.bold: true
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Label {
+                text: "Available Scenes:"
+                font.pixelSize: 18
+                font.bold: true
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                id: addButton
+                objectName: "addScenesButton"
+                text: "Add scenes…"
+                flat: true
+                enabled: view.deviceConnected && !editor.transfer.busy
+                Accessible.name: text
+                onClicked: view.chooseScenesToAdd()
+                contentItem: RowLayout {
+                    spacing: 6
+                    Icon { name: "add"; size: 18; color: Theme.primary }
+                    Label { text: addButton.text; color: Theme.primary; font: addButton.font }
+                }
+            }
         }
 
         LoadState {
@@ -317,6 +363,19 @@ Item {
         onOverwriteChosen: editor.answerSaveConflict(SceneOrderEditor.Overwrite)
         onReloadChosen: editor.answerSaveConflict(SceneOrderEditor.Reload)
         onCancelChosen: editor.answerSaveConflict(SceneOrderEditor.Cancel)
+    }
+
+    CollisionDialog {
+        id: collisionDialog
+        deviceName: FormatUtils.displayNameForPath(view.deviceName)
+        onChosen: (choice, forAll) => editor.transfer.answerCollision(choice, forAll)
+        onCancelled: editor.transfer.cancelAdd()
+    }
+
+    RemoveSceneDialog {
+        id: removeDialog
+        deviceName: FormatUtils.displayNameForPath(view.deviceName)
+        onConfirmed: file => editor.transfer.confirmRemoval(file)
     }
 
     TextEditDialog {

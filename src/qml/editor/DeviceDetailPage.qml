@@ -218,6 +218,38 @@ Page {
         }
     }
 
+    // Scene files dropped from the desktop's file manager are added as the Add button adds them.
+    DropArea {
+        id: fileDrop
+        objectName: "fileDropArea"
+        anchors.fill: body
+        keys: ["text/uri-list"]
+        enabled: !!page.detailView && presence.connected
+        onEntered: drag => drag.accepted = drag.hasUrls
+        onDropped: drop => {
+            // The loader's item is a CommonDetailView, which qmllint cannot know.
+            const editor = page.detailView.editor // qmllint disable type
+            if (editor.transfer.addUrls(drop.urls))
+                drop.acceptProposedAction()
+        }
+
+        Rectangle {
+            objectName: "fileDropHint"
+            anchors.fill: parent
+            visible: fileDrop.containsDrag
+            radius: 12
+            color: Theme.noFill
+            border.color: Theme.dropTarget
+            border.width: 3
+            Label {
+                anchors.centerIn: parent
+                text: "Drop scene files to add them to " + FormatUtils.displayNameForPath(page.deviceName)
+                font.pixelSize: 18
+                color: Theme.primary
+            }
+        }
+    }
+
     // Above the scrolling body, so the pill is never clipped by the lists.
     Item {
         id: dragLayer

@@ -81,6 +81,11 @@ Item {
     Item {
         id: availableKeys
         Keys.onPressed: event => {
+            if (event.key === Qt.Key_Delete && keyboard.availableList.currentItem) {
+                keyboard.editor.transfer.askRemoval(keyboard.availableList.currentItem.file)
+                event.accepted = true
+                return
+            }
             if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
                 return
             const card = keyboard.availableList.currentItem

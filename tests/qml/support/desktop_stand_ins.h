@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace glimmercube::testing {
+
+/// What the desktop does around the app, done for the suites: the file dialog answered with a
+/// list of files (no one can click in it here), and files dropped from a file manager, delivered
+/// to the window as the platform delivers them; and keys typed into a window of the app's own,
+/// which TestCase's key functions do not reach.
+class DesktopStandIns : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    /// The name filter the last file dialog was opened with.
+    Q_PROPERTY(QString lastFilter READ lastFilter NOTIFY dialogAnswered)
+    /// How many file dialogs were answered.
+    Q_PROPERTY(int dialogsAnswered READ dialogsAnswered NOTIFY dialogAnswered)
+
+public:
+    static DesktopStandIns *create(QQmlEngine *, QJSEngine *);
+    ~DesktopStandIns() override;
+
+    QString lastFilter() const { return m_lastFilter; }
+    int dialogsAnswered() const { return m_answered; }
+
+    /// Every file dialog opened from now on closes at once with `paths` chosen.
+    Q_INVOKABLE void answerFileDialogsWith(const QStringList &paths);
+    /// Drops `paths` as a file manager does (a `text/uri-list` of file URLs) at (x, y) of `item`:
+    /// the window gets the drag's enter, move and drop events. Returns whether the drop was
+    /// accepted.
+    Q_INVOKABLE bool dropFiles(QQuickItem *item, double x, double y, const QStringList &paths);
+    /// Makes the window of `item` the active one and types `key` into it, as the keyboard does.
+    Q_INVOKABLE void typeKey(QQuickItem *item, int key) const;
+    /// Writes a scene object of about `bytes` bytes, told apart by `tag`, to `path`.
+    Q_INVOKABLE bool writeScene(const QString &path, const QString &tag, int bytes) const;
+    /// Sets the file's modification time `seconds` back.
+    Q_INVOKABLE bool makeOlder(const QString &path, int seconds) const;
+    /// A digest of every entry below `root`: equal digests are byte-identical trees.
+    Q_INVOKABLE QString treeDigest(const QString &root) const;
+
+signals:
+    void dialogAnswered();
+
+private:
+    explicit DesktopStandIns(QObject *parent);
+
+    QString m_lastFilter;
+    int m_answered = 0;
+};
+
+} // namespace glimmercube::testing
