@@ -38,6 +38,8 @@ QVariant AvailableRowsModel::data(const QModelIndex &index, int role) const
         return extras.text;
     case PreviewTextRole:
         return extras.previewText;
+    case DamageRole:
+        return extras.damage;
     default:
         return {};
     }
@@ -47,7 +49,7 @@ QHash<int, QByteArray> AvailableRowsModel::roleNames() const
 {
     return {
         {FileRole, "file"}, {SceneNameRole, "sceneName"},     {TextAnimationRole, "textAnimation"},
-        {TextRole, "text"}, {PreviewTextRole, "previewText"},
+        {TextRole, "text"}, {PreviewTextRole, "previewText"}, {DamageRole, "damage"},
     };
 }
 

@@ -25,6 +25,7 @@ public:
         TextAnimationRole,
         TextRole,
         PreviewTextRole,
+        DamageRole,
     };
 
     struct Extras
@@ -34,6 +35,8 @@ public:
         QString text;
         /// What the drag pill shows: the card's own first line.
         QString previewText;
+        /// Why the file holds no scene, as a sentence, for a ".json" file that cannot be read as one.
+        QString damage;
 
         bool operator==(const Extras &) const = default;
     };

@@ -3,6 +3,7 @@
 #include "app/editor/available_rows_model.h"
 #include "app/editor/order_rows_model.h"
 #include "core/content/scene_order.h"
+#include "core/content/showcard.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -42,6 +43,10 @@ struct Listings
     QString scenesDirectory;
     /// The extras of every file's order rows and of the available cards, from the same scan.
     RowExtras extras;
+    /// Why the show card, which exists, cannot be read (empty when it can or there is none), and
+    /// whether its bytes could be read, so that it can be rebuilt.
+    QString showcardDamage;
+    bool showcardRebuildable = false;
 };
 
 struct SaveAnswer
@@ -69,13 +74,15 @@ struct EditAnswer
 };
 
 /// The order, the available files and the extras of their rows from one scan; a listing that
-/// throws carries its failure text.
-Listings loadListings(const QString &devicePath, const PackagedScenes &packaged);
+/// throws carries its failure text. With `rebuilt`, the scan takes it for the show card's lookup
+/// (a rebuilt show card waiting for its Save); the damage is told all the same.
+Listings loadListings(const QString &devicePath, const PackagedScenes &packaged,
+                      const std::optional<ShowcardLookup> &rebuilt = std::nullopt);
 
 /// The extras of the order rows of `files` from one scan of the device.
-QHash<QString, OrderRowsModel::Extras> scanOrderExtras(const QString &devicePath,
-                                                       const QStringList &files,
-                                                       const PackagedScenes &packaged);
+QHash<QString, OrderRowsModel::Extras>
+scanOrderExtras(const QString &devicePath, const QStringList &files, const PackagedScenes &packaged,
+                const std::optional<ShowcardLookup> &rebuilt = std::nullopt);
 
 /// The entry a scene file dropped into the order adds, naming the files of the device's listing
 /// as it is now. Reads the show card alone: the rows' extras are the scans'.

@@ -7,6 +7,7 @@
 #include "app/editor/editor_writes.h"
 #include "app/editor/order_rows_model.h"
 #include "app/editor/scene_edit_flow.h"
+#include "app/editor/showcard_repair_flow.h"
 #include "core/editor/scene_order_editor_history.h"
 #include "core/editor/scene_order_editor_state.h"
 
@@ -52,6 +53,8 @@ class SceneOrderEditor : public QObject
     Q_PROPERTY(QStringList workingOrder READ workingOrder NOTIFY stateChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    /// The damaged show card's explanation and its rebuild.
+    Q_PROPERTY(glimmercube::ShowcardRepairFlow *repair READ repair CONSTANT)
 
 public:
     enum LoadStatus { Pending, Failed, Done };
@@ -83,7 +86,8 @@ public:
     /// Whether the last load of the order found no entries (the screen then shows no list box).
     bool loadedOrderEmpty() const { return m_loadedOrderEmpty; }
     int rowCount() const { return m_state.rowCount(); }
-    bool hasChanges() const { return m_state.hasChanges(); }
+    /// A rebuilt order is unsaved as a whole, even one with no rows.
+    bool hasChanges() const { return m_state.hasChanges() || m_repair.rebuilt().has_value(); }
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
     /// -1 when no badge is armed (or the armed position names no row).
@@ -95,6 +99,7 @@ public:
     bool saving() const { return m_saving; }
     /// True while any device job of this editor runs; tests wait for it to fall.
     bool busy() const { return m_jobs.busy(); }
+    ShowcardRepairFlow *repair() { return &m_repair; }
 
     const SceneOrderEditorState &state() const { return m_state; }
 
@@ -193,6 +198,8 @@ private:
     void resolveDrop(const QString &fileName, int index, bool replace,
                      DropQueue::Snap snap = DropQueue::Snap::Up);
     void startSave(bool checkShowcard);
+    /// Shows the order rebuilt from a damaged show card as unsaved changes.
+    void openRebuilt(const SceneOrder &order, const QStringList &files);
     /// A write of this editor reached the device: reads begun before it may be stale.
     void deviceWritten() { ++m_deviceEpoch; }
     /// Shows the state in the rows model and tells the screen; looks up rows without extras.
@@ -219,6 +226,7 @@ private:
     JobRunner m_jobs;
     EditorWrites m_writes;
     SceneEditFlow m_edits;
+    ShowcardRepairFlow m_repair;
     DeviceFilesWatcher m_watcher;
     quint64 m_loadGeneration = 0;
     // Counts this editor's writes: a read begun before one may show the device as it was.
