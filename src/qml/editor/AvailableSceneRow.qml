@@ -15,6 +15,7 @@ Rectangle {
     required property bool textAnimation
     required property string text
     required property string previewText
+    required property string damage
 
     // The file of the scene being dragged, if any; its card stays in place, faded.
     property string draggedFile
@@ -44,6 +45,15 @@ Rectangle {
     border.width: 1
     opacity: draggedFile.length > 0 && draggedFile === file ? 0.5 : 1
     clip: true
+
+    HoverHandler { id: cardHover }
+    Rectangle {
+        objectName: "hoverLayer"
+        anchors.fill: parent
+        radius: parent.radius
+        color: Theme.hoverOverlay
+        visible: cardHover.hovered && row.draggedFile.length === 0
+    }
 
     Accessible.role: Accessible.ListItem
     Accessible.name: row.textAnimation ? row.text + ", " + row.sceneName : row.sceneName
@@ -101,6 +111,10 @@ Rectangle {
                 font.pixelSize: 12
                 color: Theme.mutedText
             }
+        }
+
+        DamagedMark {
+            damage: row.damage
         }
 
         Icon {

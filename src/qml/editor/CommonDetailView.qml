@@ -30,6 +30,8 @@ Item {
     readonly property alias conflictDialog: conflictDialog
     readonly property alias keyboard: keyboard
     readonly property alias sceneDrag: sceneDrag
+    readonly property alias damagedPanel: damagedPanel
+    readonly property alias scenesFolderDialog: scenesFolderDialog
 
     function enclosingFlickable() {
         for (let item = view.parent; item; item = item.parent) {
@@ -51,6 +53,11 @@ Item {
         onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
         onSaveConflict: conflictDialog.ask()
+    }
+
+    Connections {
+        target: editor.repair
+        function onScenesDirectoryRequested(candidates) { scenesFolderDialog.ask(candidates) }
     }
 
     // Escape ends a drag, the rows' or a scene's, as if it had never started.
@@ -135,6 +142,18 @@ Item {
             }
         }
 
+        DamagedPanel {
+            id: damagedPanel
+            Layout.fillWidth: true
+            visible: editor.repair.damage.length > 0
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            reason: editor.repair.damage
+            rebuildable: editor.repair.rebuildable
+            rebuilding: editor.repair.rebuilding
+            keptCopy: editor.repair.keptCopy
+            onRebuildRequested: editor.repair.rebuild()
+        }
+
         // The title, undo and redo, and while there are unsaved changes the badge with Save and
         // Reset, in one row as high as the buttons whether they show or not: nothing below moves
         // when they come and go.
@@ -153,6 +172,18 @@ Item {
             }
             Item {
                 Layout.fillWidth: true
+                visible: editor.hasChanges
+            }
+            // In the space the actions take while there is nothing to save.
+            Label {
+                objectName: "orderHint"
+                Layout.fillWidth: true
+                visible: !editor.hasChanges
+                text: "Drag scenes to reorder or drop new ones in; click a number to delete."
+                horizontalAlignment: Text.AlignRight
+                elide: Label.ElideRight
+                font.pixelSize: 13
+                color: Theme.mutedText
             }
             RowLayout {
                 objectName: "changeActions"
@@ -184,6 +215,9 @@ Item {
                     highlighted: true
                     enabled: view.deviceConnected && !editor.saving
                     Accessible.name: text
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Save the scene order (Ctrl+S)"
                     Material.accent: Theme.saveButtonFill
                     Material.foreground: Theme.onAccent
                     onClicked: editor.saveChanges()
@@ -200,6 +234,9 @@ Item {
                     text: "Reset"
                     flat: true
                     Accessible.name: text
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Reset to the order on the device (Ctrl+R)"
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
                         spacing: 6
@@ -297,6 +334,11 @@ Item {
         onOverwriteChosen: editor.answerSaveConflict(SceneOrderEditor.Overwrite)
         onReloadChosen: editor.answerSaveConflict(SceneOrderEditor.Reload)
         onCancelChosen: editor.answerSaveConflict(SceneOrderEditor.Cancel)
+    }
+
+    ScenesFolderDialog {
+        id: scenesFolderDialog
+        onChosen: folder => editor.repair.rebuildWith(folder)
     }
 
     TextEditDialog {
