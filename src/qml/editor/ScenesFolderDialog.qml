@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import GlimmerCube
 
 // Asked when a damaged show card names no folder of the device that holds its scenes and there is
 // no "animations": the user picks the folder the rebuilt show card is to name.
@@ -51,20 +50,24 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.preferredHeight: 60 }
+        Item { Layout.fillWidth: true }
         Button {
             objectName: "folderCancelButton"
             text: "Cancel"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
         Button {
             objectName: "folderRebuildButton"
             text: "Rebuild"
             flat: true
             enabled: dialog.selected.length > 0
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
+        Item { Layout.preferredWidth: 8 }
     }
 
     onAccepted: chosen(selected)
