@@ -234,6 +234,40 @@ private slots:
         QVERIFY(notes.at(0).at(0).toString().startsWith(u"Failed to save changes: "_s));
     }
 
+    // At a real size: 200 scene files, an order of 150 entries cut short inside the last one.
+    void rebuildsAnOrderOfRealSize()
+    {
+        QTemporaryDir dir;
+        const QString device = dir.filePath(u"GLIMMERCUBE"_s);
+        QStringList entries;
+        for (int i = 0; i < 200; ++i) {
+            const QString id = u"s%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+            writeText(device + u"/animations/"_s + id + u".json"_s,
+                      u"{\"name\": \"Scene %1\", \"frames\": []}"_s.arg(i).toUtf8());
+            if (i < 150)
+                entries.append(u"\""_s + id + u"\""_s);
+        }
+        const QByteArray damaged =
+            (u"{\"scenes\": \"animations\", \"order\": ["_s + entries.join(u", "_s))
+                .toUtf8()
+                .chopped(2);
+        writeText(device + u"/showcard.json"_s, damaged);
+        SceneOrderEditor editor;
+        editor.setDevicePath(device);
+        QVERIFY(idle(editor));
+        editor.repair()->rebuild();
+        QVERIFY(idle(editor));
+        QCOMPARE(editor.rowCount(), 149);
+        QCOMPARE(editor.workingOrder().constLast(), u"Scene 148"_s);
+        QCOMPARE(editor.availableModel()->count(), 200);
+        editor.saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving() && !editor.busy(), 10000);
+        const QStringList saved = entriesOf(showcardOn(device));
+        QCOMPARE(saved.size(), 149);
+        QCOMPARE(saved.constLast(), u"s148"_s);
+        QCOMPARE(readText(device + u"/showcard.damaged.json"_s), damaged);
+    }
+
     // A ".json" scene file that holds no scene is marked with why on its row and card; other
     // files are not.
     void damagedSceneFilesAreMarked()
