@@ -145,16 +145,9 @@ Rectangle {
             Layout.preferredWidth: 28
         }
 
-        // The card's tip hangs from its label, as the badge's and the pencil's from theirs: a tip
-        // above the card's own edge would cover the middle of the row above.
         ColumnLayout {
-            objectName: "labelColumn"
             Layout.fillWidth: true
             spacing: 2
-            ToolTip.visible: card.hoverable && cardHover.hovered && !badgeHover.hovered
-                             && !pencilHover.hovered && !damageMark.hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Drag to reorder"
 
             Label {
                 objectName: "label"
@@ -190,6 +183,12 @@ Rectangle {
             size: 18
             color: Theme.dragHandle
             HoverHandler { cursorShape: Qt.SizeAllCursor }
+            // The card's tip too hangs from the handle at its edge, clear of the middle of the row
+            // above, where a press would meet the tip instead of that row.
+            ToolTip.visible: card.hoverable && cardHover.hovered && !badgeHover.hovered
+                             && !pencilHover.hovered && !damageMark.hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Drag to reorder"
         }
     }
 }
