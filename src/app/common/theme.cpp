@@ -74,6 +74,7 @@ QColor fromLinear(const Rgb &rgb)
 namespace shade {
 constexpr QRgb white = 0xFFFFFFFF;
 constexpr QRgb redA200 = 0xFFFF5252;
+constexpr QRgb red50 = 0xFFFFEBEE;
 constexpr QRgb red200 = 0xFFEF9A9A;
 constexpr QRgb red500 = 0xFFF44336;
 constexpr QRgb red700 = 0xFFD32F2F;
@@ -229,6 +230,10 @@ Theme::Theme(QObject *parent)
     m_fieldOutline = c(shade::grey500);
     m_fieldLabel = c(shade::grey700);
     m_destructiveAction = c(shade::red700);
+    m_damagedPanelFill = c(shade::red50);
+    m_damagedPanelBorder = c(shade::red200);
+    m_damagedMark = c(shade::red700);
+    m_hoverOverlay = withAlpha(m_onSurface, 0.08);
 
     m_noDevicesText = c(shade::grey500);
     m_tileFallbackFill = c(shade::blue50);

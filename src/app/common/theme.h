@@ -120,6 +120,12 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_COLOR(fieldOutline)
     GLIMMERCUBE_THEME_COLOR(fieldLabel)
     GLIMMERCUBE_THEME_COLOR(destructiveAction)
+    // A damaged show card's panel, and the mark of a scene file that cannot be read.
+    GLIMMERCUBE_THEME_COLOR(damagedPanelFill)
+    GLIMMERCUBE_THEME_COLOR(damagedPanelBorder)
+    GLIMMERCUBE_THEME_COLOR(damagedMark)
+    // Laid over a row or card under the pointer (the hover state layer).
+    GLIMMERCUBE_THEME_COLOR(hoverOverlay)
 
     // The home screen: the note when no device is there, a tile without a picture, a tile's
     // press ripple.
@@ -163,6 +169,7 @@ private:
     QColor m_panelBorder, m_panelIcon, m_usageTrack, m_usageFillStart, m_usageFillEnd;
     QColor m_disconnectBanner, m_errorPanelAccent, m_fieldOutline, m_fieldLabel,
         m_destructiveAction;
+    QColor m_damagedPanelFill, m_damagedPanelBorder, m_damagedMark, m_hoverOverlay;
     QColor m_noDevicesText, m_tileFallbackFill, m_tileFallbackIcon, m_tileRipple;
     int m_rowHeight = 52;
     int m_slotHeight = 8;

@@ -40,6 +40,8 @@ QVariant AvailableRowsModel::data(const QModelIndex &index, int role) const
         return extras.text;
     case PreviewTextRole:
         return extras.previewText;
+    case DamageRole:
+        return extras.damage;
     default:
         return {};
     }
@@ -50,6 +52,7 @@ QHash<int, QByteArray> AvailableRowsModel::roleNames() const
     return {
         {FileRole, "file"}, {SceneNameRole, "sceneName"},     {TextAnimationRole, "textAnimation"},
         {TextRole, "text"}, {PreviewTextRole, "previewText"}, {NewRole, "isNew"},
+        {DamageRole, "damage"},
     };
 }
 

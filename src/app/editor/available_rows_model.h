@@ -27,6 +27,7 @@ public:
         TextRole,
         PreviewTextRole,
         NewRole,
+        DamageRole,
     };
 
     struct Extras
@@ -36,6 +37,8 @@ public:
         QString text;
         /// What the drag pill shows: the card's own first line.
         QString previewText;
+        /// Why the file holds no scene, as a sentence, for a ".json" file that cannot be read as one.
+        QString damage;
 
         bool operator==(const Extras &) const = default;
     };

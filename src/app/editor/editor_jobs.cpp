@@ -1,9 +1,11 @@
 #include "app/editor/editor_jobs.h"
 
 #include "core/content/device_scenes.h"
+#include "core/content/showcard_damage.h"
 #include "core/scenes/my_scenes.h"
 #include "core/scenes/packaged_scenes.h"
 #include "core/scenes/row_extras.h"
+#include "core/scenes/scene_damage.h"
 #include "core/scenes/scene_rewrite.h"
 #include "core/scenes/scene_search.h"
 #include "core/scenes/text_content.h"
@@ -22,7 +24,7 @@ modelOrderExtras(const QHash<QString, OrderFileExtras> &files)
     QHash<QString, OrderRowsModel::Extras> extras;
     extras.reserve(files.size());
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        extras.insert(it.key(), {it->displayName, it->editable, it->label});
+        extras.insert(it.key(), {it->displayName, it->editable, it->label, {}});
     return extras;
 }
 
@@ -42,11 +44,35 @@ modelAvailableExtras(const std::vector<AvailableRowExtras> &available)
     return extras;
 }
 
+// The core's reasons read as part of a sentence ("it is cut short at line 3, column 9"); the
+// screen shows them on their own.
+QString sentence(const QString &reason)
+{
+    if (reason.isEmpty())
+        return reason;
+    QString text = reason.at(0).toUpper() + reason.mid(1);
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+// Marks the rows of the ".json" files that hold no scene with why.
+template<typename Extras>
+void markDamaged(QHash<QString, Extras> &extras, const QMap<QString, QString> &damaged)
+{
+    for (auto it = damaged.cbegin(); it != damaged.cend(); ++it) {
+        const auto found = extras.find(it.key());
+        if (found != extras.end())
+            found->damage = sentence(it.value());
+    }
+}
+
 } // namespace
 
-Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
+Listings loadListings(const QString &devicePath, const PackagedScenes &packaged,
+                      const std::optional<ShowcardLookup> &rebuilt)
 {
-    DeviceScenes device(devicePath);
+    DeviceScenes device = rebuilt ? DeviceScenes(devicePath, *rebuilt) : DeviceScenes(devicePath);
     DeviceRows rows = loadDeviceRows(device, packaged);
     Listings listings;
     listings.extras.order = modelOrderExtras(rows.orderFiles);
@@ -58,6 +84,17 @@ Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
         listings.showcard = std::move(rows.ordered->showcard);
     }
     listings.orderedError = std::move(rows.orderedError);
+    const QMap<QString, QString> damaged = damagedSceneFiles(device);
+    markDamaged(listings.extras.order, damaged);
+    markDamaged(listings.extras.available, damaged);
+    if (rebuilt || !listings.showcard) {
+        const ShowcardDiagnosis diagnosis = diagnoseShowcard(devicePath);
+        if (diagnosis.health == ShowcardHealth::Damaged
+            || diagnosis.health == ShowcardHealth::Unreadable) {
+            listings.showcardDamage = sentence(diagnosis.reason);
+            listings.showcardRebuildable = diagnosis.health == ShowcardHealth::Damaged;
+        }
+    }
     try {
         const ShowcardLookup &found = device.lookup();
         if (found.outcome == ShowcardOutcome::Found) {
@@ -70,11 +107,16 @@ Listings loadListings(const QString &devicePath, const PackagedScenes &packaged)
     return listings;
 }
 
-QHash<QString, OrderRowsModel::Extras>
-scanOrderExtras(const QString &devicePath, const QStringList &files, const PackagedScenes &packaged)
+QHash<QString, OrderRowsModel::Extras> scanOrderExtras(const QString &devicePath,
+                                                       const QStringList &files,
+                                                       const PackagedScenes &packaged,
+                                                       const std::optional<ShowcardLookup> &rebuilt)
 {
-    DeviceScenes device(devicePath);
-    return modelOrderExtras(orderFileExtras(files, device, packaged));
+    DeviceScenes device = rebuilt ? DeviceScenes(devicePath, *rebuilt) : DeviceScenes(devicePath);
+    QHash<QString, OrderRowsModel::Extras> extras =
+        modelOrderExtras(orderFileExtras(files, device, packaged));
+    markDamaged(extras, damagedSceneFiles(device));
+    return extras;
 }
 
 OrderEntry dropEntry(const QString &devicePath, const QString &fileName)

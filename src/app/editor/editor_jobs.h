@@ -4,6 +4,7 @@
 #include "app/editor/editor_writes.h"
 #include "app/editor/order_rows_model.h"
 #include "core/content/scene_order.h"
+#include "core/content/showcard.h"
 #include "core/discovery/device_identity.h"
 
 #include <QByteArray>
@@ -49,6 +50,10 @@ struct Listings
     DeviceIdentity identity;
     /// The device at the path is not the one the editor opened: nothing was listed.
     bool otherDevice = false;
+    /// Why the show card, which exists, cannot be read (empty when it can or there is none), and
+    /// whether its bytes could be read, so that it can be rebuilt.
+    QString showcardDamage;
+    bool showcardRebuildable = false;
 };
 
 struct SaveAnswer
@@ -78,13 +83,15 @@ struct EditAnswer
 };
 
 /// The order, the available files and the extras of their rows from one scan; a listing that
-/// throws carries its failure text.
-Listings loadListings(const QString &devicePath, const PackagedScenes &packaged);
+/// throws carries its failure text. With `rebuilt`, the scan takes it for the show card's lookup
+/// (a rebuilt show card waiting for its Save); the damage is told all the same.
+Listings loadListings(const QString &devicePath, const PackagedScenes &packaged,
+                      const std::optional<ShowcardLookup> &rebuilt = std::nullopt);
 
 /// The extras of the order rows of `files` from one scan of the device.
-QHash<QString, OrderRowsModel::Extras> scanOrderExtras(const QString &devicePath,
-                                                       const QStringList &files,
-                                                       const PackagedScenes &packaged);
+QHash<QString, OrderRowsModel::Extras>
+scanOrderExtras(const QString &devicePath, const QStringList &files, const PackagedScenes &packaged,
+                const std::optional<ShowcardLookup> &rebuilt = std::nullopt);
 
 /// The entry a scene file dropped into the order adds, naming the files of the device's listing
 /// as it is now. Reads the show card alone: the rows' extras are the scans'.

@@ -55,13 +55,13 @@ OrderRowsModel::Extras OrderRowsModel::extrasAt(int row) const
 {
     const Row &shown = m_rows.at(row);
     if (shown.file.isEmpty())
-        return {shown.entryText, false, shown.entryText};
+        return {shown.entryText, false, shown.entryText, {}};
     const auto found = m_extras.constFind(shown.file);
     if (found != m_extras.cend())
         return *found;
     // Until a scan answers, a row stands under its file's identifier, as an unreadable file does.
     const QString identifier = sceneIdentifier(shown.file);
-    return {identifier, false, identifier};
+    return {identifier, false, identifier, {}};
 }
 
 QString OrderRowsModel::nameAt(int row) const
@@ -99,6 +99,8 @@ QVariant OrderRowsModel::data(const QModelIndex &index, int role) const
         return shown.file.isEmpty();
     case FileRole:
         return shown.file;
+    case DamageRole:
+        return extrasAt(row).damage;
     default:
         return {};
     }
@@ -110,6 +112,7 @@ QHash<int, QByteArray> OrderRowsModel::roleNames() const
         {NameRole, "name"},       {LabelRole, "label"},     {EditableRole, "editable"},
         {ChangedRole, "changed"}, {ArmedRole, "armed"},     {KindIconRole, "kindIcon"},
         {KeyRole, "key"},         {MissingRole, "missing"}, {FileRole, "file"},
+        {DamageRole, "damage"},
     };
 }
 

@@ -31,6 +31,7 @@ public:
         KeyRole,
         MissingRole,
         FileRole,
+        DamageRole,
     };
 
     /// What a row stands for: a file of an entry, or (file empty) an entry that names none.
@@ -47,6 +48,8 @@ public:
         QString displayName;
         bool editable = false;
         QString label;
+        /// Why the file holds no scene, as a sentence, for a ".json" file that cannot be read as one.
+        QString damage;
 
         bool operator==(const Extras &other) const = default;
     };

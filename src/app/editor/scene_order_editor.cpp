@@ -25,6 +25,9 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     , m_edits(m_writes, m_jobs, m_packaged,
               [this](const QString &file, std::optional<int> row) { return isShown(file, row); })
     , m_transfer(*this, m_writes, m_jobs)
+    , m_repair(m_writes, [this](const SceneOrder &order, const QStringList &files) {
+        openRebuilt(order, files);
+    })
 {
     connect(&m_jobs, &JobRunner::busyChanged, this, &SceneOrderEditor::busyChanged);
     connect(&m_edits, &SceneEditFlow::dialogRequested, this,
@@ -35,6 +38,8 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
         rescanDevice();
     });
     connect(&m_edits, &SceneEditFlow::failed, this,
+            [this](const QString &text) { emit notificationRequested(text, Failure, 0); });
+    connect(&m_repair, &ShowcardRepairFlow::failed, this,
             [this](const QString &text) { emit notificationRequested(text, Failure, 0); });
     connect(&m_watcher, &DeviceFilesWatcher::changed, this, &SceneOrderEditor::rescanDevice);
     connect(&m_transfer, &SceneTransfer::outcome, this, [this](const QString &text, bool failed) {
@@ -52,6 +57,7 @@ void SceneOrderEditor::setDevicePath(const QString &devicePath)
     m_devicePath = devicePath;
     m_edits.setDevicePath(devicePath);
     m_transfer.setDevicePath(devicePath);
+    m_repair.setDevicePath(devicePath);
     m_watcher.clear();
     emit devicePathChanged();
     load(false);
@@ -124,14 +130,15 @@ void SceneOrderEditor::rescanDevice()
     const quint64 epoch = m_deviceEpoch;
     m_jobs.run(
         this,
-        [path = m_devicePath, packaged = m_packaged, check = m_writes.identityCheck()] {
+        [path = m_devicePath, packaged = m_packaged, rebuilt = m_repair.lookup(),
+         check = m_writes.identityCheck()] {
             // Rows are never relabelled from a device other than the one opened.
             if (!check().isEmpty()) {
                 editorjobs::Listings other;
                 other.otherDevice = true;
                 return other;
             }
-            return editorjobs::loadListings(path, *packaged);
+            return editorjobs::loadListings(path, *packaged, rebuilt);
         },
         [this, generation, epoch](editorjobs::Listings listings) {
             m_rescanning = false;
@@ -162,6 +169,7 @@ void SceneOrderEditor::applyOrder(const editorjobs::Listings &listings, LoadKind
     case LoadKind::Refresh:
         replaced = true;
         m_state.refreshed(order);
+        m_repair.clearRebuilt();
         break;
     case LoadKind::Rescan:
         // Rows follow the files; the entries and their order are the user's until saved. A show
@@ -203,6 +211,7 @@ void SceneOrderEditor::applyListings(editorjobs::Listings listings, LoadKind kin
         m_availableStatus = Failed;
         m_availableError = listings.availableError;
     }
+    m_repair.setDamage(listings.showcardDamage, listings.showcardRebuildable);
     emit loadStatusChanged();
     // The load read every file's extras anew; rows edited in while it ran may still lack theirs,
     // which publish() then looks up.
@@ -245,8 +254,8 @@ void SceneOrderEditor::lookUpMissingExtras()
     const quint64 generation = m_loadGeneration;
     m_jobs.run(
         this,
-        [path = m_devicePath, files, packaged = m_packaged] {
-            return editorjobs::scanOrderExtras(path, files, *packaged);
+        [path = m_devicePath, files, packaged = m_packaged, rebuilt = m_repair.lookup()] {
+            return editorjobs::scanOrderExtras(path, files, *packaged, rebuilt);
         },
         [this, generation, files](QHash<QString, OrderRowsModel::Extras> extras) {
             // A load started since then reads every file again; its answer is the newer one.
@@ -427,7 +436,7 @@ void SceneOrderEditor::setSaving(bool saving)
 
 void SceneOrderEditor::saveChanges()
 {
-    if (m_saving || !mayWrite() || !m_state.hasChanges() || !m_state.workingOrder())
+    if (m_saving || !mayWrite() || !hasChanges() || !m_state.workingOrder())
         return;
     startSave(m_loadedShowcard);
 }
@@ -439,9 +448,13 @@ void SceneOrderEditor::startSave(const std::optional<QByteArray> &expected)
     // compares identities only.
     m_writes.run(
         this,
-        [path = m_devicePath, order = *m_state.workingOrder(), expected,
-         check = m_writes.identityCheck()] {
-            return editorjobs::saveOrder(path, order, expected, check);
+        [path = m_devicePath, order = *m_state.workingOrder(), expected, rebuilt = m_repair.rebuilt(),
+         identity = m_writes.identityCheck(), check = m_writes.deviceCheck()] {
+            // The device's show card is the damaged one: the rebuilt one replaces it whole.
+            if (rebuilt)
+                return ShowcardRepairFlow::saveJob(path, rebuilt->showcard, rebuilt->damagedBytes,
+                                                   order, check);
+            return editorjobs::saveOrder(path, order, expected, identity);
         },
         [this, order = *m_state.workingOrder()](editorjobs::SaveAnswer answer) {
             setSaving(false);
@@ -458,6 +471,7 @@ void SceneOrderEditor::startSave(const std::optional<QByteArray> &expected)
             }
             deviceWritten();
             m_loadedShowcard = answer.written;
+            m_repair.clearRebuilt();
             emit notificationRequested(QStringLiteral("Scene order saved successfully!"), Success,
                                        successDurationMs);
             // The device holds what was sent; a drop that landed while it was written stays
@@ -492,11 +506,29 @@ void SceneOrderEditor::answerSaveConflict(ConflictChoice choice)
 
 void SceneOrderEditor::resetChanges()
 {
-    if (m_readOnly || !m_state.hasChanges())
+    if (m_readOnly || !hasChanges())
         return;
     m_state.resetChanges();
     m_history.clear();
+    if (m_repair.rebuilt()) {
+        // Back to what the device holds: a damaged show card, which shows no order.
+        m_repair.clearRebuilt();
+        m_loadedOrderEmpty = true;
+        emit loadStatusChanged();
+    }
     publish();
+}
+
+void SceneOrderEditor::openRebuilt(const SceneOrder &order, const QStringList &files)
+{
+    m_files = files;
+    m_state.restoreWorkingOrder(order);
+    m_history.clear();
+    m_loadedOrderEmpty = false;
+    emit loadStatusChanged();
+    publish();
+    // The scenes directory is now known: the available list and the labels follow from it.
+    rescanDevice();
 }
 
 bool SceneOrderEditor::undo()

@@ -8,6 +8,7 @@
 #include "app/editor/order_rows_model.h"
 #include "app/editor/scene_edit_flow.h"
 #include "app/editor/scene_transfer.h"
+#include "app/editor/showcard_repair_flow.h"
 #include "core/editor/scene_order_editor_history.h"
 #include "core/editor/scene_order_editor_state.h"
 
@@ -61,6 +62,8 @@ class SceneOrderEditor : public QObject
     /// Cleared while the device cannot take a write (it is gone, or another device is at its
     /// path): Save, drops and text edits are ignored; the order may still be rearranged.
     Q_PROPERTY(bool writesAllowed READ writesAllowed WRITE setWritesAllowed NOTIFY accessChanged)
+    /// The damaged show card's explanation and its rebuild.
+    Q_PROPERTY(glimmercube::ShowcardRepairFlow *repair READ repair CONSTANT)
 
 public:
     enum LoadStatus { Pending, Failed, Done };
@@ -94,7 +97,8 @@ public:
     /// Whether the last load of the order found no entries (the screen then shows no list box).
     bool loadedOrderEmpty() const { return m_loadedOrderEmpty; }
     int rowCount() const { return m_state.rowCount(); }
-    bool hasChanges() const { return m_state.hasChanges(); }
+    /// A rebuilt order is unsaved as a whole, even one with no rows.
+    bool hasChanges() const { return m_state.hasChanges() || m_repair.rebuilt().has_value(); }
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
     /// -1 when no badge is armed (or the armed position names no row).
@@ -106,6 +110,7 @@ public:
     bool saving() const { return m_saving; }
     /// True while any device job of this editor runs; tests wait for it to fall.
     bool busy() const { return m_jobs.busy(); }
+    ShowcardRepairFlow *repair() { return &m_repair; }
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
@@ -220,6 +225,8 @@ private:
     void startSave(const std::optional<QByteArray> &expected);
     /// Whether an edit may go to the device now.
     bool mayWrite() const { return m_writesAllowed && !m_readOnly; }
+    /// Shows the order rebuilt from a damaged show card as unsaved changes.
+    void openRebuilt(const SceneOrder &order, const QStringList &files);
     /// A write of this editor reached the device: reads begun before it may be stale.
     void deviceWritten() { ++m_deviceEpoch; }
     /// Shows the state in the rows model and tells the screen; looks up rows without extras.
@@ -249,6 +256,7 @@ private:
     EditorWrites m_writes;
     SceneEditFlow m_edits;
     SceneTransfer m_transfer;
+    ShowcardRepairFlow m_repair;
     DeviceFilesWatcher m_watcher;
     quint64 m_loadGeneration = 0;
     // Counts this editor's writes: a read begun before one may show the device as it was.

@@ -12,6 +12,12 @@ DeviceScenes::DeviceScenes(const QString &devicePath)
 {
 }
 
+DeviceScenes::DeviceScenes(const QString &devicePath, ShowcardLookup lookup)
+    : m_devicePath(devicePath)
+    , m_lookup(std::move(lookup))
+{
+}
+
 bool DeviceScenes::hasShowcardFile()
 {
     if (!m_hasShowcardFile)

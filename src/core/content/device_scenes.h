@@ -25,6 +25,9 @@ class DeviceScenes
 {
 public:
     explicit DeviceScenes(const QString &devicePath);
+    /// A scan that takes `lookup` for the device's show-card lookup (a show card rebuilt but not
+    /// yet written) and reads everything else from the device.
+    DeviceScenes(const QString &devicePath, ShowcardLookup lookup);
 
     const QString &devicePath() const { return m_devicePath; }
 

@@ -7,6 +7,7 @@
 #include "core/files/fs_paths.h"
 #include "core/support/failure.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -145,6 +146,19 @@ QString chosenScenesDirectory(const QString &devicePath, const QString &scenes)
     if (!staysInsideRoot(devicePath, directory))
         throw Failure::stated(QStringLiteral("the folder '%1' leads off the device").arg(scenes));
     return directory;
+}
+
+QStringList scenesDirectoryCandidates(const QString &devicePath)
+{
+    const QDir root(devicePath);
+    if (!root.exists())
+        throw Failure::stated(QStringLiteral("Cannot list directory '%1'").arg(devicePath));
+    QStringList candidates;
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!name.startsWith(QLatin1Char('.')) && directoryOnDrive(devicePath, name))
+            candidates.append(name);
+    }
+    return candidates;
 }
 
 QString damagedCopyPath(const QString &devicePath)

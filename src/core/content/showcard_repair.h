@@ -4,6 +4,7 @@
 #include "core/files/json_file.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -51,6 +52,11 @@ ShowcardRecovery recoverShowcard(const QString &devicePath,
 /// it ("" is the root itself). Throws Failure in words for people when it could leave the drive
 /// or is no directory there.
 QString chosenScenesDirectory(const QString &devicePath, const QString &scenes);
+
+/// The folders directly in the drive root that could hold a rebuilt show card's scenes, by name
+/// as the show card would hold them, sorted: hidden ones and links that leave the drive are left
+/// out. Writes nothing. Throws Failure when the root cannot be listed.
+QStringList scenesDirectoryCandidates(const QString &devicePath);
 
 /// Where the damaged show card is kept: drive root + "/showcard.damaged.json", or else
 /// "showcard.damaged (2).json", "(3)" and so on, the first name that nothing in the drive root

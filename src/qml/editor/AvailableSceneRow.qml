@@ -17,6 +17,7 @@ Rectangle {
     required property string previewText
     // Added from the computer while this screen is open.
     required property bool isNew
+    required property string damage
 
     // The file of the scene being dragged, if any; its card stays in place, faded.
     property string draggedFile
@@ -49,6 +50,15 @@ Rectangle {
     border.width: 1
     opacity: draggedFile.length > 0 && draggedFile === file ? 0.5 : 1
     clip: true
+
+    HoverHandler { id: cardHover }
+    Rectangle {
+        objectName: "hoverLayer"
+        anchors.fill: parent
+        radius: parent.radius
+        color: Theme.hoverOverlay
+        visible: cardHover.hovered && row.draggedFile.length === 0
+    }
 
     Accessible.role: Accessible.ListItem
     Accessible.name: row.textAnimation ? row.text + ", " + row.sceneName : row.sceneName
@@ -122,6 +132,10 @@ Rectangle {
                 font.pixelSize: 11
                 color: Theme.onAccent
             }
+        }
+
+        DamagedMark {
+            damage: row.damage
         }
 
         Rectangle {

@@ -35,6 +35,8 @@ Item {
     readonly property alias addButton: addButton
     readonly property alias keyboard: keyboard
     readonly property alias sceneDrag: sceneDrag
+    readonly property alias damagedPanel: damagedPanel
+    readonly property alias scenesFolderDialog: scenesFolderDialog
 
     function enclosingFlickable() {
         for (let item = view.parent; item; item = item.parent) {
@@ -80,6 +82,11 @@ Item {
     function chooseScenesToAdd() {
         const files = FileDialogs.openFiles("Add scenes", "Scene files (*.json)")
         editor.transfer.addFiles(files)
+    }
+
+    Connections {
+        target: editor.repair
+        function onScenesDirectoryRequested(candidates) { scenesFolderDialog.ask(candidates) }
     }
 
     // Escape ends a drag, the rows' or a scene's, as if it had never started.
@@ -164,6 +171,18 @@ Item {
             }
         }
 
+        DamagedPanel {
+            id: damagedPanel
+            Layout.fillWidth: true
+            visible: editor.repair.damage.length > 0
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            reason: editor.repair.damage
+            rebuildable: editor.repair.rebuildable
+            rebuilding: editor.repair.rebuilding
+            keptCopy: editor.repair.keptCopy
+            onRebuildRequested: editor.repair.rebuild()
+        }
+
         // The title, undo and redo, and while there are unsaved changes the badge with Save and
         // Reset, in one row as high as the buttons whether they show or not: nothing below moves
         // when they come and go.
@@ -183,6 +202,18 @@ Item {
             }
             Item {
                 Layout.fillWidth: true
+                visible: editor.hasChanges
+            }
+            // In the space the actions take while there is nothing to save.
+            Label {
+                objectName: "orderHint"
+                Layout.fillWidth: true
+                visible: !editor.hasChanges
+                text: "Drag scenes to reorder or drop new ones in; click a number to delete."
+                horizontalAlignment: Text.AlignRight
+                elide: Label.ElideRight
+                font.pixelSize: 13
+                color: Theme.mutedText
             }
             RowLayout {
                 objectName: "changeActions"
@@ -214,6 +245,9 @@ Item {
                     highlighted: true
                     enabled: editor.writesAllowed && !editor.saving
                     Accessible.name: text
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Save the scene order (Ctrl+S)"
                     Material.accent: Theme.saveButtonFill
                     Material.foreground: Theme.onAccent
                     onClicked: editor.saveChanges()
@@ -230,6 +264,9 @@ Item {
                     text: "Reset"
                     flat: true
                     Accessible.name: text
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Reset to the order on the device (Ctrl+R)"
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
                         spacing: 6
@@ -376,6 +413,11 @@ Item {
         id: removeDialog
         deviceName: FormatUtils.displayNameForPath(view.deviceName)
         onConfirmed: file => editor.transfer.confirmRemoval(file)
+    }
+
+    ScenesFolderDialog {
+        id: scenesFolderDialog
+        onChosen: folder => editor.repair.rebuildWith(folder)
     }
 
     TextEditDialog {

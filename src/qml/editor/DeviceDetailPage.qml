@@ -193,7 +193,9 @@ Page {
             anchors.topMargin: banner.visible ? banner.height + 8 : 0
             visible: controller.status === DeviceDetailController.Shown
             contentWidth: availableWidth
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            // A bar only when the body is taller than the page.
+            ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn
+                                                                       : ScrollBar.AlwaysOff
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             Loader {

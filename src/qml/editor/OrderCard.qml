@@ -22,6 +22,11 @@ Rectangle {
     property bool sceneHovered: false
     // The pointer is down on the badge (its press ripple shows).
     property bool badgePressed: false
+    // Why the row's ".json" file holds no scene; empty for a readable file.
+    property string damage
+    // A row in the list shows its hover state and tooltips; the lifted copy of a drag does not.
+    property bool hoverable: false
+    readonly property bool hovered: cardHover.hovered
 
     signal badgeActivated()
     signal pencilActivated()
@@ -50,6 +55,16 @@ Rectangle {
                   : missing ? Theme.missingRowBorder : Theme.orderRowBorder
     border.width: sceneHovered || changed ? 2 : 1
 
+    HoverHandler { id: cardHover; enabled: card.hoverable }
+
+    Rectangle {
+        objectName: "hoverLayer"
+        anchors.fill: parent
+        radius: parent.radius
+        color: Theme.hoverOverlay
+        visible: cardHover.hovered
+    }
+
     RowLayout {
         id: content
         anchors.fill: parent
@@ -70,6 +85,10 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: card.armed ? "Delete" : "Arm for deletion"
             Accessible.onPressAction: card.badgeActivated()
+            ToolTip.visible: card.hoverable && badgeHover.hovered
+            ToolTip.delay: 600
+            ToolTip.text: card.armed ? "Click again to delete" : "Delete row"
+            HoverHandler { id: badgeHover; enabled: card.hoverable; cursorShape: Qt.PointingHandCursor }
 
             // Only the press shows: a hover tint would cover the badge's own colour.
             Ripple {
@@ -109,6 +128,9 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: card.pencilActivated()
+            ToolTip.visible: card.hoverable && pencilHover.hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Edit text"
             Icon { anchors.centerIn: parent; name: "edit"; size: 20; color: Theme.editIcon }
             HoverHandler { id: pencilHover; cursorShape: Qt.PointingHandCursor }
         }
@@ -149,12 +171,24 @@ Rectangle {
             }
         }
 
+        DamagedMark {
+            id: damageMark
+            damage: card.damage
+            hoverable: card.hoverable
+        }
+
         Icon {
             objectName: "handle"
             name: "drag_indicator"
             size: 18
             color: Theme.dragHandle
             HoverHandler { cursorShape: Qt.SizeAllCursor }
+            // The card's tip too hangs from the handle at its edge, clear of the middle of the row
+            // above, where a press would meet the tip instead of that row.
+            ToolTip.visible: card.hoverable && cardHover.hovered && !badgeHover.hovered
+                             && !pencilHover.hovered && !damageMark.hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Drag to reorder"
         }
     }
 }

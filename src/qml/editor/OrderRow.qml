@@ -16,6 +16,7 @@ Item {
     required property string kindIcon
     required property string key
     required property bool missing
+    required property string damage
 
     // The SceneOrderList this row belongs to (drag and hover state) and the editor. The list is
     // untyped: the list sets itself here, and from inside its own file qmllint takes it for its
@@ -45,6 +46,8 @@ Item {
         let text = (index + 1) + " of " + (list ? list.count : 0)
         if (missing)
             text += ", file missing"
+        if (damage.length > 0)
+            text += ", damaged"
         if (changed)
             text += ", changed"
         if (armed)
@@ -91,6 +94,8 @@ Item {
             armed: item.armed
             kindIcon: item.kindIcon
             missing: item.missing
+            damage: item.damage
+            hoverable: !!item.list && !item.list.reordering
             sceneHovered: item.sceneHovered
             badgePressed: !!item.list && item.list.pressedRow === item.index
                           && item.list.pressedPart === "badge"

@@ -8,8 +8,10 @@ import GlimmerCube
 // Edits a text animation's name and text. Save hands back the name and the text as typed, and
 // a field the user left as it opened exactly as it was given, byte for byte: the fields show
 // some characters in another form (a no-break space as a space, CR LF or a line separator as a
-// line feed), which must not reach the file unless the user edits that field. Cancel, Escape
-// or a click outside hand back nothing.
+// line feed), which must not reach the file unless the user edits that field. Cancel hands back
+// nothing; so do Escape and a click outside while nothing was typed, and once something was, they
+// ask first, so a stray click never loses what was typed. Ctrl+Enter saves (Enter breaks a line:
+// texts may hold several).
 Dialog {
     id: dialog
 
@@ -17,6 +19,9 @@ Dialog {
     property bool answered: false
     readonly property alias nameField: nameField
     readonly property alias textArea: textArea
+    readonly property alias discardQuestion: discardQuestion
+    // Something was typed: the fields no longer show what the dialog opened with.
+    readonly property bool edited: nameField.text !== shownName || textArea.text !== shownText
 
     // What the dialog was opened with, and how the fields show it.
     property string givenName
@@ -42,6 +47,23 @@ Dialog {
         open()
     }
 
+    // Escape or a click outside.
+    function dismiss() {
+        if (edited)
+            discardQuestion.open()
+        else
+            close()
+    }
+
+    // Ctrl+Enter in either field saves.
+    function saveOnCtrlEnter(event) {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                && (event.modifiers & Qt.ControlModifier)) {
+            event.accepted = true
+            save()
+        }
+    }
+
     function save() {
         answered = true
         confirmed(requestId, nameField.text === shownName ? givenName : nameField.text,
@@ -55,7 +77,8 @@ Dialog {
     title: "Edit Scene"
     contentWidth: 400
     modal: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Escape and a click outside come to dismiss(), which may ask first.
+    closePolicy: Popup.NoAutoClose
     onOpened: nameField.forceActiveFocus()
     onClosed: {
         if (!answered) {
@@ -106,6 +129,7 @@ Dialog {
                 topPadding: 0
                 bottomPadding: 0
                 onAccepted: textArea.forceActiveFocus()
+                Keys.onPressed: event => dialog.saveOnCtrlEnter(event)
             }
         }
 
@@ -131,6 +155,7 @@ Dialog {
                     background: null
                     topPadding: 8
                     bottomPadding: 8
+                    Keys.onPressed: event => dialog.saveOnCtrlEnter(event)
                 }
             }
         }
@@ -154,8 +179,79 @@ Dialog {
                 objectName: "saveEditButton"
                 text: "Save"
                 flat: true
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Save (Ctrl+Enter)"
                 onClicked: dialog.save()
             }
+        }
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: dialog.opened && !discardQuestion.visible
+        onActivated: dialog.dismiss()
+    }
+
+    // A press on the dimmed window around the dialog.
+    // A press on the dimmed window around the dialog. The watcher sees it before the popups do,
+    // so the question opens once the press has been handled, or that same press would close it.
+    InputWatcher {
+        window: dialog.opened && !discardQuestion.visible ? dialog.Overlay.overlay.Window.window : null
+        onPressed: position => {
+            const at = dialog.background.mapFromItem(null, position.x, position.y)
+            if (at.x < 0 || at.y < 0 || at.x >= dialog.background.width
+                    || at.y >= dialog.background.height)
+                Qt.callLater(dialog.dismiss)
+        }
+    }
+
+    Dialog {
+        id: discardQuestion
+        objectName: "editDiscardQuestion"
+        parent: dialog.parent
+        anchors.centerIn: parent
+        width: 360
+        modal: true
+        title: "Discard your changes?"
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        contentItem: Item {}
+        bottomPadding: 0
+        // Keep editing goes back to the field that was being typed in.
+        property Item editingField
+        onAboutToShow: editingField = textArea.activeFocus ? textArea : nameField
+        onOpened: keepButton.forceActiveFocus()
+        onClosed: {
+            if (dialog.visible && editingField)
+                editingField.forceActiveFocus()
+        }
+
+        footer: RowLayout {
+            spacing: 8
+            Item { Layout.preferredHeight: 60 }
+            Item { Layout.fillWidth: true }
+            Button {
+                id: keepButton
+                objectName: "keepEditingButton"
+                text: "Keep editing"
+                flat: true
+                onClicked: discardQuestion.close()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Button {
+                objectName: "discardEditButton"
+                text: "Discard"
+                flat: true
+                Material.foreground: Theme.destructiveAction
+                onClicked: {
+                    discardQuestion.close()
+                    dialog.close()
+                }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Item { Layout.preferredWidth: 8 }
         }
     }
 }

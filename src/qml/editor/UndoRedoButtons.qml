@@ -14,6 +14,7 @@ RowLayout {
     component HistoryButton: ToolButton {
         id: button
         property string iconName
+        property string shortcut
         implicitWidth: 36
         implicitHeight: 36
         Accessible.role: Accessible.Button
@@ -24,12 +25,13 @@ RowLayout {
         }
         ToolTip.visible: hovered
         ToolTip.delay: 600
-        ToolTip.text: Accessible.name
+        ToolTip.text: Accessible.name + " (" + shortcut + ")"
     }
 
     HistoryButton {
         objectName: "undoButton"
         iconName: "undo"
+        shortcut: "Ctrl+Z"
         enabled: !!buttons.editor && buttons.editor.canUndo && !buttons.editor.saving
         Accessible.name: "Undo"
         onClicked: buttons.editor.undo()
@@ -37,6 +39,7 @@ RowLayout {
     HistoryButton {
         objectName: "redoButton"
         iconName: "redo"
+        shortcut: "Ctrl+Shift+Z"
         enabled: !!buttons.editor && buttons.editor.canRedo && !buttons.editor.saving
         Accessible.name: "Redo"
         onClicked: buttons.editor.redo()

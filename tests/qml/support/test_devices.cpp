@@ -153,6 +153,11 @@ bool TestDevices::removeFile(const QString &path) const
     return QFile::remove(path);
 }
 
+bool TestDevices::renameDirectory(const QString &from, const QString &to) const
+{
+    return QDir().rename(from, to);
+}
+
 bool TestDevices::exists(const QString &path) const
 {
     return QFileInfo::exists(path);

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import GlimmerCube
+
+// The small "damaged" mark of a scene file that holds no scene; the reason shows on hover.
+Rectangle {
+    id: mark
+
+    // Why the file holds no scene, as the device scan told it; no mark when empty.
+    property string damage
+    property bool hoverable: true
+    readonly property bool hovered: hover.hovered
+
+    objectName: "damagedMark"
+    visible: damage.length > 0
+    implicitWidth: markText.implicitWidth + 12
+    implicitHeight: markText.implicitHeight + 4
+    radius: height / 2
+    color: Theme.damagedPanelFill
+    border.color: Theme.damagedPanelBorder
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "damaged: " + damage
+
+    Label {
+        id: markText
+        anchors.centerIn: parent
+        text: "damaged"
+        font.pixelSize: 11
+        color: Theme.damagedMark
+    }
+
+    HoverHandler { id: hover; enabled: mark.hoverable }
+    ToolTip.visible: hoverable && hover.hovered
+    ToolTip.delay: 600
+    ToolTip.text: damage
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import GlimmerCube
+
+// Above the lists while the device's show card exists but cannot be read: what is wrong with it,
+// in plain words, and the way back. Once the order is rebuilt it tells where the damaged file was
+// kept and that the rebuilt order waits for Save.
+Rectangle {
+    id: panel
+    objectName: "damagedPanel"
+
+    // The device as its tile names it.
+    property string deviceName
+    // Why the show card cannot be read ("It is cut short at line 1, column 41.").
+    property string reason
+    // Whether the show card's text could be read, so that an order can be rebuilt from it.
+    property bool rebuildable: false
+    property bool rebuilding: false
+    // The file the damaged show card was kept as, once the order was rebuilt.
+    property string keptCopy
+
+    signal rebuildRequested()
+
+    implicitHeight: content.implicitHeight + 24
+    radius: 8
+    color: Theme.damagedPanelFill
+    border.color: Theme.damagedPanelBorder
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: title.text
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 12
+        anchors.leftMargin: 16
+        spacing: 12
+
+        Icon {
+            Layout.alignment: Qt.AlignTop
+            name: "report_problem"
+            size: 24
+            color: Theme.damagedMark
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                id: title
+                objectName: "damagedTitle"
+                Layout.fillWidth: true
+                text: "showcard.json on " + panel.deviceName + " is damaged"
+                font.pixelSize: 15
+                font.bold: true
+                color: Theme.damagedMark
+                wrapMode: Label.Wrap
+            }
+            Label {
+                objectName: "damagedReason"
+                Layout.fillWidth: true
+                text: panel.reason
+                color: Theme.rowText
+                wrapMode: Label.Wrap
+            }
+            Label {
+                objectName: "damagedNext"
+                Layout.fillWidth: true
+                text: panel.keptCopy.length > 0
+                      ? "The scene order below was rebuilt from what could be read. Review it and "
+                        + "save to write a new showcard.json; the damaged file was kept as "
+                        + panel.keptCopy + "."
+                      : panel.rebuildable
+                        ? "The scenes are still on the device. Rebuild the scene order from what "
+                          + "can be read, review it, then save."
+                        : ""
+                visible: text.length > 0
+                color: Theme.mutedText
+                wrapMode: Label.Wrap
+            }
+        }
+
+        Button {
+            objectName: "rebuildButton"
+            Layout.alignment: Qt.AlignVCenter
+            visible: panel.rebuildable && panel.keptCopy.length === 0
+            enabled: !panel.rebuilding
+            text: "Rebuild scene order…"
+            highlighted: true
+            Accessible.name: text
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Keep the damaged file beside it and rebuild the order from what can be read"
+            onClicked: panel.rebuildRequested()
+        }
+    }
+}

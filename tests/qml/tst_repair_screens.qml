@@ -1,0 +1,278 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTest
+import GlimmerCubeTestDevices
+
+// A damaged show card explained and rebuilt on screen, the controls a newcomer finds by hovering
+// them, and an edit dialog that keeps what was typed; in the application's own window, with real
+// pointer and keys. With GLIMMERCUBE_SCREENSHOT_DIR set, the damaged panel, the rebuilt order and
+// the dialog's discard question are saved there.
+Item {
+    id: root
+    width: 200
+    height: 100
+
+    Component {
+        id: windowComponent
+        Main {
+            width: 1000
+            height: 1000
+        }
+    }
+
+    EditorTestCase {
+        name: "RepairScreens"
+
+        // What an unplug during another program's write leaves.
+        readonly property string cutShort: '{"scenes": "animations", "order": ["hello", "ticker"'
+
+        property ApplicationWindow window
+        property Item screen
+
+        function initTestCase() {
+            window = windowComponent.createObject(null)
+            tryCompare(window, "visible", true)
+            let top = window.contentItem
+            while (top.parent)
+                top = top.parent
+            screen = top
+            // Keys go to the window that has the focus.
+            window.requestActivate()
+            tryCompare(window, "active", true)
+            stack = findChild(screen, "stack")
+            host = findChild(screen, "snackbarHost")
+            verify(stack && host)
+        }
+
+        function cleanupTestCase() {
+            window.destroy()
+        }
+
+        function beforeShot() {
+            if (view)
+                settle()
+            tryVerify(() => host.shownFraction === 0 || host.shownFraction === 1)
+        }
+
+        // A copy of the demo device whose show card holds `text`, open on screen.
+        function openWithShowcard(text) {
+            const path = TestDevices.demoDevice()
+            verify(TestDevices.writeText(path + "/showcard.json", text))
+            openDevice(path)
+            return path
+        }
+
+        function typeText(text) {
+            for (const character of text)
+                keyClick(character)
+        }
+
+        function openOrderEdit() {
+            tryVerify(() => findChild(rowItem(0), "pencil").visible)
+            mouseClick(findChild(rowItem(0), "pencil"))
+            tryCompare(view.editDialog, "opened", true)
+            tryVerify(() => view.editDialog.nameField.activeFocus)
+        }
+
+        function test_damagedShowcardRebuiltAndSaved() {
+            const path = openWithShowcard(cutShort)
+            const panel = view.damagedPanel
+            tryCompare(panel, "visible", true)
+            compare(findChild(panel, "damagedTitle").text, "showcard.json on GLIMMERCUBE is damaged")
+            verify(findChild(panel, "damagedReason").text.startsWith("It is cut short at line 1, column "))
+            // The lists keep their fallbacks below the panel.
+            verify(findChild(view, "noScenes").visible)
+            verify(findChild(view, "noAvailable").visible)
+            verify(panel.y < findChild(view, "orderHeader").y)
+            shoot(screen, "detail-damaged")
+
+            mouseClick(findChild(panel, "rebuildButton"))
+            tryCompare(editor, "busy", false)
+            tryCompare(editor, "workingOrder", ["Hello", "News Ticker"])
+            compare(TestDevices.readText(path + "/showcard.damaged.json"), cutShort)
+            compare(TestDevices.readText(path + "/showcard.json"), cutShort)
+            verify(editor.hasChanges)
+            verify(findChild(view, "saveButton").visible)
+            verify(!findChild(panel, "rebuildButton").visible)
+            verify(findChild(panel, "damagedNext").text.indexOf("showcard.damaged.json") >= 0)
+            shoot(screen, "detail-rebuilt")
+
+            mouseClick(findChild(view, "saveButton"))
+            tryCompare(editor, "hasChanges", false)
+            tryCompare(editor, "busy", false)
+            const card = TestDevices.readJson(path + "/showcard.json")
+            compare(card.scenes, "animations")
+            compare(card.order, ["hello", "ticker"])
+            tryCompare(panel, "visible", false)
+            compare(TestDevices.readText(path + "/showcard.damaged.json"), cutShort)
+        }
+
+        function test_scenesFolderAskedWhenNoneCanBeTold() {
+            const path = TestDevices.demoDevice()
+            verify(TestDevices.writeText(path + "/showcard.json", '{"scenes": "gone", "order": ['))
+            verify(TestDevices.renameDirectory(path + "/animations", path + "/shows"))
+            openDevice(path)
+            mouseClick(findChild(view.damagedPanel, "rebuildButton"))
+            const dialog = view.scenesFolderDialog
+            tryCompare(dialog, "opened", true)
+            verify(!TestDevices.exists(path + "/showcard.damaged.json"))
+            mouseClick(findChild(dialog.contentItem, "folder_shows"))
+            mouseClick(findChild(dialog.footer, "folderRebuildButton"))
+            tryCompare(dialog, "visible", false)
+            tryCompare(editor, "busy", false)
+            tryCompare(editor, "workingOrder", ["Happy Birthday", "  Desk Clock ", "Countdown", "Campfire",
+                                                 "Hello", "Party Lights", "News Ticker"])
+            verify(TestDevices.exists(path + "/showcard.damaged.json"))
+        }
+
+        function test_damagedSceneFileMarked() {
+            const path = TestDevices.demoDevice()
+            verify(TestDevices.writeText(path + "/animations/fire.json", '{"name": "Campfire", "frames": ['))
+            openDevice(path)
+            const mark = findChild(rowItem(2), "damagedMark")
+            tryCompare(mark, "visible", true)
+            verify(!findChild(rowItem(0), "damagedMark").visible)
+            mouseMove(mark)
+            tryCompare(mark.ToolTip.toolTip, "visible", true)
+            verify(mark.ToolTip.toolTip.text.startsWith("It is cut short"))
+            const card = findChild(view.availableList, "available_fire.json")
+            verify(findChild(card, "damagedMark").visible)
+            tryVerify(() => findChild(view.availableList, "available_notes.txt") !== null)
+            verify(!findChild(findChild(view.availableList, "available_notes.txt"), "damagedMark").visible)
+        }
+
+        function test_tooltipsOnHover_data() {
+            const row = i => rowItem(i)
+            return [
+                { tag: "badge", item: () => findChild(row(1), "badge"), text: "Delete row" },
+                { tag: "armed badge", arm: true, item: () => findChild(row(1), "badge"),
+                  text: "Click again to delete" },
+                { tag: "pencil", item: () => findChild(row(0), "pencil"), text: "Edit text" },
+                { tag: "card", item: () => findChild(row(1), "label"), tipOf: () => findChild(row(1), "handle"),
+                  text: "Drag to reorder" },
+                { tag: "drag handle", item: () => findChild(row(1), "handle"), tipOf: () => findChild(row(1), "handle"),
+                  text: "Drag to reorder" },
+                { tag: "save", change: true, item: () => findChild(view, "saveButton"),
+                  text: "Save the scene order (Ctrl+S)" },
+                { tag: "reset", change: true, item: () => findChild(view, "resetButton"),
+                  text: "Reset to the order on the device (Ctrl+R)" },
+                { tag: "undo", change: true, item: () => findChild(view, "undoButton"), text: "Undo (Ctrl+Z)" },
+            ]
+        }
+
+        function test_tooltipsOnHover(data) {
+            if (data.change) {
+                editor.onReorder(0, 2)
+                settle()
+            }
+            if (data.arm)
+                mouseClick(findChild(rowItem(1), "badge"))
+            const item = data.item()
+            const tip = (data.tipOf ? data.tipOf() : item).ToolTip.toolTip
+            mouseMove(screen, 1, 1)
+            tryCompare(tip, "visible", false)
+            mouseMove(item)
+            // Not at once: the tip waits a moment for the pointer to rest.
+            verify(!tip.visible)
+            tryCompare(tip, "visible", true)
+            compare(tip.text, data.text)
+            mouseMove(screen, 1, 1)
+            tryCompare(tip, "visible", false)
+        }
+
+        function test_rowsAndCardsShowHover() {
+            // Tall enough for the available cards to be on screen.
+            window.height = 1400
+            settle()
+            const layer = findChild(rowItem(1), "hoverLayer")
+            mouseMove(screen, 1, 1)
+            verify(!layer.visible)
+            mouseMove(findChild(rowItem(1), "label"))
+            tryCompare(layer, "visible", true)
+            const card = findChild(view.availableList, "available_hello.json")
+            mouseMove(card)
+            tryCompare(layer, "visible", false)
+            tryCompare(findChild(card, "hoverLayer"), "visible", true)
+            window.height = 1000
+        }
+
+        // The hint stands where the unsaved chip and its buttons come: the header keeps its height.
+        function test_hintGivesWayToTheUnsavedChip() {
+            const hint = findChild(view, "orderHint")
+            const header = findChild(view, "orderHeader")
+            compare(hint.text, "Drag scenes to reorder or drop new ones in; click a number to delete.")
+            verify(hint.visible)
+            const height = header.height
+            const box = view.orderBox.mapToItem(view, 0, 0).y
+            editor.onReorder(0, 2)
+            settle()
+            verify(!hint.visible)
+            verify(findChild(view, "unsavedBadge").visible)
+            compare(header.height, height)
+            compare(view.orderBox.mapToItem(view, 0, 0).y, box)
+        }
+
+        function test_editDialogCtrlEnterSaves() {
+            const path = device + "/animations/hello.json"
+            openOrderEdit()
+            const dialog = view.editDialog
+            mouseClick(dialog.textArea, 10, 10)
+            keyClick(Qt.Key_End, Qt.ControlModifier)
+            keyClick(Qt.Key_Return)
+            typeText("there")
+            verify(dialog.opened)
+            verify(dialog.textArea.text.endsWith("\nthere"))
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(dialog, "visible", false)
+            tryCompare(editor, "busy", false)
+            verify(TestDevices.readText(path).indexOf("Hi from the shop window!\\nthere") >= 0)
+        }
+
+        function test_editDialogAsksBeforeDiscarding_data() {
+            return [
+                { tag: "click outside", dismiss: () => mouseClick(screen, 5, screen.height - 5) },
+                { tag: "escape", dismiss: () => keyClick(Qt.Key_Escape) },
+            ]
+        }
+
+        function test_editDialogAsksBeforeDiscarding(data) {
+            const path = device + "/animations/hello.json"
+            const before = TestDevices.readText(path)
+            openOrderEdit()
+            const dialog = view.editDialog
+            typeText("X")
+            data.dismiss()
+            const question = dialog.discardQuestion
+            tryCompare(question, "opened", true)
+            verify(dialog.visible)
+            compare(question.title, "Discard your changes?")
+            if (data.tag === "click outside")
+                shoot(screen, "edit-discard")
+
+            // Keep editing goes back to the field with what was typed.
+            mouseClick(findChild(question.footer, "keepEditingButton"))
+            tryCompare(question, "visible", false)
+            verify(dialog.opened)
+            tryVerify(() => dialog.nameField.activeFocus)
+            compare(dialog.nameField.text, "HelloX")
+
+            data.dismiss()
+            tryCompare(question, "opened", true)
+            mouseClick(findChild(question.footer, "discardEditButton"))
+            tryCompare(dialog, "visible", false)
+            tryCompare(editor, "busy", false)
+            compare(TestDevices.readText(path), before)
+        }
+
+        function test_pageScrollBarOnlyWhenTheBodyScrolls() {
+            const scroller = findChild(page, "bodyScroller")
+            window.height = 1400
+            tryCompare(scroller.ScrollBar.vertical, "visible", false)
+            window.height = 500
+            tryCompare(scroller.ScrollBar.vertical, "visible", true)
+            window.height = 1000
+        }
+    }
+}
