@@ -18,6 +18,8 @@ Rectangle {
     // Added from the computer while this screen is open.
     required property bool isNew
     required property string damage
+    // False while the device cannot take a write: no edit mark then.
+    property bool editable: true
 
     // The file of the scene being dragged, if any; its card stays in place, faded.
     property string draggedFile
@@ -72,7 +74,7 @@ Rectangle {
         Rectangle {
             id: editMark
             objectName: "editMark"
-            visible: row.textAnimation
+            visible: row.textAnimation && row.editable
             implicitWidth: 28
             implicitHeight: 28
             radius: 6

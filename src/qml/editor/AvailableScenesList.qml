@@ -82,7 +82,7 @@ ColumnLayout {
         MenuItem {
             objectName: "removeSceneItem"
             text: "Remove…"
-            enabled: !!area.editor && !area.editor.transfer.busy
+            enabled: !!area.editor && area.editor.writesAllowed && !area.editor.transfer.busy
             onTriggered: area.editor.transfer.askRemoval(cardMenu.file)
         }
     }
@@ -107,6 +107,7 @@ ColumnLayout {
         list.delegate: AvailableSceneRow {
             width: ListView.view.width
             draggedFile: area.draggedFile
+            editable: !!area.editor && area.editor.writesAllowed
             editPressed: pointer.pressedFile === file && pointer.pressedPart === "edit"
             onEditRequested: area.editor.editAvailableScene(file)
             onMenuRequested: area.openCardMenu(file, this, null)

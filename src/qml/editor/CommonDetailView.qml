@@ -174,6 +174,7 @@ Item {
         DamagedPanel {
             id: damagedPanel
             Layout.fillWidth: true
+            enabled: editor.writesAllowed && !editor.readOnly
             visible: editor.repair.damage.length > 0
             deviceName: FormatUtils.displayNameForPath(view.deviceName)
             reason: editor.repair.damage
@@ -329,7 +330,7 @@ Item {
                 objectName: "addScenesButton"
                 text: "Add scenes…"
                 flat: true
-                enabled: view.deviceConnected && !editor.transfer.busy
+                enabled: editor.writesAllowed && !editor.readOnly && !editor.transfer.busy
                 Accessible.name: text
                 onClicked: view.chooseScenesToAdd()
                 contentItem: RowLayout {

@@ -226,7 +226,7 @@ Page {
         objectName: "fileDropArea"
         anchors.fill: body
         keys: ["text/uri-list"]
-        enabled: !!page.detailView && presence.connected
+        enabled: !!page.detailView && presence.connected && !page.ejecting
         onEntered: drag => drag.accepted = drag.hasUrls
         onDropped: drop => {
             // The loader's item is a CommonDetailView, which qmllint cannot know.
