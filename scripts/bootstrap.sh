@@ -12,7 +12,7 @@ packages=(
     qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
     qml6-module-qtqml-models qml6-module-qt-labs-platform
     qml6-module-qtqml
-    nlohmann-json3-dev libbenchmark-dev
+    nlohmann-json3-dev libzip-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth libgl1-mesa-dri libglx-mesa0 imagemagick
     clang clang-format-14 libclang-rt-14-dev appstream desktop-file-utils libxml2-utils

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compiles every C++ source of the core, the command line and the app (src/main.cpp included)
 # for Windows, in syntax-only mode, with Debian's MinGW-w64 cross compiler against Debian's Qt 6
-# headers and a folder holding only the nlohmann headers. The files, include folders and
+# headers and a folder holding only the nlohmann and libzip headers. The files, include folders and
 # definitions come from CMake's compile_commands.json of a configured build (default
 # build/debug), so the check follows the real build: it reaches every `#ifdef Q_OS_WIN` branch
 # that the Linux build skips. Fails, with the compiler's messages, on any error; proves nothing
@@ -25,11 +25,15 @@ if [ ! -f "$build_dir/compile_commands.json" ]; then
     exit 1
 fi
 
-# Only the nlohmann headers: /usr/include itself holds the Linux C library, which must not shadow
-# MinGW's.
+# Only the nlohmann and libzip headers: /usr/include itself holds the Linux C library, which must
+# not shadow MinGW's. libzip's configuration header names only standard C types.
 json_dir=$(mktemp -d)
 trap 'rm -rf "$json_dir"' EXIT
 ln -s /usr/include/nlohmann "$json_dir/nlohmann"
+for header in zip.h zipconf.h; do
+    [ -f "/usr/include/$header" ] || { echo "check_windows: /usr/include/$header missing; install libzip-dev" >&2; exit 1; }
+    ln -s "/usr/include/$header" "$json_dir/$header"
+done
 
 python3 - "$PWD" "$build_dir/compile_commands.json" "$compiler" "$json_dir" "$jobs" <<'PY'
 import concurrent.futures

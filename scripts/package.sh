@@ -100,11 +100,12 @@ if [ -x "$scanner" ] && [ -d src/qml ]; then
 fi
 
 # Libraries: every Qt library any bundled binary or plugin links, plus the few libraries Qt
-# brings along that other distributions lack or ship in another version. The C/C++ runtime,
+# brings along that other distributions lack or ship in another version, and the zip library of
+# backups (libzip.so.4), which many distributions ship in another version or not at all. The C/C++ runtime,
 # X11/xcb, GL and font libraries belong to the target system and are left out.
 bundled_library() {
     case "$1" in
-    libQt6*.so* | libicu*.so* | libdouble-conversion.so* | libpcre2-16.so* | libmd4c.so* | libb2.so*) return 0 ;;
+    libQt6*.so* | libicu*.so* | libdouble-conversion.so* | libpcre2-16.so* | libmd4c.so* | libb2.so* | libzip.so*) return 0 ;;
     *) return 1 ;;
     esac
 }
@@ -143,12 +144,13 @@ LAUNCHER
     chmod +x "$stage/$program"
 done
 
-# Every Qt library a bundled binary loads must come from the bundle, never from the system.
+# Every Qt library, and the zip library, that a bundled binary loads must come from the bundle,
+# never from the system.
 for elf in "${elves[@]}"; do
     head -c4 "$elf" | grep -q 'ELF' || continue
     leaks=$(LD_LIBRARY_PATH="$stage/lib" ldd "$elf" |
-        awk -v dir="$stage/lib/" '$1 ~ /^libQt6/ && index($3, dir) != 1 { print $1 " => " $3 }')
-    [ -z "$leaks" ] || die "$(basename "$elf") would load Qt from outside the bundle: $leaks"
+        awk -v dir="$stage/lib/" '$1 ~ /^(libQt6|libzip\.so)/ && index($3, dir) != 1 { print $1 " => " $3 }')
+    [ -z "$leaks" ] || die "$(basename "$elf") would load Qt or libzip from outside the bundle: $leaks"
 done
 
 tar -C "$out" -czf "$out/$name.tar.gz" "$name"

@@ -96,7 +96,7 @@ const std::vector<Command> &commandTable()
     static const std::vector<Command> table = [] {
         std::vector<Command> all;
         for (std::vector<Command> part : {contentCommands(), sceneCommands(), transferCommands(),
-                                          deviceCommands(), programCommands()})
+                                          backupCommands(), deviceCommands(), programCommands()})
             all.insert(all.end(), part.begin(), part.end());
         std::sort(all.begin(), all.end(),
                   [](const Command &a, const Command &b) { return a.name < b.name; });

@@ -104,6 +104,7 @@ ExitMeaning notADeviceExit();
 std::vector<Command> contentCommands();
 std::vector<Command> sceneCommands();
 std::vector<Command> transferCommands(); ///< add, remove
+std::vector<Command> backupCommands(); ///< backup, restore
 std::vector<Command> deviceCommands();
 std::vector<Command> programCommands(); ///< help
 

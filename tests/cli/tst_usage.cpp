@@ -2,6 +2,7 @@
 // new command is held to the same conventions without a new test.
 #include "cli/commands.h"
 #include "cli/help.h"
+#include "core/backup/backup.h"
 #include "shared/cli_runner.h"
 #include "shared/demo_device.h"
 
@@ -36,6 +37,10 @@ RestOfCall restOfCall(const QString &command)
         return {{QStringLiteral("./-dev/animations/fire.json")}, {QStringLiteral("--keep-both")}};
     if (command == QLatin1String("remove"))
         return {{QStringLiteral("fire.json")}, {}};
+    if (command == QLatin1String("backup"))
+        return {{QStringLiteral("out.zip")}, {}};
+    if (command == QLatin1String("restore"))
+        return {{QStringLiteral("backup.zip")}, {QStringLiteral("--dry-run")}};
     return {};
 }
 
@@ -67,8 +72,11 @@ struct Bed
         QDir(dir.path()).mkpath(QStringLiteral("broken/animations"));
         QFile broken(dir.filePath(QStringLiteral("broken/showcard.json")));
         QFile file(dir.filePath(QStringLiteral("file")));
-        return !device.isEmpty() && broken.open(QIODevice::WriteOnly)
-            && broken.write("{\"order\": [") == 11 && file.open(QIODevice::WriteOnly);
+        if (device.isEmpty())
+            return false;
+        backUpDevice(device, dir.filePath(QStringLiteral("backup.zip")));
+        return broken.open(QIODevice::WriteOnly) && broken.write("{\"order\": [") == 11
+            && file.open(QIODevice::WriteOnly);
     }
 };
 
@@ -155,8 +163,10 @@ private slots:
                     << QByteArray() << QByteArray("glimmercube-cli eject: '-dev' (mount point '*");
                 continue;
             }
-            // What every other command refuses, repair explains and rebuilds.
-            if (name == QLatin1String("repair"))
+            // What every other command refuses, repair explains and rebuilds, and a backup saves
+            // or restores.
+            if (name == QLatin1String("repair") || name == QLatin1String("backup")
+                || name == QLatin1String("restore"))
                 QTest::addRow("%s: unparseable show card", row.constData())
                     << QStringList{name, QStringLiteral("broken")} + rest << 0 << QByteArray("*")
                     << QByteArray();

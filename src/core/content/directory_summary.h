@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace glimmercube {
@@ -24,5 +25,13 @@ inline constexpr qint64 deviceCapacityBytes = 1990656;
 /// that cannot be read is skipped. A missing drive root gives both members absent. Throws Failure
 /// with the OS's words when a directory cannot be listed.
 DirectorySummary gatherDirectorySummary(const QString &devicePath);
+
+/// The walk `gatherDirectorySummary` adds up: calls `visit` with each regular file below
+/// `devicePath` (its path relative to it, "/"-separated, and its size), without following links
+/// and skipping a file whose size cannot be read. A folder for which `skipFolder` (given its
+/// relative path) answers true is not entered. Throws Failure as `gatherDirectorySummary` does.
+void walkRegularFiles(const QString &devicePath,
+                      const std::function<void(const QString &relativePath, qint64 bytes)> &visit,
+                      const std::function<bool(const QString &relativePath)> &skipFolder = {});
 
 } // namespace glimmercube

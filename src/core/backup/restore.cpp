@@ -1,0 +1,129 @@
+#include "core/backup/restore.h"
+
+#include "core/files/containment.h"
+#include "core/files/fs_paths.h"
+#include "core/files/json_file.h"
+#include "core/support/failure.h"
+#include "core/transfer/fat_names.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <filesystem>
+#include <system_error>
+
+namespace glimmercube {
+namespace {
+
+// The folders above `path` that do not exist yet, nearest the root first.
+QStringList missingFolders(const QString &root, const QString &path)
+{
+    QStringList missing;
+    for (QString folder = QFileInfo(path).path(); folder != QStringLiteral(".");
+         folder = QFileInfo(folder).path()) {
+        if (QFileInfo::exists(root + QLatin1Char('/') + folder))
+            break;
+        missing.prepend(folder);
+    }
+    return missing;
+}
+
+// Creates the folders above `path` (a full path), after checking that the nearest one that
+// exists lies on the device, so that no folder is made through a link that leaves it.
+void createFolders(const QString &root, const QString &path)
+{
+    QString existing = QFileInfo(path).path();
+    while (!QFileInfo::exists(existing))
+        existing = QFileInfo(existing).path();
+    if (existing == QFileInfo(path).path())
+        return;
+    if (!staysInsideRoot(root, existing))
+        throw Failure::fromSystem(
+            QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
+    std::error_code error;
+    std::filesystem::create_directories(toFsPath(QFileInfo(path).path()), error);
+    if (error)
+        throw Failure::fromSystem(
+            QStringLiteral("Cannot create folder '%1': %2")
+                .arg(QFileInfo(path).path(), QString::fromLocal8Bit(error.message())));
+}
+
+bool setModified(const QString &path, const QDateTime &modified)
+{
+    QFile file(path);
+    return modified.isValid() && file.open(QIODevice::ReadWrite)
+        && file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
+                            const std::function<void(const QString &path)> &beforeEachWrite)
+{
+    if (restorableDeviceFiles(plan.devicePath) != plan.deviceFiles)
+        throw Failure::stated(QStringLiteral(
+            "The files on the device changed since the backup was checked; restore it again"));
+
+    DeviceSpace space = measureDeviceSpace(plan.devicePath);
+    const qint64 cluster = qMax<qint64>(space.clusterBytes, 1);
+    QList<RestoreFile> writes;
+    QList<PlannedWrite> planned;
+    QSet<QString> newFolders;
+    qsizetype showcard = -1;
+    for (const RestoreFile &file : plan.files) {
+        if (file.change == RestoreChange::OnlyOnDevice && exact) {
+            // Removed before anything is written, so their room is free for the backup's files.
+            space.usedBytes -= file.bytes;
+            if (space.availableBytes)
+                *space.availableBytes += (file.bytes + cluster - 1) / cluster * cluster;
+        }
+        if (file.change != RestoreChange::Added && file.change != RestoreChange::Replaced)
+            continue;
+        if (sameNameOnFat(file.path, QStringLiteral("showcard.json")))
+            showcard = writes.size();
+        writes.append(file);
+        planned.append({QFileInfo(file.path).fileName(), file.bytes,
+                        file.change == RestoreChange::Replaced ? file.deviceBytes : std::nullopt});
+        for (const QString &folder : missingFolders(plan.devicePath, file.path))
+            newFolders.insert(fatNameKey(folder));
+    }
+    // The scenes the show card names are in place before it is.
+    if (showcard >= 0)
+        writes.move(showcard, writes.size() - 1);
+
+    RestoreResult result;
+    const FitVerdict verdict = checkFit(space, planned, int(newFolders.size()));
+    if (!verdict.fits()) {
+        result.noSpace = verdict;
+        return result;
+    }
+
+    const QString root = plan.devicePath + QLatin1Char('/');
+    try {
+        if (exact) {
+            for (const RestoreFile &file : plan.filesWith(RestoreChange::OnlyOnDevice)) {
+                if (beforeEachWrite)
+                    beforeEachWrite(root + file.path);
+                json::removeFile(root + file.path);
+                result.removed.append(file.path);
+            }
+        }
+        for (const RestoreFile &file : writes) {
+            const QString path = root + file.path;
+            if (beforeEachWrite)
+                beforeEachWrite(path);
+            createFolders(plan.devicePath, path);
+            const QString target = writeTargetInsideRoot(plan.devicePath, path);
+            json::writeBytes(target, file.content);
+            result.written.append(file.path);
+            if (!setModified(target, file.modified))
+                result.timesNotSet.append(file.path);
+        }
+    } catch (const Failure &failure) {
+        result.failure = failure.description();
+    }
+    return result;
+}
+
+} // namespace glimmercube

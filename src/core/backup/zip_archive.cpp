@@ -1,0 +1,40 @@
+#include "core/backup/zip_archive.h"
+
+#include <QFile>
+
+namespace glimmercube::backup_detail {
+
+Archive openArchive(const QString &path, int flags, zip_error_t &error)
+{
+    zip_error_init(&error);
+#ifdef Q_OS_WIN
+    // The narrow-character entry points take the ANSI code page, which cannot spell every name.
+    zip_source_t *source =
+        zip_source_win32w_create(reinterpret_cast<const wchar_t *>(path.utf16()), 0, -1, &error);
+#else
+    zip_source_t *source =
+        zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error);
+#endif
+    if (!source)
+        return nullptr;
+    zip_t *archive = zip_open_from_source(source, flags, &error);
+    if (!archive)
+        zip_source_free(source);
+    return Archive(archive);
+}
+
+QString errorText(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString errorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = errorText(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+} // namespace glimmercube::backup_detail
