@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_LINUX
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -169,6 +170,22 @@ bool FatVolume::mount()
         if (m_fuse.state() == QProcess::NotRunning || m_fuse.waitForFinished(50))
             break;
     }
+    if (!isMounted())
+        return false;
+    // The mount point shows up before the driver has read the image: until then the root may
+    // list as empty. The volume is ready once the root lists everything the image holds there
+    // (fusefat lists the volume label too).
+    QStringList expected;
+    for (const QString &entry : filesInImage(QStringLiteral("::/")))
+        expected.append(entry.mid(3).chopped(entry.endsWith(QLatin1Char('/')) ? 1 : 0));
+    const auto ready = [&] {
+        const QStringList listed =
+            QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return std::all_of(expected.cbegin(), expected.cend(),
+                           [&](const QString &name) { return listed.contains(name); });
+    };
+    while (!ready() && !deadline.hasExpired())
+        m_fuse.waitForFinished(20);
     return isMounted();
 }
 

@@ -448,8 +448,9 @@ void SceneOrderEditor::startSave(const std::optional<QByteArray> &expected)
     // compares identities only.
     m_writes.run(
         this,
-        [path = m_devicePath, order = *m_state.workingOrder(), expected, rebuilt = m_repair.rebuilt(),
-         identity = m_writes.identityCheck(), check = m_writes.deviceCheck()] {
+        [path = m_devicePath, order = *m_state.workingOrder(), expected,
+         rebuilt = m_repair.rebuilt(), identity = m_writes.identityCheck(),
+         check = m_writes.deviceCheck()] {
             // The device's show card is the damaged one: the rebuilt one replaces it whole.
             if (rebuilt)
                 return ShowcardRepairFlow::saveJob(path, rebuilt->showcard, rebuilt->damagedBytes,
