@@ -50,8 +50,12 @@ QVariant AvailableRowsModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> AvailableRowsModel::roleNames() const
 {
     return {
-        {FileRole, "file"}, {SceneNameRole, "sceneName"},     {TextAnimationRole, "textAnimation"},
-        {TextRole, "text"}, {PreviewTextRole, "previewText"}, {NewRole, "isNew"},
+        {FileRole, "file"},
+        {SceneNameRole, "sceneName"},
+        {TextAnimationRole, "textAnimation"},
+        {TextRole, "text"},
+        {PreviewTextRole, "previewText"},
+        {NewRole, "isNew"},
         {DamageRole, "damage"},
     };
 }
