@@ -335,8 +335,16 @@ Item {
                 onClicked: view.chooseScenesToAdd()
                 contentItem: RowLayout {
                     spacing: 6
-                    Icon { name: "add"; size: 18; color: Theme.primary }
-                    Label { text: addButton.text; color: Theme.primary; font: addButton.font }
+                    Icon {
+                        name: "add"
+                        size: 18
+                        color: addButton.enabled ? Theme.primary : Theme.disabledIcon
+                    }
+                    Label {
+                        text: addButton.text
+                        color: addButton.enabled ? Theme.primary : Theme.disabledIcon
+                        font: addButton.font
+                    }
                 }
             }
         }
