@@ -220,6 +220,8 @@ private slots:
 
         const RestoreResult exact = restoreBackup(planRestore(root, archive), true);
         QVERIFY2(exact.complete(), qPrintable(exact.failure));
+        // Restored, the device has nothing left for the backup to change.
+        QVERIFY(!planRestore(root, archive).changesDevice(true));
         QCOMPARE(exact.removed, QStringList{u"animations/added.json"_s});
         QCOMPARE(exact.written, QStringList());
         QCOMPARE(filesBelow(root), original);
@@ -355,8 +357,13 @@ private slots:
         backUpDevice(computer.path(u"big"_s), archive);
         device.write(u"filler.bin"_s, QByteArray(deviceCapacityBytes - 200000, '\0'));
         const auto before = treeSnapshot(device.path());
-        const RestoreResult full = restoreBackup(planRestore(device.path(), archive), false);
+        // The preview's verdict is the one the restore acts on.
+        const RestorePlan tooBig = planRestore(device.path(), archive);
+        QVERIFY(!restoreFit(tooBig, false).fits());
+        QVERIFY(restoreFit(tooBig, true).fits());
+        const RestoreResult full = restoreBackup(tooBig, false);
         QVERIFY(full.noSpace.has_value());
+        QCOMPARE(full.noSpace, restoreFit(tooBig, false));
         QCOMPARE(treeSnapshot(device.path()), before);
         // With the filler only on the device, an exact restore has the room.
         QStringList seen;

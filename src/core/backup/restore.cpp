@@ -56,7 +56,59 @@ bool setModified(const QString &path, const QDateTime &modified)
         && file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
+// What a restore writes, in the order it writes it, and what the fit check counts of it.
+struct RestoreWrites
+{
+    QList<RestoreFile> files; ///< the added and replaced files, the show card last
+    QList<PlannedWrite> planned;
+    int newFolders = 0;
+};
+
+RestoreWrites restoreWrites(const RestorePlan &plan)
+{
+    RestoreWrites writes;
+    QSet<QString> newFolders;
+    qsizetype showcard = -1;
+    for (const RestoreFile &file : plan.files) {
+        if (file.change != RestoreChange::Added && file.change != RestoreChange::Replaced)
+            continue;
+        if (sameNameOnFat(file.path, QStringLiteral("showcard.json")))
+            showcard = writes.files.size();
+        writes.files.append(file);
+        writes.planned.append(
+            {QFileInfo(file.path).fileName(), file.bytes,
+             file.change == RestoreChange::Replaced ? file.deviceBytes : std::nullopt});
+        for (const QString &folder : missingFolders(plan.devicePath, file.path))
+            newFolders.insert(fatNameKey(folder));
+    }
+    // The scenes the show card names are in place before it is.
+    if (showcard >= 0)
+        writes.files.move(showcard, writes.files.size() - 1);
+    writes.newFolders = int(newFolders.size());
+    return writes;
+}
+
+FitVerdict fitOf(const RestorePlan &plan, bool exact, const RestoreWrites &writes)
+{
+    DeviceSpace space = measureDeviceSpace(plan.devicePath);
+    if (exact) {
+        // Removed before anything is written, so their room is free for the backup's files.
+        const qint64 cluster = qMax<qint64>(space.clusterBytes, 1);
+        for (const RestoreFile &file : plan.filesWith(RestoreChange::OnlyOnDevice)) {
+            space.usedBytes -= file.bytes;
+            if (space.availableBytes)
+                *space.availableBytes += (file.bytes + cluster - 1) / cluster * cluster;
+        }
+    }
+    return checkFit(space, writes.planned, writes.newFolders);
+}
+
 } // namespace
+
+FitVerdict restoreFit(const RestorePlan &plan, bool exact)
+{
+    return fitOf(plan, exact, restoreWrites(plan));
+}
 
 RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
                             const std::function<void(const QString &path)> &beforeEachWrite)
@@ -65,35 +117,9 @@ RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
         throw Failure::stated(QStringLiteral(
             "The files on the device changed since the backup was checked; restore it again"));
 
-    DeviceSpace space = measureDeviceSpace(plan.devicePath);
-    const qint64 cluster = qMax<qint64>(space.clusterBytes, 1);
-    QList<RestoreFile> writes;
-    QList<PlannedWrite> planned;
-    QSet<QString> newFolders;
-    qsizetype showcard = -1;
-    for (const RestoreFile &file : plan.files) {
-        if (file.change == RestoreChange::OnlyOnDevice && exact) {
-            // Removed before anything is written, so their room is free for the backup's files.
-            space.usedBytes -= file.bytes;
-            if (space.availableBytes)
-                *space.availableBytes += (file.bytes + cluster - 1) / cluster * cluster;
-        }
-        if (file.change != RestoreChange::Added && file.change != RestoreChange::Replaced)
-            continue;
-        if (sameNameOnFat(file.path, QStringLiteral("showcard.json")))
-            showcard = writes.size();
-        writes.append(file);
-        planned.append({QFileInfo(file.path).fileName(), file.bytes,
-                        file.change == RestoreChange::Replaced ? file.deviceBytes : std::nullopt});
-        for (const QString &folder : missingFolders(plan.devicePath, file.path))
-            newFolders.insert(fatNameKey(folder));
-    }
-    // The scenes the show card names are in place before it is.
-    if (showcard >= 0)
-        writes.move(showcard, writes.size() - 1);
-
+    const RestoreWrites writes = restoreWrites(plan);
     RestoreResult result;
-    const FitVerdict verdict = checkFit(space, planned, int(newFolders.size()));
+    const FitVerdict verdict = fitOf(plan, exact, writes);
     if (!verdict.fits()) {
         result.noSpace = verdict;
         return result;
@@ -109,7 +135,7 @@ RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
                 result.removed.append(file.path);
             }
         }
-        for (const RestoreFile &file : writes) {
+        for (const RestoreFile &file : writes.files) {
             const QString path = root + file.path;
             if (beforeEachWrite)
                 beforeEachWrite(path);

@@ -49,6 +49,8 @@ struct RestorePlan
 
     /// The files of the plan with `change`, in its order.
     QList<RestoreFile> filesWith(RestoreChange change) const;
+    /// Whether restoring it writes or (with `exact`) removes anything. Never fails.
+    bool changesDevice(bool exact) const;
     bool operator==(const RestorePlan &other) const = default;
 };
 
@@ -83,6 +85,11 @@ QMap<QString, qint64> restorableDeviceFiles(const QString &devicePath);
 /// whose size or checksum does not match its bytes; also when a file of the backup would land
 /// where the device has a folder, or the device cannot be listed.
 RestorePlan planRestore(const QString &devicePath, const QString &archivePath);
+
+/// Whether the writes of restoring `plan` fit on its device now (see `checkFit`), with `exact`
+/// counting the space the files only on the device give back; the check `restoreBackup` makes
+/// before it writes. Throws Failure when the device cannot be measured. Writes nothing.
+FitVerdict restoreFit(const RestorePlan &plan, bool exact);
 
 /// Restores `plan`: checks that the device's files are as planned and that the writes fit (see
 /// `checkFit`; with `exact`, the files only on the device give their space back), removes, with

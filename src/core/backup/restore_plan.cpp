@@ -284,6 +284,14 @@ QList<RestoreFile> RestorePlan::filesWith(RestoreChange change) const
     return chosen;
 }
 
+bool RestorePlan::changesDevice(bool exact) const
+{
+    return std::any_of(files.cbegin(), files.cend(), [exact](const RestoreFile &file) {
+        return file.change == RestoreChange::Added || file.change == RestoreChange::Replaced
+            || (exact && file.change == RestoreChange::OnlyOnDevice);
+    });
+}
+
 RestorePlan planRestore(const QString &devicePath, const QString &archivePath)
 {
     const Refusal refuse(archivePath);
