@@ -11,6 +11,8 @@
 #include "shared/files.h"
 #include "shared/udisks_standin.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +225,63 @@ private slots:
             QCOMPARE(told.at(0).at(1).value<SceneOrderEditor::NotificationKind>(),
                      SceneOrderEditor::Failure);
         }
+    }
+
+    // A restore checked against cube A, then cube B swapped in before it writes: as every write
+    // of the editor, it reads the identity at the path first, and writes nothing on another cube.
+    void aRestoreWritesOnlyToTheCubeItWasCheckedOn_data()
+    {
+        QTest::addColumn<DeviceIdentity>("swappedIn");
+        QTest::addColumn<bool>("otherShowcard");
+        QTest::addColumn<QString>("refusal"); // empty: restored
+
+        QTest::newRow("another cube")
+            << cubeB << false << DeviceMessages::differentDeviceNotWritten();
+        QTest::newRow("a twin with another order")
+            << cubeATwin << true << DeviceMessages::maybeDifferentDeviceNotWritten();
+        QTest::newRow("cube A itself") << cubeA << false << QString();
+    }
+
+    void aRestoreWritesOnlyToTheCubeItWasCheckedOn()
+    {
+        QFETCH(DeviceIdentity, swappedIn);
+        QFETCH(bool, otherShowcard);
+        QFETCH(QString, refusal);
+        EditorOnCubeA cube;
+        QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
+        QVERIFY(cube.open());
+        cube.editor.resetChanges();
+        QTemporaryDir computer;
+        const QString archive = computer.filePath(u"cube.zip"_s);
+        DeviceBackupFlow &backup = *cube.editor.backup();
+        backup.backUpTo(archive);
+        QVERIFY(cube.idle());
+        QVERIFY(QFileInfo::exists(archive));
+        QFile::remove(cube.device + u"/animations/party.json"_s);
+        QSignalSpy previews(&backup, &DeviceBackupFlow::previewReady);
+        backup.checkArchive(archive);
+        QVERIFY(previews.wait(10000));
+        QVERIFY(backup.changesKeeping());
+
+        QVERIFY(swap(u"sdb1"_s, u"sdc1"_s, swappedIn));
+        const QString showcard = cube.device + u"/showcard.json"_s;
+        if (otherShowcard)
+            writeText(showcard, readText(showcard).replace("\"fire\"", "\"party\""));
+        const QMap<QString, QByteArray> before = filesBelow(cube.device);
+        QSignalSpy told(&cube.editor, &SceneOrderEditor::notificationRequested);
+        backup.restore(false);
+        QVERIFY(cube.idle());
+
+        QCOMPARE(told.count(), 1);
+        if (refusal.isEmpty()) {
+            QVERIFY(QFileInfo::exists(cube.device + u"/animations/party.json"_s));
+            QCOMPARE(told.at(0).at(1).value<SceneOrderEditor::NotificationKind>(),
+                     SceneOrderEditor::Success);
+            return;
+        }
+        QCOMPARE(filesBelow(cube.device), before);
+        QCOMPARE(told.at(0).at(0).toString(), u"Failed to restore cube.zip: "_s + refusal);
+        QVERIFY(!backup.busy());
     }
 
     // "Overwrite" answers a question about one show card: another cube swapped in after the

@@ -68,7 +68,7 @@ Item {
             verify(!page.controller.hasUsedBytes)
             tryVerify(() => page.detailView !== null)
             const view = page.detailView
-            verify(!findChild(view, "diskUsageBar").parent.visible)
+            verify(!findChild(view, "diskUsageBar").visible)
             // Both lists load empty: each area shows its note in place of its list.
             tryCompare(findChild(view, "noScenes"), "visible", true)
             tryCompare(findChild(view, "noAvailable"), "visible", true)

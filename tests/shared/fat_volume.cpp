@@ -160,9 +160,14 @@ bool FatVolume::mount()
     // takes the mount away with the driver.
     m_fuse.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
+    // The driver answers a read that starts at a file's end with bytes from past it, where a file
+    // system answers none; the kernel sends it such reads whenever it does not keep the file's
+    // pages itself, and a show card then reads as damaged. With kernel_cache the kernel keeps
+    // them: nothing changes the image behind the mount's back while it is mounted. -s serves one
+    // request at a time, as the driver is not written for more.
     m_fuse.start(findTool(QStringLiteral("fusefat")),
-                 {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+,auto_unmount"),
-                  m_image, m_root});
+                 {QStringLiteral("-f"), QStringLiteral("-s"), QStringLiteral("-o"),
+                  QStringLiteral("rw+,auto_unmount,kernel_cache"), m_image, m_root});
     // The driver stays in the foreground for as long as the volume is mounted, so the mount is
     // awaited, not the process; a driver that ends first has failed.
     const QDeadlineTimer deadline(10000);

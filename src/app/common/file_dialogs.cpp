@@ -3,6 +3,7 @@
 #include "core/support/logger.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,41 +12,78 @@ namespace glimmercube {
 
 namespace {
 
-FileDialogs::OpenFilesAnswer &openFilesStandIn()
+FileDialogs::StandIn &standIn()
 {
-    static FileDialogs::OpenFilesAnswer answer;
+    static FileDialogs::StandIn answer;
     return answer;
 }
 
-// Where the next dialog opens: the folder of the last files chosen, else the user's documents.
+// Where the next dialog opens: the folder of the last file chosen, else the user's documents.
 QString &lastFolder()
 {
     static QString folder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return folder;
+}
+
+// Whether a real dialog can be shown; says why not in the log.
+bool canShowDialogs()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    logError(QStringLiteral("No file dialog without a widget application"));
+    return false;
+}
+
+QStringList remembered(const QStringList &chosen)
+{
+    if (!chosen.isEmpty())
+        lastFolder() = QFileInfo(chosen.first()).absolutePath();
+    return chosen;
 }
 
 } // namespace
 
-void FileDialogs::setOpenFilesStandIn(OpenFilesAnswer answer)
+void FileDialogs::setStandIn(StandIn answer)
 {
-    openFilesStandIn() = std::move(answer);
+    standIn() = std::move(answer);
 }
 
 QStringList FileDialogs::openFiles(const QString &title, const QString &nameFilter)
 {
-    if (const OpenFilesAnswer &answer = openFilesStandIn())
-        return answer(title, nameFilter);
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        logError(QStringLiteral("No file dialog without a widget application"));
+    if (const StandIn &answer = standIn())
+        return answer({Request::OpenFiles, title, nameFilter, {}});
+    if (!canShowDialogs())
         return {};
-    }
-    if (lastFolder().isEmpty())
-        lastFolder() = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QStringList chosen =
-        QFileDialog::getOpenFileNames(nullptr, title, lastFolder(), nameFilter);
-    if (!chosen.isEmpty())
-        lastFolder() = QFileInfo(chosen.first()).absolutePath();
-    return chosen;
+    return remembered(QFileDialog::getOpenFileNames(nullptr, title, lastFolder(), nameFilter));
+}
+
+QString FileDialogs::openFile(const QString &title, const QString &nameFilter)
+{
+    if (const StandIn &answer = standIn())
+        return answer({Request::OpenFile, title, nameFilter, {}}).value(0);
+    if (!canShowDialogs())
+        return {};
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, title, lastFolder(), nameFilter);
+    return remembered(chosen.isEmpty() ? QStringList() : QStringList{chosen}).value(0);
+}
+
+QString FileDialogs::saveFile(const QString &title, const QString &fileName,
+                              const QString &nameFilter, const QString &defaultSuffix)
+{
+    const QString suggested = QDir(lastFolder()).filePath(fileName);
+    if (const StandIn &answer = standIn())
+        return answer({Request::SaveFile, title, nameFilter, suggested}).value(0);
+    if (!canShowDialogs())
+        return {};
+    QFileDialog dialog(nullptr, title, suggested, nameFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return remembered(dialog.selectedFiles().mid(0, 1)).value(0);
 }
 
 } // namespace glimmercube

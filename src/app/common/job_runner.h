@@ -1,14 +1,37 @@
 #pragma once
 
 #include "core/support/background_task.h"
+#include "core/support/failure.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
+#include <optional>
 #include <type_traits>
 
 namespace glimmercube {
+
+/// A worker's value, or the user's words for what it threw instead.
+template<typename Value> struct Answer
+{
+    std::optional<Value> value;
+    QString failure;
+};
+
+/// Runs `work` and answers its value, or the words describeFailure gives for what it threw; for
+/// jobs, which must not throw. Never fails.
+template<typename Work> auto answerOf(Work work) -> Answer<decltype(work())>
+{
+    Answer<decltype(work())> answer;
+    try {
+        answer.value = work();
+    } catch (...) {
+        answer.failure = describeFailure(std::current_exception());
+    }
+    return answer;
+}
 
 /// Runs the device jobs of one screen on workers and counts them, so the screen (and its tests)
 /// can tell when all have ended. Answers reach the UI thread only while their receiver lives.

@@ -1,6 +1,7 @@
 #include "app/editor/editor_writes.h"
 
 #include "core/discovery/drive_finder.h"
+#include "core/support/failure.h"
 
 namespace glimmercube {
 
@@ -27,6 +28,12 @@ EditorWrites::DeviceCheck EditorWrites::check(ShowcardCompare compare) const
     return [opened = std::move(opened), finder = m_finder, compare] {
         return sameDeviceRefusal(opened, readDeviceIdentity(opened.root, finder), compare);
     };
+}
+
+void requireSameDevice(const EditorWrites::DeviceCheck &check)
+{
+    if (const QString refusal = check(); !refusal.isEmpty())
+        throw Failure::stated(refusal);
 }
 
 } // namespace glimmercube

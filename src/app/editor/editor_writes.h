@@ -62,4 +62,8 @@ private:
     std::shared_ptr<const DriveFinder> m_finder;
 };
 
+/// Throws, as a Failure, the reason `check` gives for refusing a write, so that the write it guards
+/// does not happen; returns when the device is the one opened.
+void requireSameDevice(const EditorWrites::DeviceCheck &check);
+
 } // namespace glimmercube

@@ -25,6 +25,7 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     , m_edits(m_writes, m_jobs, m_packaged,
               [this](const QString &file, std::optional<int> row) { return isShown(file, row); })
     , m_transfer(*this, m_writes, m_jobs)
+    , m_backup(*this, m_writes, m_jobs)
     , m_repair(m_writes, [this](const SceneOrder &order, const QStringList &files) {
         openRebuilt(order, files);
     })
@@ -42,9 +43,17 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     connect(&m_repair, &ShowcardRepairFlow::failed, this,
             [this](const QString &text) { emit notificationRequested(text, Failure, 0); });
     connect(&m_watcher, &DeviceFilesWatcher::changed, this, &SceneOrderEditor::rescanDevice);
-    connect(&m_transfer, &SceneTransfer::outcome, this, [this](const QString &text, bool failed) {
+    const auto tellOutcome = [this](const QString &text, bool failed) {
         emit notificationRequested(text, failed ? Failure : Success,
                                    failed ? 0 : successDurationMs);
+    };
+    connect(&m_transfer, &SceneTransfer::outcome, this, tellOutcome);
+    connect(&m_backup, &DeviceBackupFlow::outcome, this, tellOutcome);
+    connect(&m_backup, &DeviceBackupFlow::busyChanged, this, [this] {
+        if (m_backup.restoring() != m_restoreHeld) {
+            m_restoreHeld = m_backup.restoring();
+            emit accessChanged();
+        }
     });
 }
 
@@ -57,6 +66,7 @@ void SceneOrderEditor::setDevicePath(const QString &devicePath)
     m_devicePath = devicePath;
     m_edits.setDevicePath(devicePath);
     m_transfer.setDevicePath(devicePath);
+    m_backup.setDevicePath(devicePath);
     m_repair.setDevicePath(devicePath);
     m_watcher.clear();
     emit devicePathChanged();
@@ -278,7 +288,7 @@ template<typename Edit> bool SceneOrderEditor::recordEdit(Edit edit)
 
 void SceneOrderEditor::onReorder(int oldIndex, int newIndex)
 {
-    if (m_readOnly)
+    if (readOnly())
         return;
     if (recordEdit([&] { return m_state.onReorder(oldIndex, newIndex); }))
         publish();
@@ -286,7 +296,7 @@ void SceneOrderEditor::onReorder(int oldIndex, int newIndex)
 
 int SceneOrderEditor::moveRow(int row, int step)
 {
-    if (m_readOnly)
+    if (readOnly())
         return -1;
     std::optional<int> moved;
     recordEdit([&] {
@@ -382,7 +392,7 @@ void SceneOrderEditor::leaveDropSlot()
 
 void SceneOrderEditor::toggleOrDeleteAt(int index)
 {
-    if (m_readOnly)
+    if (readOnly())
         return;
     if (recordEdit([&] { return m_state.toggleOrDeleteAt(index); }))
         publish();
@@ -396,7 +406,7 @@ void SceneOrderEditor::clearPendingDelete()
 
 void SceneOrderEditor::tapOnCard(int index)
 {
-    if (m_readOnly)
+    if (readOnly())
         return;
     if (m_state.tapOnCard(index))
         publish();
@@ -507,7 +517,7 @@ void SceneOrderEditor::answerSaveConflict(ConflictChoice choice)
 
 void SceneOrderEditor::resetChanges()
 {
-    if (m_readOnly || !hasChanges())
+    if (readOnly() || !hasChanges())
         return;
     m_state.resetChanges();
     m_history.clear();
@@ -534,7 +544,7 @@ void SceneOrderEditor::openRebuilt(const SceneOrder &order, const QStringList &f
 
 bool SceneOrderEditor::undo()
 {
-    if (m_readOnly || !m_history.undo(m_state))
+    if (readOnly() || !m_history.undo(m_state))
         return false;
     publish();
     return true;
@@ -542,7 +552,7 @@ bool SceneOrderEditor::undo()
 
 bool SceneOrderEditor::redo()
 {
-    if (m_readOnly || !m_history.redo(m_state))
+    if (readOnly() || !m_history.redo(m_state))
         return false;
     publish();
     return true;
@@ -609,6 +619,12 @@ void SceneOrderEditor::transferWritten(const QStringList &added, bool removed)
         emit stateChanged();
     }
     rescanDevice();
+}
+
+void SceneOrderEditor::restoredFromBackup()
+{
+    deviceWritten();
+    refreshSceneData();
 }
 
 bool SceneOrderEditor::isShown(const QString &file, std::optional<int> orderRow) const

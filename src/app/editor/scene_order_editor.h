@@ -2,6 +2,7 @@
 
 #include "app/common/job_runner.h"
 #include "app/editor/available_rows_model.h"
+#include "app/editor/device_backup_flow.h"
 #include "app/editor/device_files_watcher.h"
 #include "app/editor/drop_queue.h"
 #include "app/editor/editor_writes.h"
@@ -42,6 +43,7 @@ class SceneOrderEditor : public QObject
     Q_PROPERTY(glimmercube::OrderRowsModel *orderModel READ orderModel CONSTANT)
     Q_PROPERTY(glimmercube::AvailableRowsModel *availableModel READ availableModel CONSTANT)
     Q_PROPERTY(glimmercube::SceneTransfer *transfer READ transfer CONSTANT)
+    Q_PROPERTY(glimmercube::DeviceBackupFlow *backup READ backup CONSTANT)
     Q_PROPERTY(LoadStatus orderStatus READ orderStatus NOTIFY loadStatusChanged)
     Q_PROPERTY(QString orderError READ orderError NOTIFY loadStatusChanged)
     Q_PROPERTY(LoadStatus availableStatus READ availableStatus NOTIFY loadStatusChanged)
@@ -56,8 +58,8 @@ class SceneOrderEditor : public QObject
     Q_PROPERTY(QStringList workingOrder READ workingOrder NOTIFY stateChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    /// Set while nothing may change (the device is being ejected): every gesture, Save, Reset,
-    /// undo and redo are ignored.
+    /// Set while nothing may change (the device is being ejected, or a backup is being restored
+    /// onto it): every gesture, Save, Reset, undo and redo are ignored.
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY accessChanged)
     /// Cleared while the device cannot take a write (it is gone, or another device is at its
     /// path): Save, drops and text edits are ignored; the order may still be rearranged.
@@ -90,6 +92,8 @@ public:
     AvailableRowsModel *availableModel() { return &m_availableModel; }
     /// Adding scene files and removing them.
     SceneTransfer *transfer() { return &m_transfer; }
+    /// Backing the device up and restoring it.
+    DeviceBackupFlow *backup() { return &m_backup; }
     LoadStatus orderStatus() const { return m_orderStatus; }
     QString orderError() const { return m_orderError; }
     LoadStatus availableStatus() const { return m_availableStatus; }
@@ -112,7 +116,7 @@ public:
     bool busy() const { return m_jobs.busy(); }
     ShowcardRepairFlow *repair() { return &m_repair; }
 
-    bool readOnly() const { return m_readOnly; }
+    bool readOnly() const { return m_readOnly || m_restoreHeld; }
     void setReadOnly(bool readOnly);
     bool writesAllowed() const { return m_writesAllowed; }
     void setWritesAllowed(bool allowed);
@@ -175,6 +179,9 @@ public:
     /// it (`removed`): the device is read again. After a removal undo forgets its steps, which
     /// could bring back a row of the removed file.
     void transferWritten(const QStringList &added, bool removed);
+    /// A restore wrote to the device: both lists are read again, and unsaved edits of the order,
+    /// which the restore has replaced, are dropped.
+    void restoredFromBackup();
     /// The paths watched for changes; for tests.
     QStringList watchedPaths() const { return m_watcher.watchedPaths(); }
 
@@ -224,7 +231,7 @@ private:
     /// Saves unless the show card's bytes differ from `expected`.
     void startSave(const std::optional<QByteArray> &expected);
     /// Whether an edit may go to the device now.
-    bool mayWrite() const { return m_writesAllowed && !m_readOnly; }
+    bool mayWrite() const { return m_writesAllowed && !readOnly(); }
     /// Shows the order rebuilt from a damaged show card as unsaved changes.
     void openRebuilt(const SceneOrder &order, const QStringList &files);
     /// A write of this editor reached the device: reads begun before it may be stale.
@@ -251,11 +258,14 @@ private:
     bool m_loadedOrderEmpty = true;
     bool m_saving = false;
     bool m_readOnly = false;
+    // Set while the backup flow restores onto the device.
+    bool m_restoreHeld = false;
     bool m_writesAllowed = true;
     JobRunner m_jobs;
     EditorWrites m_writes;
     SceneEditFlow m_edits;
     SceneTransfer m_transfer;
+    DeviceBackupFlow m_backup;
     ShowcardRepairFlow m_repair;
     DeviceFilesWatcher m_watcher;
     quint64 m_loadGeneration = 0;

@@ -9,29 +9,10 @@
 #include "core/transfer/remove_scenes.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace glimmercube {
 
 namespace {
-
-// A worker's value, or the user's words for what it threw instead.
-template<typename Value> struct Answer
-{
-    std::optional<Value> value;
-    QString failure;
-};
-
-template<typename Work> auto answerOf(Work work) -> Answer<decltype(work())>
-{
-    Answer<decltype(work())> answer;
-    try {
-        answer.value = work();
-    } catch (...) {
-        answer.failure = describeFailure(std::current_exception());
-    }
-    return answer;
-}
 
 // Whether `entry` names the scene file `file` and no other: it leaves the order with the file.
 bool namesOnly(const OrderEntry &entry, const QString &file)
@@ -39,13 +20,6 @@ bool namesOnly(const OrderEntry &entry, const QString &file)
     return !entry.files.isEmpty()
         && std::all_of(entry.files.cbegin(), entry.files.cend(),
                        [&file](const QString &named) { return named == file; });
-}
-
-// Throws the reason the device check gives, so that the write it guards does not happen.
-void requireSameDevice(const EditorWrites::DeviceCheck &check)
-{
-    if (const QString refusal = check(); !refusal.isEmpty())
-        throw Failure::stated(refusal);
 }
 
 } // namespace
@@ -92,7 +66,7 @@ void SceneTransfer::setDevicePath(const QString &devicePath)
 
 void SceneTransfer::addFiles(const QStringList &paths)
 {
-    if (paths.isEmpty() || m_busy || m_devicePath.isEmpty())
+    if (paths.isEmpty() || m_busy || m_devicePath.isEmpty() || m_editor.readOnly())
         return;
     setBusy(true);
     m_jobs.run(
@@ -217,7 +191,7 @@ void SceneTransfer::tellAdded(const AddResult &result)
 
 void SceneTransfer::askRemoval(const QString &file)
 {
-    if (m_busy || m_devicePath.isEmpty())
+    if (m_busy || m_devicePath.isEmpty() || m_editor.readOnly())
         return;
     setBusy(true);
     m_jobs.run(
@@ -276,7 +250,7 @@ QStringList SceneTransfer::otherUnsavedChanges(const QString &file) const
 
 void SceneTransfer::confirmRemoval(const QString &file)
 {
-    if (m_busy || m_editor.saving() || m_devicePath.isEmpty())
+    if (m_busy || m_editor.saving() || m_devicePath.isEmpty() || m_editor.readOnly())
         return;
     setBusy(true);
     m_editor.takeOutEntries([&file](const OrderEntry &entry) { return namesOnly(entry, file); });

@@ -37,6 +37,11 @@ Item {
     readonly property alias sceneDrag: sceneDrag
     readonly property alias damagedPanel: damagedPanel
     readonly property alias scenesFolderDialog: scenesFolderDialog
+    readonly property alias backUpButton: backUpButton
+    readonly property alias restoreButton: restoreButton
+    readonly property alias restoreDialog: restoreDialog
+    readonly property alias restoreGuard: restoreGuard
+    readonly property alias backupProgress: backupProgress
 
     function enclosingFlickable() {
         for (let item = view.parent; item; item = item.parent) {
@@ -60,7 +65,13 @@ Item {
         onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
         onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
         onSaveConflict: conflictDialog.ask()
+        // A change on the device, by this screen or another program, changes its usage too.
+        onRescanned: {
+            if (view.summary)
+                view.summary.refreshUsage()
+        }
         transfer.deviceName: FormatUtils.displayNameForPath(view.deviceName)
+        backup.deviceName: FormatUtils.displayNameForPath(view.deviceName)
     }
 
     // Files onto the device and off it; the disk usage card follows every change.
@@ -82,6 +93,44 @@ Item {
     function chooseScenesToAdd() {
         const files = FileDialogs.openFiles("Add scenes", "Scene files (*.json)")
         editor.transfer.addFiles(files)
+    }
+
+    // Backs the device up into the archive chosen in the desktop's save dialog.
+    function backUp() {
+        const name = FormatUtils.displayNameForPath(view.deviceName)
+        const archive = FileDialogs.saveFile("Back up " + name, editor.backup.suggestedArchiveName(),
+                                             "Zip archives (*.zip)", "zip")
+        editor.backup.backUpTo(archive)
+    }
+
+    // A restore replaces the order that unsaved edits change, so they are asked about first; they
+    // stay until a restore actually writes.
+    function chooseBackupToRestore() {
+        if (restoreGuard.mayLeave(() => view.openBackupToRestore()))
+            openBackupToRestore()
+    }
+
+    function openBackupToRestore() {
+        restoreGuard.confirmed = false
+        const name = FormatUtils.displayNameForPath(view.deviceName)
+        const archive = FileDialogs.openFile("Restore " + name + " from a backup",
+                                             "Zip archives (*.zip)")
+        editor.backup.checkArchive(archive)
+    }
+
+    Connections {
+        target: editor.backup
+        function onPreviewReady() { restoreDialog.ask() }
+        function onBusyChanged() {
+            if (editor.backup.busy)
+                backupProgress.open()
+            else
+                backupProgress.close()
+        }
+        function onDeviceChanged() {
+            if (view.summary)
+                view.summary.refreshUsage()
+        }
     }
 
     Connections {
@@ -158,9 +207,10 @@ Item {
 
         Flow {
             Layout.fillWidth: true
-            visible: view.summary ? view.summary.hasUsedBytes : false
+            spacing: 16
             DiskUsageBar {
                 objectName: "diskUsageBar"
+                visible: view.summary ? view.summary.hasUsedBytes : false
                 width: Math.min(parent.width, 480)
                 capacityKnown: view.summary ? view.summary.capacityKnown : false
                 fraction: view.summary ? view.summary.usedFraction : 0
@@ -168,6 +218,34 @@ Item {
                 usedText: view.summary ? view.summary.usedText : ""
                 freeText: view.summary ? view.summary.freeText : ""
                 totalText: view.summary ? view.summary.totalText : ""
+            }
+            // The whole device into one file on the computer, and back.
+            Column {
+                objectName: "backupActions"
+                spacing: 0
+                FlatIconButton {
+                    id: backUpButton
+                    objectName: "backUpButton"
+                    text: "Back up…"
+                    iconName: "save_alt"
+                    enabled: editor.writesAllowed && !editor.readOnly && !editor.backup.busy
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Save every file of the device into one zip archive"
+                    onClicked: view.backUp()
+                }
+                FlatIconButton {
+                    id: restoreButton
+                    objectName: "restoreButton"
+                    text: "Restore…"
+                    iconName: "settings_backup_restore"
+                    enabled: editor.writesAllowed && !editor.readOnly && !editor.backup.busy
+                             && !editor.saving && !editor.transfer.busy
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Put the files of a backup back onto the device"
+                    onClicked: view.chooseBackupToRestore()
+                }
             }
         }
 
@@ -182,6 +260,7 @@ Item {
             rebuilding: editor.repair.rebuilding
             keptCopy: editor.repair.keptCopy
             onRebuildRequested: editor.repair.rebuild()
+            onRestoreRequested: view.chooseBackupToRestore()
         }
 
         // The title, undo and redo, and while there are unsaved changes the badge with Save and
@@ -325,27 +404,13 @@ Item {
             Item {
                 Layout.fillWidth: true
             }
-            Button {
+            FlatIconButton {
                 id: addButton
                 objectName: "addScenesButton"
                 text: "Add scenes…"
-                flat: true
+                iconName: "add"
                 enabled: editor.writesAllowed && !editor.readOnly && !editor.transfer.busy
-                Accessible.name: text
                 onClicked: view.chooseScenesToAdd()
-                contentItem: RowLayout {
-                    spacing: 6
-                    Icon {
-                        name: "add"
-                        size: 18
-                        color: addButton.enabled ? Theme.primary : Theme.disabledIcon
-                    }
-                    Label {
-                        text: addButton.text
-                        color: addButton.enabled ? Theme.primary : Theme.disabledIcon
-                        font: addButton.font
-                    }
-                }
             }
         }
 
@@ -401,6 +466,36 @@ Item {
 
     SaveProgressDialog {
         id: saveDialog
+    }
+
+    SaveProgressDialog {
+        id: backupProgress
+        objectName: "backupProgress"
+        text: editor.backup.activity
+    }
+
+    RestorePreviewDialog {
+        id: restoreDialog
+        deviceName: FormatUtils.displayNameForPath(view.deviceName)
+        archive: editor.backup.previewArchive
+        files: editor.backup.preview
+        addedCount: editor.backup.preview.addedCount
+        replacedCount: editor.backup.preview.replacedCount
+        unchangedCount: editor.backup.preview.unchangedCount
+        onlyOnDeviceCount: editor.backup.preview.onlyOnDeviceCount
+        changesKeeping: editor.backup.changesKeeping
+        changesExact: editor.backup.changesExact
+        spaceProblemKeeping: editor.backup.spaceProblemKeeping
+        spaceProblemExact: editor.backup.spaceProblemExact
+        onRestoreChosen: exact => editor.backup.restore(exact)
+        onCancelled: editor.backup.cancelRestore()
+    }
+
+    // Asks about unsaved edits before a restore replaces them, as leaving the screen does.
+    LeaveGuard {
+        id: restoreGuard
+        editor: editor
+        saveEnabled: view.deviceConnected && !editor.readOnly
     }
 
     SaveConflictDialog {

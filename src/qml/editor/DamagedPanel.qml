@@ -22,6 +22,7 @@ Rectangle {
     property string keptCopy
 
     signal rebuildRequested()
+    signal restoreRequested()
 
     implicitHeight: content.implicitHeight + 24
     radius: 8
@@ -82,18 +83,32 @@ Rectangle {
             }
         }
 
-        Button {
-            objectName: "rebuildButton"
+        ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
-            visible: panel.rebuildable && panel.keptCopy.length === 0
-            enabled: !panel.rebuilding
-            text: "Rebuild scene order…"
-            highlighted: true
-            Accessible.name: text
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Keep the damaged file beside it and rebuild the order from what can be read"
-            onClicked: panel.rebuildRequested()
+            spacing: 4
+            Button {
+                objectName: "rebuildButton"
+                Layout.alignment: Qt.AlignHCenter
+                visible: panel.rebuildable && panel.keptCopy.length === 0
+                enabled: !panel.rebuilding
+                text: "Rebuild scene order…"
+                highlighted: true
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Keep the damaged file beside it and rebuild the order from what can be read"
+                onClicked: panel.rebuildRequested()
+            }
+            FlatIconButton {
+                objectName: "restoreFromBackupButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: "Restore from a backup…"
+                iconName: "settings_backup_restore"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Put the files of a backup back onto the device"
+                onClicked: panel.restoreRequested()
+            }
         }
     }
 }

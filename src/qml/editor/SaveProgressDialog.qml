@@ -1,9 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 
-// Covers the screen while the scene order is written; a click outside does not close it.
+// Covers the screen while the device is written (the scene order, a restore) or read whole (a
+// backup); a click outside does not close it. `text`, when set, says what runs.
 Popup {
     id: dialog
+
+    property string text
 
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
@@ -12,8 +16,17 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 24
 
-    contentItem: BusyIndicator {
-        objectName: "saveSpinner"
-        running: dialog.visible
+    contentItem: RowLayout {
+        spacing: 16
+        BusyIndicator {
+            objectName: "saveSpinner"
+            running: dialog.visible
+        }
+        Label {
+            objectName: "progressText"
+            visible: dialog.text.length > 0
+            text: dialog.text
+            font.pixelSize: 16
+        }
     }
 }

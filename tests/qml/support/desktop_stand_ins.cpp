@@ -29,13 +29,14 @@ DesktopStandIns::DesktopStandIns(QObject *parent)
 
 DesktopStandIns::~DesktopStandIns()
 {
-    FileDialogs::setOpenFilesStandIn({});
+    FileDialogs::setStandIn({});
 }
 
 void DesktopStandIns::answerFileDialogsWith(const QStringList &paths)
 {
-    FileDialogs::setOpenFilesStandIn([this, paths](const QString &, const QString &filter) {
-        m_lastFilter = filter;
+    FileDialogs::setStandIn([this, paths](const FileDialogs::Request &request) {
+        m_lastFilter = request.nameFilter;
+        m_lastSuggestedPath = request.suggestedPath;
         ++m_answered;
         emit dialogAnswered();
         return paths;

@@ -22,6 +22,8 @@ class DesktopStandIns : public QObject
     QML_SINGLETON
     /// The name filter the last file dialog was opened with.
     Q_PROPERTY(QString lastFilter READ lastFilter NOTIFY dialogAnswered)
+    /// Where the last save dialog started: its folder and suggested file name.
+    Q_PROPERTY(QString lastSuggestedPath READ lastSuggestedPath NOTIFY dialogAnswered)
     /// How many file dialogs were answered.
     Q_PROPERTY(int dialogsAnswered READ dialogsAnswered NOTIFY dialogAnswered)
 
@@ -30,9 +32,11 @@ public:
     ~DesktopStandIns() override;
 
     QString lastFilter() const { return m_lastFilter; }
+    QString lastSuggestedPath() const { return m_lastSuggestedPath; }
     int dialogsAnswered() const { return m_answered; }
 
-    /// Every file dialog opened from now on closes at once with `paths` chosen.
+    /// Every file dialog opened from now on closes at once with `paths` chosen (a dialog for one
+    /// file takes the first; none is a cancel).
     Q_INVOKABLE void answerFileDialogsWith(const QStringList &paths);
     /// Drops `paths` as a file manager does (a `text/uri-list` of file URLs) at (x, y) of `item`:
     /// the window gets the drag's enter, move and drop events. Returns whether the drop was
@@ -54,6 +58,7 @@ private:
     explicit DesktopStandIns(QObject *parent);
 
     QString m_lastFilter;
+    QString m_lastSuggestedPath;
     int m_answered = 0;
 };
 

@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTest
+import GlimmerCubeTestDevices
+
+// A device backed up into an archive on the computer and restored from it on its screen, in the
+// application's own window with real clicks: the save dialog's suggestion, the restore preview and
+// its exact tick box, the question about unsaved edits, refusals that write nothing, and the way
+// back from a damaged show card. With GLIMMERCUBE_SCREENSHOT_DIR set, the preview is saved there.
+Item {
+    id: root
+    width: 200
+    height: 100
+
+    Component {
+        id: windowComponent
+        Main {
+            width: 1000
+            height: 1000
+        }
+    }
+
+    EditorTestCase {
+        name: "BackupRestore"
+
+        property ApplicationWindow window
+        property Item screen
+        // Where the archives go, on the computer.
+        property string computer
+
+        function initTestCase() {
+            window = windowComponent.createObject(null)
+            tryCompare(window, "visible", true)
+            let top = window.contentItem
+            while (top.parent)
+                top = top.parent
+            screen = top
+            stack = findChild(screen, "stack")
+            host = findChild(screen, "snackbarHost")
+            verify(stack && host)
+        }
+
+        function cleanupTestCase() {
+            window.destroy()
+        }
+
+        function init() {
+            computer = TestDevices.emptyDirectory()
+            openDevice(TestDevices.demoDevice())
+        }
+
+        function beforeShot() {
+            if (view)
+                settle()
+            tryVerify(() => host.shownFraction === 0 || host.shownFraction === 1)
+        }
+
+        function scenes(file) {
+            return device + "/animations/" + file
+        }
+
+        function waitUntilDone() {
+            tryCompare(editor.backup, "busy", false, 30000)
+            tryCompare(editor, "busy", false, 30000)
+            // The progress covers the screen until it has faded out.
+            tryCompare(view.backupProgress, "visible", false)
+        }
+
+        // Backs the open device up through "Back up…" into `name` on the computer.
+        function backUp(name) {
+            const archive = computer + "/" + name
+            DesktopStandIns.answerFileDialogsWith([archive])
+            mouseClick(view.backUpButton)
+            waitUntilDone()
+            verify(TestDevices.exists(archive), archive)
+            return archive
+        }
+
+        // Chooses `archive` after a click on `button` and waits for the preview.
+        function openPreview(archive, button) {
+            DesktopStandIns.answerFileDialogsWith([archive])
+            mouseClick(button || view.restoreButton)
+            tryCompare(view.restoreDialog, "opened", true)
+        }
+
+        function dialogChild(name) {
+            const dialog = view.restoreDialog
+            return findChild(dialog.contentItem, name) || findChild(dialog.footer, name)
+        }
+
+        function test_backUpSuggestsTheDatedNameAndHoldsEveryFile() {
+            const archive = backUp("cube.zip")
+            verify(/\/GLIMMERCUBE-\d{4}-\d\d-\d\d\.zip$/.test(DesktopStandIns.lastSuggestedPath),
+                   DesktopStandIns.lastSuggestedPath)
+            verify(DesktopStandIns.lastFilter.indexOf("*.zip") >= 0, DesktopStandIns.lastFilter)
+            tryCompare(host, "text", "Backed up 9 files (2.8 KB) to cube.zip")
+
+            // Every file of the device is in it, byte for byte: restoring it changes nothing.
+            openPreview(archive)
+            compare(dialogChild("restoreSummary").text,
+                    "GLIMMERCUBE already holds every file of this backup as it is.")
+            compare(view.restoreDialog.unchangedCount, 9)
+            verify(!dialogChild("restoreConfirm").enabled)
+            mouseClick(dialogChild("restoreCancel"))
+            tryCompare(view.restoreDialog, "visible", false)
+        }
+
+        function test_restorePreviewThenExactRestore() {
+            const original = DesktopStandIns.treeDigest(device)
+            const archive = backUp("cube.zip")
+            // The device damaged by hand: a scene edited, one removed, one added.
+            verify(TestDevices.writeText(scenes("hello.json"),
+                                         '{"name": "Hello", "frames": [], "loop": true}'))
+            verify(TestDevices.removeFile(scenes("party.json")))
+            verify(TestDevices.writeText(scenes("intruder.json"), '{"name": "Intruder"}'))
+            tryVerify(() => editor.workingOrder[5] === "party", 5000, JSON.stringify(editor.workingOrder))
+            waitUntilDone()
+
+            openPreview(archive)
+            const dialog = view.restoreDialog
+            compare(dialog.title, "Restore GLIMMERCUBE from cube.zip?")
+            compare([dialog.addedCount, dialog.replacedCount, dialog.onlyOnDeviceCount,
+                     dialog.unchangedCount], [1, 1, 1, 7])
+            compare(dialogChild("restoreSummary").text,
+                    "Restoring writes to GLIMMERCUBE: 1 file added, 1 file replaced.")
+            compare(dialogChild("restoreOnlyOnDevice").text,
+                    "1 file only on GLIMMERCUBE is kept.")
+            const files = dialogChild("restoreFiles")
+            tryCompare(files, "count", 10)
+            // Grouped as the restore treats them, the replaced file with both sizes.
+            const replaced = files.model.index(1, 0)
+            compare(files.model.data(replaced, RestorePlanModel.PathRole), "animations/hello.json")
+            verify(/^[0-9.]+ B → 244\.0 B$/.test(files.model.data(replaced,
+                                                                   RestorePlanModel.SizeTextRole)))
+            shoot(screen, "restore-preview")
+
+            mouseClick(dialogChild("restoreExact"))
+            compare(dialogChild("restoreSummary").text,
+                    "Restoring writes to GLIMMERCUBE: 1 file added, 1 file replaced, 1 file removed.")
+            compare(dialogChild("restoreOnlyOnDevice").text,
+                    "1 file only on GLIMMERCUBE is removed.")
+            shoot(screen, "restore-preview-exact")
+            mouseClick(dialogChild("restoreConfirm"))
+            waitUntilDone()
+
+            compare(DesktopStandIns.treeDigest(device), original)
+            tryCompare(host, "text", "Restored GLIMMERCUBE from cube.zip\n2 files written\n1 file removed")
+            // The editor reads the device again.
+            tryCompare(editor, "workingOrder", loadedOrder)
+            verify(!editor.hasChanges)
+            verify(!editor.readOnly)
+        }
+
+        function test_unsavedEditsAskedAboutFirst() {
+            const archive = backUp("cube.zip")
+            verify(TestDevices.removeFile(scenes("party.json")))
+            tryVerify(() => editor.workingOrder[5] === "party", 5000, JSON.stringify(editor.workingOrder))
+            waitUntilDone()
+            editor.onReorder(0, 2)
+            verify(editor.hasChanges)
+
+            // Cancel: no dialog, nothing written, the edit stays.
+            DesktopStandIns.answerFileDialogsWith([archive])
+            const answered = DesktopStandIns.dialogsAnswered
+            mouseClick(view.restoreButton)
+            const question = view.restoreGuard.dialog
+            tryCompare(question, "opened", true)
+            mouseClick(findChild(question.footer, "discardCancel"))
+            tryCompare(question, "visible", false)
+            compare(DesktopStandIns.dialogsAnswered, answered)
+            verify(editor.hasChanges)
+
+            // Discard lets the restore go on; the edit stays until the restore writes.
+            mouseClick(view.restoreButton)
+            tryCompare(question, "opened", true)
+            mouseClick(findChild(question.footer, "discardDiscard"))
+            tryCompare(view.restoreDialog, "opened", true)
+            verify(editor.hasChanges)
+            mouseClick(dialogChild("restoreConfirm"))
+            waitUntilDone()
+            verify(TestDevices.exists(scenes("party.json")))
+            tryCompare(editor, "workingOrder", loadedOrder)
+            verify(!editor.hasChanges)
+
+            // Asked again the next time: the answer was for that restore only.
+            editor.onReorder(0, 2)
+            mouseClick(view.restoreButton)
+            tryCompare(question, "opened", true)
+            mouseClick(findChild(question.footer, "discardCancel"))
+            tryCompare(question, "visible", false)
+        }
+
+        function test_refusalsWriteNothing() {
+            const before = DesktopStandIns.treeDigest(device)
+            const notZip = computer + "/notes.zip"
+            verify(TestDevices.writeText(notZip, "these are notes, not an archive"))
+            DesktopStandIns.answerFileDialogsWith([notZip])
+            mouseClick(view.restoreButton)
+            waitUntilDone()
+            tryCompare(host, "text", "notes.zip cannot be restored: it is not a zip archive")
+            verify(!view.restoreDialog.opened)
+            compare(DesktopStandIns.treeDigest(device), before)
+
+            // A dismissed preview writes nothing either.
+            const archive = backUp("cube.zip")
+            verify(TestDevices.removeFile(scenes("party.json")))
+            const changed = DesktopStandIns.treeDigest(device)
+            openPreview(archive)
+            DesktopStandIns.typeKey(view.restoreDialog.contentItem, Qt.Key_Escape)
+            tryCompare(view.restoreDialog, "visible", false)
+            waitUntilDone()
+            compare(DesktopStandIns.treeDigest(device), changed)
+            verify(view.restoreButton.enabled)
+        }
+
+        function test_spaceCheckedBeforeAnyWrite() {
+            const archive = backUp("cube.zip")
+            // The removed scene no longer fits beside the filler; removing the filler makes room.
+            verify(TestDevices.removeFile(scenes("party.json")))
+            verify(TestDevices.writeText(device + "/filler.bin", "x".repeat(1990656 - 2700)))
+            const before = DesktopStandIns.treeDigest(device)
+            openPreview(archive)
+            const problem = dialogChild("restoreSpaceProblem")
+            verify(problem.visible)
+            verify(/^Not enough space on GLIMMERCUBE: these files need [0-9.]+ B, [0-9.]+ B is free\. Nothing will be written\.$/
+                   .test(problem.text), problem.text)
+            verify(!dialogChild("restoreConfirm").enabled)
+            shoot(screen, "restore-no-space")
+
+            mouseClick(dialogChild("restoreExact"))
+            verify(!problem.visible)
+            verify(dialogChild("restoreConfirm").enabled)
+            mouseClick(dialogChild("restoreCancel"))
+            tryCompare(view.restoreDialog, "visible", false)
+            compare(DesktopStandIns.treeDigest(device), before)
+        }
+
+        function test_damagedShowcardRestoredFromItsPanel() {
+            const archive = backUp("cube.zip")
+            const showcard = TestDevices.readText(device + "/showcard.json")
+            verify(TestDevices.writeText(device + "/showcard.json",
+                                         '{"scenes": "animations", "order": ["hello"'))
+            editor.refreshSceneData()
+            const panel = view.damagedPanel
+            tryCompare(panel, "visible", true)
+            waitUntilDone()
+
+            openPreview(archive, findChild(panel, "restoreFromBackupButton"))
+            compare(view.restoreDialog.replacedCount, 1)
+            mouseClick(dialogChild("restoreConfirm"))
+            waitUntilDone()
+            compare(TestDevices.readText(device + "/showcard.json"), showcard)
+            tryCompare(panel, "visible", false)
+            tryCompare(editor, "workingOrder", loadedOrder)
+        }
+    }
+}
