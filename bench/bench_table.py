@@ -7,8 +7,10 @@ CPU time because wall time on a shared machine also counts other programs' turns
 
 Budgets: the editor's refresh and a save read at most F + 2 files at every size F, and the
 refresh costs at most twice the floor at the largest size; adding 100 scene files costs at most
-1.5 times copying them with the guarded writer alone (wall time: the writer's syncs are the cost).
-Exit status 2 when one is missed.
+1.5 times copying them with the guarded writer alone (wall time: the writer's syncs are the cost);
+backing up a full device costs at most 1.5 times reading its files (CPU time: neither waits for
+the disk), and restoring it at most 1.5 times writing them with the guarded writer (wall time,
+as for adding). Exit status 2 when one is missed.
 """
 
 import json
@@ -24,6 +26,22 @@ MAX_REFRESH_RATIO = 2.0
 COPY = "guardedCopy"
 ADD = "addScenesToDevice"
 MAX_ADD_RATIO = 1.5
+READ_FILES = "readDeviceFilesFloor"
+BACKUP = "backUpFullDevice"
+MAX_BACKUP_RATIO = 1.5
+WRITE_FILES = "guardedWriteDeviceFiles"
+RESTORE = "restoreFullDevice"
+MAX_RESTORE_RATIO = 1.5
+
+# Benchmarks judged against a floor of their own: the row label, the floor and its short name,
+# the judged benchmark, the time its budget compares (the one that counts the real cost) and the
+# budget.
+FLOORED = (
+    ("100 scenes added", COPY, "copy", ADD, "real_time", MAX_ADD_RATIO),
+    ("full device", READ_FILES, "read", BACKUP, "cpu_time", MAX_BACKUP_RATIO),
+    ("full device", WRITE_FILES, "write", RESTORE, "real_time", MAX_RESTORE_RATIO),
+)
+TIME_NAMES = {"real_time": "wall", "cpu_time": "CPU"}
 
 
 def load_runs(path):
@@ -96,17 +114,29 @@ def main(argv):
             if refresh and ms(refresh, "cpu_time") > MAX_REFRESH_RATIO * floor_cpu:
                 misses.append(f"{REFRESH} at {size} files costs {ms(refresh, 'cpu_time') / floor_cpu:.2f} "
                               f"times the floor (budget {MAX_REFRESH_RATIO:.0f})")
-    copy = next((e for b, e in unsized if b == COPY), None)
-    for benchmark, entry in sorted(unsized):
-        if benchmark in (COPY, ADD):
-            wall = ms(entry, "real_time")
-            ratio = (f"{wall / ms(copy, 'real_time'):.2f} wall, "
-                     f"{ms(entry, 'cpu_time') / ms(copy, 'cpu_time'):.2f} CPU × copy") if copy else "n/a"
-            print(f"| 100 scenes added | {benchmark} | {format_ms(wall)} "
+    unsized_runs = dict(unsized)
+    checked = []
+    for label, floor_name, floor_short, judged, key, budget in FLOORED:
+        floor = unsized_runs.get(floor_name)
+        for benchmark in (floor_name, judged):
+            entry = unsized_runs.get(benchmark)
+            if entry is None:
+                continue
+            # The time the budget compares first, then the other.
+            ratios = [f"{ms(entry, k) / ms(floor, k):.2f} {TIME_NAMES[k]}"
+                      for k in (key, "cpu_time" if key == "real_time" else "real_time")] if floor else []
+            ratio = f"{', '.join(ratios)} × {floor_short}" if floor else "n/a"
+            print(f"| {label} | {benchmark} | {format_ms(ms(entry, 'real_time'))} "
                   f"| {format_ms(ms(entry, 'cpu_time'))} | {ratio} | |")
-            if benchmark == ADD and copy and wall > MAX_ADD_RATIO * ms(copy, "real_time"):
-                misses.append(f"{ADD} costs {wall / ms(copy, 'real_time'):.2f} times {COPY} "
-                              f"(budget {MAX_ADD_RATIO})")
+        entry = unsized_runs.get(judged)
+        if floor and entry:
+            checked.append(f"{judged} at most {budget}× {floor_name} ({TIME_NAMES[key]} time)")
+            if ms(entry, key) > budget * ms(floor, key):
+                misses.append(f"{judged} costs {ms(entry, key) / ms(floor, key):.2f} times "
+                              f"{floor_name} in {TIME_NAMES[key]} time (budget {budget})")
+    floored = {name for group in FLOORED for name in (group[1], group[3])}
+    for benchmark, entry in sorted(unsized):
+        if benchmark in floored:
             continue
         reads = entry.get("files_read")
         reads_text = f"{reads:.0f}" if reads is not None else "n/a"
@@ -124,8 +154,8 @@ def main(argv):
             print(f"BUDGET MISSED: {miss}")
         return 2
     print("Budgets hold: refresh and save read at most F + 2 files at every size, "
-          f"and the refresh costs at most {MAX_REFRESH_RATIO:.0f}× the floor at {max(by_size) if by_size else '?'} files; "
-          f"adding scenes costs at most {MAX_ADD_RATIO}× the guarded copy.")
+          f"and the refresh costs at most {MAX_REFRESH_RATIO:.0f}× the floor at {max(by_size) if by_size else '?'} files"
+          + "".join(f"; {text}" for text in checked) + ".")
     return 0
 
 

@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -21,7 +22,8 @@ namespace {
 using backup_detail::Archive;
 using backup_detail::Entry;
 using backup_detail::errorText;
-using backup_detail::openArchive;
+using backup_detail::openArchiveInMemory;
+using backup_detail::Source;
 
 Failure backupFailure(const QString &archivePath, const QString &reason)
 {
@@ -65,14 +67,46 @@ private:
     QString m_path;
 };
 
+// The library's bytes of an archive it wrote into `source`.
+QByteArray takeBytes(zip_source_t *source, const QString &archivePath)
+{
+    if (zip_source_open(source) != 0)
+        throw backupFailure(archivePath, errorText(zip_source_error(source)));
+    QByteArray bytes;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        bytes.reserve(qsizetype(stat.size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const zip_int64_t step = zip_source_read(source, chunk, sizeof chunk);
+        if (step < 0) {
+            const QString reason = errorText(zip_source_error(source));
+            zip_source_close(source);
+            throw backupFailure(archivePath, reason);
+        }
+        if (step == 0)
+            break;
+        bytes.append(chunk, qsizetype(step));
+    }
+    zip_source_close(source);
+    return bytes;
+}
+
+// The archive is put together in memory and written in one go: written to a file, the library
+// goes back to patch each entry's header after its data, several system calls an entry.
 void writeArchive(const QString &path, const QList<BackupFile> &files,
                   const QList<QByteArray> &contents, const QString &archivePath)
 {
     zip_error_t error;
-    Archive archive = openArchive(path, ZIP_CREATE | ZIP_TRUNCATE, error);
+    zip_error_init(&error);
+    const Source memory(zip_source_buffer_create(nullptr, 0, 0, &error));
+    Archive archive(memory ? zip_open_from_source(memory.get(), ZIP_TRUNCATE, &error) : nullptr);
     if (!archive)
         throw backupFailure(archivePath, errorText(&error));
     zip_error_fini(&error);
+    // The archive took this reference; one more keeps the bytes past closing it.
+    zip_source_keep(memory.get());
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QByteArray &bytes = contents.at(i);
         zip_source_t *source =
@@ -98,6 +132,16 @@ void writeArchive(const QString &path, const QList<BackupFile> &files,
     if (zip_close(archive.get()) != 0)
         throw backupFailure(archivePath, errorText(zip_get_error(archive.get())));
     archive.release();
+
+    // Without entries the library removes what it wrote instead of writing an empty archive.
+    const QByteArray bytes = files.isEmpty() ? QByteArray() : takeBytes(memory.get(), archivePath);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size())
+        throw backupFailure(archivePath, file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw backupFailure(archivePath, file.errorString());
 }
 
 // Reads the written archive back: every entry is there, in order, with the size, checksum and
@@ -108,8 +152,20 @@ void verifyArchive(const QString &path, const QList<BackupFile> &files,
     auto differs = [&archivePath](const QString &what) {
         return backupFailure(archivePath, QStringLiteral("it reads back different: ") + what);
     };
+    // Read whole, once: the library's reads of a file seek and read again for every entry.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw differs(file.errorString());
+    const QByteArray written = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw differs(file.errorString());
+    file.close();
+    // The library writes no file for an archive without entries, and an empty file is no
+    // archive a restore takes.
+    if (written.isEmpty())
+        throw differs(errorText(ZIP_ER_NOENT));
     zip_error_t error;
-    Archive archive = openArchive(path, ZIP_RDONLY | ZIP_CHECKCONS, error);
+    Archive archive = openArchiveInMemory(written, ZIP_RDONLY | ZIP_CHECKCONS, error);
     if (!archive)
         throw differs(errorText(&error));
     zip_error_fini(&error);
@@ -145,6 +201,20 @@ void verifyArchive(const QString &path, const QList<BackupFile> &files,
     }
 }
 
+// The file's modification time in whole seconds since the epoch, the milliseconds cut toward
+// zero as Qt's file times are, or 0 when it cannot be read. Taken without a local time, whose
+// conversions look at the time zone's file each time.
+qint64 modifiedSeconds(const QString &path)
+{
+    std::error_code error;
+    const std::filesystem::file_time_type time =
+        std::filesystem::last_write_time(toFsPath(path), error);
+    if (error)
+        return 0;
+    const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
+    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() / 1000);
+}
+
 } // namespace
 
 qint64 BackupResult::totalBytes() const
@@ -172,10 +242,12 @@ QList<BackupFile> deviceFilesToBackUp(const QString &devicePath)
     walkRegularFiles(
         devicePath,
         [&](const QString &path, qint64 bytes) {
-            if (json::isTemporaryFileName(QFileInfo(path).fileName()))
+            // The ending first: the full check is a pattern match.
+            const QStringView name =
+                QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+            if (name.endsWith(QLatin1String(".tmp")) && json::isTemporaryFileName(name.toString()))
                 return;
-            const qint64 modified =
-                QFileInfo(devicePath + QLatin1Char('/') + path).lastModified().toSecsSinceEpoch();
+            const qint64 modified = modifiedSeconds(devicePath + QLatin1Char('/') + path);
             files.append({path, bytes, QDateTime::fromSecsSinceEpoch(modified, Qt::UTC)});
         },
         isSystemFolder);

@@ -23,6 +23,19 @@ Archive openArchive(const QString &path, int flags, zip_error_t &error)
     return Archive(archive);
 }
 
+Archive openArchiveInMemory(const QByteArray &bytes, int flags, zip_error_t &error)
+{
+    zip_error_init(&error);
+    zip_source_t *source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source)
+        return nullptr;
+    zip_t *archive = zip_open_from_source(source, flags, &error);
+    if (!archive)
+        zip_source_free(source);
+    return Archive(archive);
+}
+
 QString errorText(zip_error_t *error)
 {
     return QString::fromLocal8Bit(zip_error_strerror(error));
