@@ -1,7 +1,7 @@
 // Backing up and restoring a full device against their floors. The device holds a show card and
 // 1,000 scene files that together take exactly the device's capacity. The backup is judged
-// against reading every file it takes once; the restore against writing the same files with
-// the guarded writer alone.
+// against listing the device and reading every file it takes once; the restore against writing
+// the same files with the guarded writer alone.
 //
 // Which time the ratios use: the backup and its floor only read files the page cache holds and
 // write an archive nobody waits for, so their cost is CPU time, and their wall time on a shared
@@ -193,13 +193,20 @@ BackupBed &bed()
     return instance;
 }
 
+// The device's files found as the disk usage finds them, and each read once: what any copy of
+// the device must do at least.
 void readDeviceFilesFloor(benchmark::State &state)
 {
     const BackupBed &backup = bed();
     const QString root = backup.source() + QLatin1Char('/');
     for (auto _ : state) {
-        for (const DeviceFile &file : backup.device().files())
-            benchmark::DoNotOptimize(json::readBytes(root + file.path));
+        qsizetype read = 0;
+        walkRegularFiles(backup.source(), [&](const QString &path, qint64) {
+            benchmark::DoNotOptimize(json::readBytes(root + path));
+            ++read;
+        });
+        if (read != backup.device().files().size())
+            state.SkipWithError("the floor did not read every file");
     }
 }
 

@@ -16,6 +16,13 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace glimmercube {
 namespace {
 
@@ -29,6 +36,35 @@ Failure backupFailure(const QString &archivePath, const QString &reason)
 {
     return Failure::fromSystem(
         QStringLiteral("Cannot write the backup '%1': %2").arg(archivePath, reason));
+}
+
+// Makes the bytes written to `file` durable: the archive takes its name only then, so that a power
+// cut after the rename cannot leave an empty file where an earlier whole archive was.
+bool syncToDisk(QFile &file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return ::_commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// Makes a rename in the folder of `path` durable, where the system needs it asked (POSIX); a
+// failure leaves the archive whole under one of its two names, so it is not reported.
+void syncFolderOf(const QString &path)
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
 }
 
 // The archive's temporary file, beside it: removed again unless it became the archive.
@@ -61,6 +97,7 @@ public:
         if (error)
             throw backupFailure(archivePath, QString::fromLocal8Bit(error.message()));
         m_path.clear();
+        syncFolderOf(archivePath);
     }
 
 private:
@@ -139,6 +176,8 @@ void writeArchive(const QString &path, const QList<BackupFile> &files,
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
         || file.write(bytes) != bytes.size())
         throw backupFailure(archivePath, file.errorString());
+    if (!syncToDisk(file))
+        throw backupFailure(archivePath, qt_error_string(errno));
     file.close();
     if (file.error() != QFileDevice::NoError)
         throw backupFailure(archivePath, file.errorString());

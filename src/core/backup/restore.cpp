@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -49,11 +50,17 @@ void createFolders(const QString &root, const QString &path)
                 .arg(QFileInfo(path).path(), QString::fromLocal8Bit(error.message())));
 }
 
+// Sets the time by the file's path, without opening it again for writing.
 bool setModified(const QString &path, const QDateTime &modified)
 {
-    QFile file(path);
-    return modified.isValid() && file.open(QIODevice::ReadWrite)
-        && file.setFileTime(modified, QFileDevice::FileModificationTime);
+    if (!modified.isValid())
+        return false;
+    const std::chrono::sys_time<std::chrono::milliseconds> time{
+        std::chrono::milliseconds(modified.toMSecsSinceEpoch())};
+    std::error_code error;
+    std::filesystem::last_write_time(toFsPath(path), std::chrono::file_clock::from_sys(time),
+                                     error);
+    return !error;
 }
 
 // What a restore writes, in the order it writes it, and what the fit check counts of it.
