@@ -147,6 +147,8 @@ Dialog {
             id: exactBox
             objectName: "restoreExact"
             Layout.fillWidth: true
+            // Only files on the device alone are affected by it.
+            enabled: dialog.onlyOnDeviceCount > 0
             text: "Make the device match the backup exactly"
         }
         Label {
