@@ -87,6 +87,18 @@ private:
                                         identity.driveSerial);
     }
 
+    // Pulls cube A from under `cube`'s editor and mounts one of `identity` at its path, within
+    // one poll; with `otherShowcard` that cube's scene order differs from A's.
+    bool swapOut(const EditorOnCubeA &cube, const DeviceIdentity &identity, bool otherShowcard)
+    {
+        if (!swap(u"sdb1"_s, u"sdc1"_s, identity))
+            return false;
+        const QString showcard = cube.device + u"/showcard.json"_s;
+        if (otherShowcard)
+            writeText(showcard, readText(showcard).replace("\"fire\"", "\"party\""));
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -195,10 +207,7 @@ private slots:
         QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
         QVERIFY(cube.open());
 
-        QVERIFY(swap(u"sdb1"_s, u"sdc1"_s, swappedIn));
-        const QString showcard = cube.device + u"/showcard.json"_s;
-        if (otherShowcard)
-            writeText(showcard, readText(showcard).replace("\"fire\"", "\"party\""));
+        QVERIFY(swapOut(cube, swappedIn, otherShowcard));
         const QMap<QString, QByteArray> before = filesBelow(cube.device);
         QSignalSpy told(&cube.editor, &SceneOrderEditor::notificationRequested);
         QSignalSpy conflicts(&cube.editor, &SceneOrderEditor::saveConflict);
@@ -263,10 +272,7 @@ private slots:
         QVERIFY(previews.wait(10000));
         QVERIFY(backup.changesKeeping());
 
-        QVERIFY(swap(u"sdb1"_s, u"sdc1"_s, swappedIn));
-        const QString showcard = cube.device + u"/showcard.json"_s;
-        if (otherShowcard)
-            writeText(showcard, readText(showcard).replace("\"fire\"", "\"party\""));
+        QVERIFY(swapOut(cube, swappedIn, otherShowcard));
         const QMap<QString, QByteArray> before = filesBelow(cube.device);
         QSignalSpy told(&cube.editor, &SceneOrderEditor::notificationRequested);
         backup.restore(false);

@@ -4,6 +4,21 @@
 
 namespace glimmercube::backup_detail {
 
+namespace {
+
+// Opens the archive that `source` reads; the archive owns the source from then on.
+Archive openSource(zip_source_t *source, int flags, zip_error_t &error)
+{
+    if (!source)
+        return nullptr;
+    zip_t *archive = zip_open_from_source(source, flags, &error);
+    if (!archive)
+        zip_source_free(source);
+    return Archive(archive);
+}
+
+} // namespace
+
 Archive openArchive(const QString &path, int flags, zip_error_t &error)
 {
     zip_error_init(&error);
@@ -15,25 +30,15 @@ Archive openArchive(const QString &path, int flags, zip_error_t &error)
     zip_source_t *source =
         zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error);
 #endif
-    if (!source)
-        return nullptr;
-    zip_t *archive = zip_open_from_source(source, flags, &error);
-    if (!archive)
-        zip_source_free(source);
-    return Archive(archive);
+    return openSource(source, flags, error);
 }
 
 Archive openArchiveInMemory(const QByteArray &bytes, int flags, zip_error_t &error)
 {
     zip_error_init(&error);
-    zip_source_t *source =
-        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source)
-        return nullptr;
-    zip_t *archive = zip_open_from_source(source, flags, &error);
-    if (!archive)
-        zip_source_free(source);
-    return Archive(archive);
+    return openSource(
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error), flags,
+        error);
 }
 
 QString errorText(zip_error_t *error)
