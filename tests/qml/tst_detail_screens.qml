@@ -105,8 +105,8 @@ Item {
 
         function test_discardPrompt() {
             editor.onReorder(0, 2)
-            const dialog = page.leaveGuard.dialog
             mouseClick(findChild(page, "backButton"))
+            const dialog = page.leaveGuard.dialog
             tryCompare(dialog, "opened", true)
             shoot(screen, "detail-discard-prompt")
             mouseClick(findChild(dialog.footer, "discardCancel"))

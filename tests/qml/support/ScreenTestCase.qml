@@ -32,6 +32,13 @@ TestCase {
         tryCompare(host, "shownFraction", 0)
     }
 
+    // Whether the device screen `page` shows its disconnect banner, which it makes the first time
+    // the banner shows.
+    function bannerShown(page) {
+        const banner = findChild(page, "disconnectBanner")
+        return !!banner && banner.visible
+    }
+
     // Runs before a picture is taken; a suite waits here for what must come to rest.
     function beforeShot() {
     }
