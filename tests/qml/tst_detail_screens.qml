@@ -97,7 +97,7 @@ Item {
         function test_editDialog() {
             tryVerify(() => findChild(rowItem(1), "pencil").visible)
             mouseClick(findChild(rowItem(1), "pencil"))
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
             shoot(screen, "detail-edit-dialog")
             mouseClick(findChild(view.editDialog.footer, "cancelButton"))
             tryCompare(view.editDialog, "visible", false)

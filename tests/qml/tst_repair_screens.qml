@@ -72,7 +72,7 @@ Item {
         function openOrderEdit() {
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             mouseClick(findChild(rowItem(0), "pencil"))
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
             tryVerify(() => view.editDialog.nameField.activeFocus)
         }
 
@@ -115,8 +115,7 @@ Item {
             verify(TestDevices.renameDirectory(path + "/animations", path + "/shows"))
             openDevice(path)
             mouseClick(findChild(view.damagedPanel, "rebuildButton"))
-            const dialog = view.scenesFolderDialog
-            tryCompare(dialog, "opened", true)
+            const dialog = openedDialog("scenesFolderDialog")
             verify(!TestDevices.exists(path + "/showcard.damaged.json"))
             mouseClick(findChild(dialog.contentItem, "folder_shows"))
             mouseClick(findChild(dialog.footer, "folderRebuildButton"))

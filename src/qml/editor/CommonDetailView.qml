@@ -27,16 +27,23 @@ Item {
     readonly property alias orderList: orderBox.list
     readonly property alias availableArea: availableScenes
     readonly property alias availableList: availableScenes.list
-    readonly property alias editDialog: editDialog
-    readonly property alias saveDialog: saveDialog
-    readonly property alias conflictDialog: conflictDialog
-    readonly property alias collisionDialog: collisionDialog
-    readonly property alias removeDialog: removeDialog
+    // The dialogs are made the first time they are asked for; each is null until then.
+    readonly property alias editDialog: editDialogLoader.item
+    readonly property alias saveDialog: saveDialogLoader.item
+    readonly property alias conflictDialog: conflictDialogLoader.item
+    readonly property alias collisionDialog: collisionDialogLoader.item
+    readonly property alias removeDialog: removeDialogLoader.item
     readonly property alias addButton: addButton
     readonly property alias keyboard: keyboard
     readonly property alias sceneDrag: sceneDrag
     readonly property alias damagedPanel: damagedPanel
-    readonly property alias scenesFolderDialog: scenesFolderDialog
+    readonly property alias scenesFolderDialog: scenesFolderDialogLoader.item
+
+    // The dialog `loader` makes, made now if it was not yet.
+    function dialog(loader) {
+        loader.active = true
+        return loader.item
+    }
 
     function enclosingFlickable() {
         for (let item = view.parent; item; item = item.parent) {
@@ -57,9 +64,16 @@ Item {
             view, text,
             kind === SceneOrderEditor.Success ? Theme.successNotification : Theme.failureNotification,
             durationMs)
-        onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
-        onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
-        onSaveConflict: conflictDialog.ask()
+        onEditDialogRequested: (requestId, name, text) => {
+            view.dialog(editDialogLoader).ask(requestId, name, text)
+        }
+        onSavingChanged: {
+            if (saving)
+                view.dialog(saveDialogLoader).open()
+            else if (saveDialogLoader.active)
+                view.dialog(saveDialogLoader).close()
+        }
+        onSaveConflict: view.dialog(conflictDialogLoader).ask()
         transfer.deviceName: FormatUtils.displayNameForPath(view.deviceName)
     }
 
@@ -67,10 +81,11 @@ Item {
     Connections {
         target: editor.transfer
         function onCollisionAsked(file, collidesWith, keepBothName, canReplace, remaining) {
-            collisionDialog.ask(file, collidesWith, keepBothName, canReplace, remaining)
+            view.dialog(collisionDialogLoader).ask(file, collidesWith, keepBothName, canReplace,
+                                                   remaining)
         }
         function onRemovalAsked(file, size, orderRows, savesOrder, otherChanges) {
-            removeDialog.ask(file, size, orderRows, savesOrder, otherChanges)
+            view.dialog(removeDialogLoader).ask(file, size, orderRows, savesOrder, otherChanges)
         }
         function onDeviceChanged() {
             if (view.summary)
@@ -86,7 +101,9 @@ Item {
 
     Connections {
         target: editor.repair
-        function onScenesDirectoryRequested(candidates) { scenesFolderDialog.ask(candidates) }
+        function onScenesDirectoryRequested(candidates) {
+            view.dialog(scenesFolderDialogLoader).ask(candidates)
+        }
     }
 
     // Escape ends a drag, the rows' or a scene's, as if it had never started.
@@ -399,39 +416,60 @@ Item {
         deviceConnected: view.deviceConnected
     }
 
-    SaveProgressDialog {
-        id: saveDialog
+    // Not bound components: in Qt 6.4 a Loader cannot create one. So qmllint takes this file's ids
+    // in the dialogs for unqualified names.
+    // qmllint disable unqualified
+    Loader {
+        id: saveDialogLoader
+        active: false
+        sourceComponent: SaveProgressDialog {}
     }
 
-    SaveConflictDialog {
-        id: conflictDialog
-        deviceName: FormatUtils.displayNameForPath(view.deviceName)
-        onOverwriteChosen: editor.answerSaveConflict(SceneOrderEditor.Overwrite)
-        onReloadChosen: editor.answerSaveConflict(SceneOrderEditor.Reload)
-        onCancelChosen: editor.answerSaveConflict(SceneOrderEditor.Cancel)
+    Loader {
+        id: conflictDialogLoader
+        active: false
+        sourceComponent: SaveConflictDialog {
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            onOverwriteChosen: editor.answerSaveConflict(SceneOrderEditor.Overwrite)
+            onReloadChosen: editor.answerSaveConflict(SceneOrderEditor.Reload)
+            onCancelChosen: editor.answerSaveConflict(SceneOrderEditor.Cancel)
+        }
     }
 
-    CollisionDialog {
-        id: collisionDialog
-        deviceName: FormatUtils.displayNameForPath(view.deviceName)
-        onChosen: (choice, forAll) => editor.transfer.answerCollision(choice, forAll)
-        onCancelled: editor.transfer.cancelAdd()
+    Loader {
+        id: collisionDialogLoader
+        active: false
+        sourceComponent: CollisionDialog {
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            onChosen: (choice, forAll) => editor.transfer.answerCollision(choice, forAll)
+            onCancelled: editor.transfer.cancelAdd()
+        }
     }
 
-    RemoveSceneDialog {
-        id: removeDialog
-        deviceName: FormatUtils.displayNameForPath(view.deviceName)
-        onConfirmed: file => editor.transfer.confirmRemoval(file)
+    Loader {
+        id: removeDialogLoader
+        active: false
+        sourceComponent: RemoveSceneDialog {
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            onConfirmed: file => editor.transfer.confirmRemoval(file)
+        }
     }
 
-    ScenesFolderDialog {
-        id: scenesFolderDialog
-        onChosen: folder => editor.repair.rebuildWith(folder)
+    Loader {
+        id: scenesFolderDialogLoader
+        active: false
+        sourceComponent: ScenesFolderDialog {
+            onChosen: folder => editor.repair.rebuildWith(folder)
+        }
     }
 
-    TextEditDialog {
-        id: editDialog
-        onConfirmed: (requestId, name, text) => editor.confirmEdit(requestId, name, text)
-        onCancelled: requestId => editor.cancelEdit(requestId)
+    Loader {
+        id: editDialogLoader
+        active: false
+        sourceComponent: TextEditDialog {
+            onConfirmed: (requestId, name, text) => editor.confirmEdit(requestId, name, text)
+            onCancelled: requestId => editor.cancelEdit(requestId)
+        }
     }
+    // qmllint enable unqualified
 }

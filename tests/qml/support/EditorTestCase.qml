@@ -55,6 +55,18 @@ ScreenTestCase {
                           StackView.Immediate)
     }
 
+    // The view's dialog `name` ("editDialog", "removeDialog"...) once it has opened; the view
+    // makes each dialog the first time it is asked for.
+    function openedDialog(name) {
+        tryVerify(() => !!view[name] && view[name].opened, loadTimeout, name + " opens")
+        return view[name]
+    }
+
+    // Whether the view's dialog `name` shows; one never asked for shows nothing.
+    function dialogShown(name) {
+        return !!view[name] && view[name].visible
+    }
+
     // The item of order row `i` showing the working order's entry there; a long order scrolls
     // inside its box, so the row is brought into view first.
     function rowItem(i) {
