@@ -1,6 +1,8 @@
 import QtQuick
 import GlimmerCube
-import QtQuick.Controls
+// The style by name, not through QtQuick.Controls: the types of its controls are then known when
+// this file is compiled, and the bindings of a card made for every row are compiled to native code.
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // A card of the available scenes: its mark (the edit button for text animations), its name and
@@ -40,7 +42,7 @@ Rectangle {
     }
 
     // Each of the two lines shows one line of its text, so breaks in a text read as spaces.
-    function oneLine(text) {
+    function oneLine(text: string): string {
         return text.replace(/\r\n|[\r\n\u2028\u2029]/g, " ")
     }
 
@@ -57,7 +59,7 @@ Rectangle {
     Rectangle {
         objectName: "hoverLayer"
         anchors.fill: parent
-        radius: parent.radius
+        radius: row.radius
         color: Theme.hoverOverlay
         visible: cardHover.hovered && row.draggedFile.length === 0
     }

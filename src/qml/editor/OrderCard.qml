@@ -1,6 +1,8 @@
 import QtQuick
 import GlimmerCube
-import QtQuick.Controls
+// The style by name, not through QtQuick.Controls: the types of its controls are then known when
+// this file is compiled, and the bindings of a card made for every row are compiled to native code.
+import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
@@ -60,7 +62,7 @@ Rectangle {
     Rectangle {
         objectName: "hoverLayer"
         anchors.fill: parent
-        radius: parent.radius
+        radius: card.radius
         color: Theme.hoverOverlay
         visible: cardHover.hovered
     }
