@@ -91,7 +91,12 @@ ColumnLayout {
         id: box
         objectName: "availableBox"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(300, Math.max(box.list.contentHeight, noMatch.implicitHeight) + 16)
+        // At its tallest while the area is hidden (the list is loading): the rows a listing
+        // brings are then all made as it comes, not the first alone and the rest in the next
+        // frame, once the box has grown, beside the order list's first rows.
+        Layout.preferredHeight: area.visible
+                                ? Math.min(300, Math.max(box.list.contentHeight, noMatch.implicitHeight) + 16)
+                                : 300
         color: Theme.availableBoxFill
         border.color: Theme.availableBoxBorder
         keyTarget: area.keyTarget
