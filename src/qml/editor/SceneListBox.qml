@@ -17,6 +17,10 @@ Rectangle {
     // The list's distance from the box's edges (the right one is the scroll bar's lane).
     property real listPadding: 8
     property real listTopPadding: listPadding
+    // Whether rows below the shown ones are made ahead of need. Not until a frame has shown rows:
+    // the rows a listing brings are made for that frame and those below them in the frames
+    // after, a few at a time, instead of in the same frame.
+    property bool rowsAhead: false
 
     radius: 8
     border.width: 1
@@ -36,7 +40,18 @@ Rectangle {
         Accessible.name: box.accessibleName
         highlightMoveDuration: 0
         highlightResizeDuration: 0
+        // 320 px is the view's own default.
+        cacheBuffer: box.rowsAhead ? 320 : 0
         ScrollBar.vertical: scrollBar
+    }
+
+    Connections {
+        target: box.Window.window
+        enabled: !box.rowsAhead && listView.count > 0
+        // After the frame the window is now making, which holds the first rows.
+        function onAfterAnimating() {
+            Qt.callLater(() => box.rowsAhead = true) // qmllint disable type
+        }
     }
 
     // The frame is drawn again above the rows, so a row scrolled against an edge stays inside
