@@ -132,7 +132,7 @@ Item {
             tryVerify(() => card("what_.json") !== null)
             verify(findChild(card("Aurora.json"), "newMark").visible)
             verify(findChild(card("what_.json"), "newMark").visible)
-            verify(!findChild(card("fire.json"), "newMark").visible)
+            verify(!shown(findChild(card("fire.json"), "newMark")))
             tryVerify(() => page.controller.usedText !== usedBefore, 5000)
             // The order is the user's to change: nothing was added to it.
             compare(editor.workingOrder, loadedOrder)

@@ -122,24 +122,37 @@ Rectangle {
             }
         }
 
-        Rectangle {
-            objectName: "newMark"
-            visible: row.isNew
-            implicitWidth: newLabel.implicitWidth + 12
-            implicitHeight: newLabel.implicitHeight + 4
-            radius: height / 2
-            color: Theme.changedRowBadge
-            Label {
-                id: newLabel
-                anchors.centerIn: parent
-                text: "new"
-                font.pixelSize: 11
-                color: Theme.onAccent
+        // The marks are made only for the cards they are about: the cards of a long list are made
+        // without parts most never show.
+        Loader {
+            active: row.isNew
+            visible: active
+            sourceComponent: Rectangle {
+                objectName: "newMark"
+                implicitWidth: newLabel.implicitWidth + 12
+                implicitHeight: newLabel.implicitHeight + 4
+                radius: height / 2
+                color: Theme.changedRowBadge
+                Label {
+                    id: newLabel
+                    anchors.centerIn: parent
+                    text: "new"
+                    font.pixelSize: 11
+                    color: Theme.onAccent
+                }
             }
         }
 
-        DamagedMark {
-            damage: row.damage
+        Loader {
+            active: row.damage.length > 0
+            visible: active
+            // Not a bound component: in Qt 6.4 a Loader cannot create one. So qmllint takes the
+            // card's id here for an unqualified name.
+            // qmllint disable unqualified
+            sourceComponent: DamagedMark {
+                damage: row.damage
+            }
+            // qmllint enable unqualified
         }
 
         Rectangle {

@@ -32,11 +32,14 @@ TestCase {
         tryCompare(host, "shownFraction", 0)
     }
 
-    // Whether the device screen `page` shows its disconnect banner, which it makes the first time
-    // the banner shows.
+    // Whether `item` is there and shows: the screens make some parts only for when they show.
+    function shown(item) {
+        return !!item && item.visible
+    }
+
+    // Whether the device screen `page` shows its disconnect banner.
     function bannerShown(page) {
-        const banner = findChild(page, "disconnectBanner")
-        return !!banner && banner.visible
+        return shown(findChild(page, "disconnectBanner"))
     }
 
     // Runs before a picture is taken; a suite waits here for what must come to rest.
