@@ -22,6 +22,9 @@ ColumnLayout {
     readonly property alias filterField: filterField
     // The filter is offered once the list is too long to scan by eye.
     readonly property bool filterOffered: !!editor && editor.availableModel.count > 8
+    // The cards are made from the frame after the one the area first shows in, not with the
+    // order list's first rows, which the same listing brings: the window draws between the two.
+    property bool cardsAllowed: false
 
     // Opens the card's menu (Remove) below `card`, or at `scenePoint` for a right-click.
     function openCardMenu(file, card, scenePoint) {
@@ -50,6 +53,14 @@ ColumnLayout {
     }
 
     spacing: 8
+
+    Connections {
+        target: area.Window.window
+        enabled: area.visible && !area.cardsAllowed
+        function onAfterAnimating() {
+            Qt.callLater(() => area.cardsAllowed = true) // qmllint disable type
+        }
+    }
 
     TextField {
         id: filterField
@@ -91,16 +102,16 @@ ColumnLayout {
         id: box
         objectName: "availableBox"
         Layout.fillWidth: true
-        // At its tallest while the area is hidden (the list is loading): the rows a listing
-        // brings are then all made as it comes, not the first alone and the rest in the next
-        // frame, once the box has grown, beside the order list's first rows.
-        Layout.preferredHeight: area.visible
+        // At its tallest until the cards may be made: the first cards are then all made at once,
+        // not the first alone and the rest once the box has grown.
+        Layout.preferredHeight: area.visible && area.cardsAllowed
                                 ? Math.min(300, Math.max(box.list.contentHeight, noMatch.implicitHeight) + 16)
                                 : 300
         color: Theme.availableBoxFill
         border.color: Theme.availableBoxBorder
         keyTarget: area.keyTarget
         accessibleName: "Available Scenes:"
+        rowsAllowed: area.cardsAllowed
 
         list.objectName: "availableList"
         list.spacing: 8

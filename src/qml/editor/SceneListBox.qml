@@ -21,17 +21,19 @@ Rectangle {
     // the rows a listing brings are made for that frame and those below them in the frames
     // after, a few at a time, instead of in the same frame.
     property bool rowsAhead: false
+    // Whether the list may make rows at all. While it may not, it has no height, so a listing
+    // that comes meanwhile makes none; once it may, its first rows are made in the next frame.
+    property bool rowsAllowed: true
 
     radius: 8
     border.width: 1
 
     ListView {
         id: listView
-        anchors.fill: parent
-        anchors.topMargin: box.listTopPadding
-        anchors.leftMargin: box.listPadding
-        anchors.bottomMargin: box.listPadding
-        anchors.rightMargin: scrollBar.width + 4
+        x: box.listPadding
+        y: box.listTopPadding
+        width: box.width - box.listPadding - scrollBar.width - 4
+        height: box.rowsAllowed ? box.height - box.listTopPadding - box.listPadding : 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
