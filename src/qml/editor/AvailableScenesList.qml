@@ -22,9 +22,12 @@ ColumnLayout {
     readonly property alias filterField: filterField
     // The filter is offered once the list is too long to scan by eye.
     readonly property bool filterOffered: !!editor && editor.availableModel.count > 8
-    // The cards are made from the frame after the one the area first shows in, not with the
-    // order list's first rows, which the same listing brings: the window draws between the two.
-    property bool cardsAllowed: false
+    // The cards wait for a frame that shows the area, and while `cardsWait` (the order list is
+    // making the first rows that the same listing brings): the window makes the rows of one list
+    // at a time, and draws between.
+    property bool cardsWait: false
+    property bool shownInAFrame: false
+    readonly property bool cardsAllowed: shownInAFrame && !cardsWait
 
     // Opens the card's menu (Remove) below `card`, or at `scenePoint` for a right-click.
     function openCardMenu(file, card, scenePoint) {
@@ -56,9 +59,9 @@ ColumnLayout {
 
     Connections {
         target: area.Window.window
-        enabled: area.visible && !area.cardsAllowed
+        enabled: area.visible && !area.shownInAFrame
         function onAfterAnimating() {
-            Qt.callLater(() => area.cardsAllowed = true) // qmllint disable type
+            Qt.callLater(() => area.shownInAFrame = true) // qmllint disable type
         }
     }
 

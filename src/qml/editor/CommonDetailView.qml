@@ -388,6 +388,7 @@ Item {
                 keyTarget: keyboard.availableKeys
                 focusRingShown: inputWatcher.keyboardActive
                 draggedFile: sceneDrag.fileName
+                cardsWait: editor.rowCount > 0 && !orderBox.filled
                 // A scene dropped into the order is a write: not while the device cannot take one.
                 onSceneDragStarted: (fileName, textAnimation, previewText, scenePoint) => {
                     if (editor.writesAllowed)

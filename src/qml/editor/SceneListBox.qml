@@ -17,13 +17,13 @@ Rectangle {
     // The list's distance from the box's edges (the right one is the scroll bar's lane).
     property real listPadding: 8
     property real listTopPadding: listPadding
-    // Whether rows below the shown ones are made ahead of need. Not until a frame has shown rows:
-    // the rows a listing brings are made for that frame and those below them in the frames
-    // after, a few at a time, instead of in the same frame.
-    property bool rowsAhead: false
     // Whether the list may make rows at all. While it may not, it has no height, so a listing
     // that comes meanwhile makes none; once it may, its first rows are made in the next frame.
     property bool rowsAllowed: true
+    // The first rows a listing brings are made a few at a time, as the frames allow: a step of
+    // the list's height in a frame and a step more in each frame after, and rows ahead of the
+    // shown ones only once the list is full. No frame makes more than a few rows.
+    readonly property bool filled: fill.done
 
     radius: 8
     border.width: 1
@@ -42,17 +42,34 @@ Rectangle {
         Accessible.name: box.accessibleName
         highlightMoveDuration: 0
         highlightResizeDuration: 0
+        // Rows below the filled part are not made until the next step.
+        displayMarginEnd: fill.done ? 0 : Math.min(0, fill.limit - height)
         // 320 px is the view's own default.
-        cacheBuffer: box.rowsAhead ? 320 : 0
+        cacheBuffer: fill.done ? 320 : 0
         ScrollBar.vertical: scrollBar
+    }
+
+    QtObject {
+        id: fill
+        // Three rows a step.
+        readonly property real step: 3 * (Theme.rowHeight + Theme.slotHeight)
+        property real limit: step
+        property bool done: false
+
+        function next() {
+            if (limit >= listView.height)
+                done = true
+            else
+                limit += step
+        }
     }
 
     Connections {
         target: box.Window.window
-        enabled: !box.rowsAhead && listView.count > 0
-        // After the frame the window is now making, which holds the first rows.
+        enabled: !fill.done && box.rowsAllowed && listView.count > 0
+        // After the frame the window is now making, which holds the rows of this step.
         function onAfterAnimating() {
-            Qt.callLater(() => box.rowsAhead = true) // qmllint disable type
+            Qt.callLater(fill.next) // qmllint disable type
         }
     }
 

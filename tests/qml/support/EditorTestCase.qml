@@ -39,6 +39,9 @@ ScreenTestCase {
         list = view.orderList
         tryCompare(editor, "orderStatus", SceneOrderEditor.Done, loadTimeout)
         tryCompare(editor, "busy", false, loadTimeout)
+        // The lists make their first rows over a few frames.
+        tryVerify(() => (list.count === 0 || view.orderBox.filled)
+                  && (view.availableList.count === 0 || view.availableArea.box.filled), loadTimeout)
         verify(Frames.waitForFrame(view))
     }
 
