@@ -71,9 +71,10 @@ AppSurface {
             const editor = view.editor
             tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
             idle(editor)
-            // The first rows of both lists are drawn, and the push has come to rest.
+            // Both lists have made their first rows (a few a frame) and the push has come to rest.
             tryVerify(() => view.orderList.itemAtIndex(0) !== null
                       && view.availableList.itemAtIndex(0) !== null, timeout)
+            tryVerify(() => view.orderBox.filled && view.availableArea.box.filled, timeout)
             tryCompare(stack, "busy", false, timeout)
             const loadedRows = editor.rowCount
             // The order is as long as the file count less the few entries that name no file.
