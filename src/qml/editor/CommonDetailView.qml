@@ -328,6 +328,7 @@ Item {
                 keyTarget: keyboard.orderKeys
                 autoScrolling: autoScroll.scrolling
                 focusRingShown: inputWatcher.keyboardActive
+                rowsAheadAllowed: !availableScenes.visible || availableScenes.box.filled
             }
         }
 

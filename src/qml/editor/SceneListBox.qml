@@ -24,6 +24,9 @@ Rectangle {
     // the list's height in a frame and a step more in each frame after, and rows ahead of the
     // shown ones only once the list is full. No frame makes more than a few rows.
     readonly property bool filled: fill.done
+    // Whether the rows ahead may be made once the list is full; the view holds them back while
+    // the other list makes its first rows.
+    property bool rowsAheadAllowed: true
 
     radius: 8
     border.width: 1
@@ -45,7 +48,7 @@ Rectangle {
         // Rows below the filled part are not made until the next step.
         displayMarginEnd: fill.done ? 0 : Math.min(0, fill.limit - height)
         // 320 px is the view's own default.
-        cacheBuffer: fill.done ? 320 : 0
+        cacheBuffer: fill.done && box.rowsAheadAllowed ? 320 : 0
         ScrollBar.vertical: scrollBar
     }
 
