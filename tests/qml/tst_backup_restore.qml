@@ -65,7 +65,7 @@ Item {
             tryCompare(editor.backup, "busy", false, 30000)
             tryCompare(editor, "busy", false, 30000)
             // The progress covers the screen until it has faded out.
-            tryCompare(view.backupProgress, "visible", false)
+            tryVerify(() => !dialogShown("backupProgress"))
         }
 
         // Backs the open device up through "Back up…" into `name` on the computer.
@@ -82,7 +82,7 @@ Item {
         function openPreview(archive, button) {
             DesktopStandIns.answerFileDialogsWith([archive])
             mouseClick(button || view.restoreButton)
-            tryCompare(view.restoreDialog, "opened", true)
+            openedDialog("restoreDialog")
         }
 
         function dialogChild(name) {
@@ -165,8 +165,8 @@ Item {
             DesktopStandIns.answerFileDialogsWith([archive])
             const answered = DesktopStandIns.dialogsAnswered
             mouseClick(view.restoreButton)
+            tryVerify(() => !!view.restoreGuard.dialog && view.restoreGuard.dialog.opened)
             const question = view.restoreGuard.dialog
-            tryCompare(question, "opened", true)
             mouseClick(findChild(question.footer, "discardCancel"))
             tryCompare(question, "visible", false)
             compare(DesktopStandIns.dialogsAnswered, answered)
@@ -176,7 +176,7 @@ Item {
             mouseClick(view.restoreButton)
             tryCompare(question, "opened", true)
             mouseClick(findChild(question.footer, "discardDiscard"))
-            tryCompare(view.restoreDialog, "opened", true)
+            openedDialog("restoreDialog")
             verify(editor.hasChanges)
             mouseClick(dialogChild("restoreConfirm"))
             waitUntilDone()
@@ -200,7 +200,7 @@ Item {
             mouseClick(view.restoreButton)
             waitUntilDone()
             tryCompare(host, "text", "notes.zip cannot be restored: it is not a zip archive")
-            verify(!view.restoreDialog.opened)
+            verify(!dialogShown("restoreDialog"))
             compare(DesktopStandIns.treeDigest(device), before)
 
             // A dismissed preview writes nothing either.

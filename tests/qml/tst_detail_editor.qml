@@ -166,7 +166,7 @@ Item {
             // The press became a drag: the badge did not arm, the pencil opened nothing.
             compare(editor.pendingDeleteIndex, -1)
             tryCompare(editor, "busy", false)
-            verify(!view.editDialog.visible)
+            verify(!dialogShown("editDialog"))
         }
 
         function test_tallRowsReorder() {
@@ -222,7 +222,7 @@ Item {
             data.press()
             compare(editor.pendingDeleteIndex, -1)
             tryCompare(editor, "busy", false)
-            tryCompare(view.saveDialog, "visible", false)
+            tryVerify(() => !dialogShown("saveDialog"))
             // The next tap on that badge arms it again instead of deleting the row.
             settle()
             const rows = editor.rowCount
@@ -416,7 +416,7 @@ Item {
             compare(editor.hasChanges, false)
             compare(changedRows(), [])
             verify(!findChild(view, "changeActions").visible)
-            tryCompare(view.saveDialog, "visible", false)
+            tryVerify(() => !dialogShown("saveDialog"))
         }
 
         function test_saveFailureKeepsEdits() {
@@ -426,7 +426,7 @@ Item {
             verify(TestDevices.removeFile(device + "/showcard.json"))
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Failed to save changes: Exception: showcard.json not found")
-            tryCompare(view.saveDialog, "visible", false)
+            tryVerify(() => !dialogShown("saveDialog"))
             verify(editor.hasChanges)
             compare(changedRows(), [0, 1])
             verify(!TestDevices.exists(device + "/showcard.json"))
@@ -446,7 +446,7 @@ Item {
         function openOrderEdit() {
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             mouseClick(findChild(rowItem(0), "pencil"))
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
         }
 
         function test_editFromOrderRowKeepsTheUnsavedOrder() {
@@ -530,7 +530,7 @@ Item {
             const card = availableCard("hello.json")
             tryVerify(() => findChild(card, "editMark").visible)
             mouseClick(findChild(card, "editMark"))
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
             compare(view.editDialog.nameField.text, "Hello")
             compare(view.editDialog.textArea.text, "Hello!")
             view.editDialog.nameField.text = "  Greeting  "

@@ -97,7 +97,7 @@ Item {
         function test_editDialog() {
             tryVerify(() => findChild(rowItem(1), "pencil").visible)
             mouseClick(findChild(rowItem(1), "pencil"))
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
             shoot(screen, "detail-edit-dialog")
             mouseClick(findChild(view.editDialog.footer, "cancelButton"))
             tryCompare(view.editDialog, "visible", false)
@@ -105,8 +105,8 @@ Item {
 
         function test_discardPrompt() {
             editor.onReorder(0, 2)
-            const dialog = page.leaveGuard.dialog
             mouseClick(findChild(page, "backButton"))
+            const dialog = page.leaveGuard.dialog
             tryCompare(dialog, "opened", true)
             shoot(screen, "detail-discard-prompt")
             mouseClick(findChild(dialog.footer, "discardCancel"))

@@ -38,18 +38,18 @@ AppSurface {
         }
 
         function test_bannerWhileGoneEditsKept() {
-            const banner = findChild(page, "disconnectBanner")
             const save = findChild(view, "saveButton")
             // The page's watch lists the device before it goes.
             tryCompare(page.presence, "seen", true, 5000)
-            verify(!banner.visible)
+            verify(!bannerShown(page))
             editor.onReorder(0, 2)
             editor.toggleOrDeleteAt(4)
             const edited = editor.workingOrder
 
             verify(TestEnvironment.moveDirectory(device, device + "-away"))
             tryCompare(page.presence, "connected", false, 5000)
-            verify(banner.visible)
+            verify(bannerShown(page))
+            const banner = findChild(page, "disconnectBanner")
             compare(findChild(banner, "disconnectText").text, "Device disconnected")
             compare(banner.color, Qt.color("#FF9800"))
             shoot(root, "device-disconnected")

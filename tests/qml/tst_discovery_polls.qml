@@ -6,7 +6,7 @@ import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // The whole application shares one device watcher: with the home page and a device screen (and
-// its disconnect banner) open, the volume tool still runs once per 2 s. Counted with a
+// its watch of the device) open, the volume tool still runs once per 2 s. Counted with a
 // `powershell` stand-in that notes the time of each run.
 Item {
     id: root
@@ -63,7 +63,7 @@ Item {
             tryCompare(stack, "depth", 2)
             tryCompare(stack, "busy", false)
             const page = stack.currentItem
-            verify(findChild(page, "disconnectBanner"))
+            compare(page.presence.devicePath, device)
             verifyOneRunPer2s(gapsOfNextRuns(4), "device screen")
 
             stack.pop(StackView.Immediate)

@@ -59,12 +59,11 @@ Item {
             reload()
             compare(editor.workingOrder[0], "  Spaced  ")
             const stored = TestDevices.readText(path)
-            const dialog = view.editDialog
 
             // Save with nothing touched writes nothing.
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             mouseClick(findChild(rowItem(0), "pencil"))
-            tryCompare(dialog, "opened", true)
+            const dialog = openedDialog("editDialog")
             compare(dialog.nameField.text, "  Spaced  ")
             mouseClick(findChild(dialog.footer, "saveEditButton"))
             tryCompare(dialog, "visible", false)
@@ -150,7 +149,7 @@ Item {
             // Mouse only: open the edit dialog with the pencil and cancel it.
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             mouseClick(findChild(rowItem(0), "pencil"))
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
             mouseClick(findChild(view.editDialog.footer, "cancelButton"))
             tryCompare(view.editDialog, "visible", false)
             verify(Frames.waitForFrame(view))

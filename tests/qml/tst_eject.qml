@@ -330,7 +330,6 @@ AppSurface {
             const home = openHome()
             const page = openDeviceScreen(home, first)
             const editor = page.detailView.editor
-            const banner = findChild(page, "disconnectBanner")
             const save = findChild(page.detailView, "saveButton")
             tryCompare(page.presence, "seen", true, 10000)
             editor.onReorder(0, 2)
@@ -354,7 +353,8 @@ AppSurface {
             verify(UdisksService.swapFilesystem("sdb1", "sdd1", "BBBB-0002", "cube_b2", "SER-B"))
             verify(TestDevices.writeText(first + "/showcard.json", cubeB))
             tryCompare(page.presence, "differentDevice", true, 10000)
-            verify(banner.visible)
+            verify(bannerShown(page))
+            const banner = findChild(page, "disconnectBanner")
             compare(findChild(banner, "disconnectText").text, "A different device is now at this path")
             const openIt = findChild(banner, "openDifferentDevice")
             verify(openIt.visible)
@@ -389,7 +389,7 @@ AppSurface {
             compare(opened.detailView.editor.workingOrder.slice(-2), edited.slice(-2).reverse())
             tryCompare(opened.presence, "seen", true, 10000)
             verify(opened.presence.connected)
-            verify(!findChild(opened, "disconnectBanner").visible)
+            verify(!bannerShown(opened))
             compare(TestDevices.readText(first + "/showcard.json"), cubeB)
         }
 
@@ -419,8 +419,8 @@ AppSurface {
             mouseClick(eject)
             mouseClick(findChild(page.leaveGuard.dialog.footer, "discardDiscard"))
 
+            tryVerify(() => bannerShown(page))
             const banner = findChild(page, "disconnectBanner")
-            tryCompare(banner, "visible", true)
             compare(findChild(banner, "disconnectText").text, "Ejecting…")
             verify(findChild(banner, "ejectingIndicator").running)
             verify(editor.readOnly)

@@ -9,6 +9,10 @@ Item {
     width: 800
     height: 700
 
+    // Stand-in screens made and gone so far.
+    property int screensMade: 0
+    property int screensGone: 0
+
     StackView {
         id: stack
         anchors.fill: parent
@@ -25,6 +29,8 @@ Item {
             property string devicePath
             property string deviceName
             property bool ejectable
+            Component.onCompleted: root.screensMade++
+            Component.onDestruction: root.screensGone++
         }
     }
 
@@ -236,6 +242,32 @@ Item {
             compare(stack.currentItem, page)
             verify(!page.loading)
             compare(page.devices[0].path, "F:")
+        }
+
+        // The screen is made over a few frames before it shows; clicks meanwhile open no second
+        // one, and the screen goes when the stack lets it go.
+        function test_clicksWhileTheScreenIsMadeOpenOne() {
+            ScriptedDrives.setRoots(["E:"])
+            const page = openHome()
+            tryCompare(list(page), "count", 1)
+            verify(Frames.waitForFrame(list(page)))
+            const tile = findChild(list(page), "deviceTile")
+            tryVerify(() => tile.visible && tile.width > 0)
+            const made = root.screensMade
+            const gone = root.screensGone
+            mouseClick(tile)
+            mouseClick(tile)
+            page.openDevice(tile.device)
+            tryCompare(stack, "depth", 2)
+            verify(Frames.waitForFrame(stack))
+            compare(stack.depth, 2)
+            compare(root.screensMade, made + 1)
+
+            stack.pop(StackView.Immediate)
+            tryCompare(root, "screensGone", gone + 1)
+            mouseClick(tile)
+            tryCompare(stack, "depth", 2)
+            compare(root.screensMade, made + 2)
         }
     }
 }

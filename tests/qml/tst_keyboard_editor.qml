@@ -133,10 +133,10 @@ AppSurface {
             keyClick(Qt.Key_Return)
             // No lookup was started, so no dialog can follow.
             compare(editor.busy, false)
-            verify(!view.editDialog.opened)
+            verify(!dialogShown("editDialog"))
             list.currentIndex = 0
             keyClick(Qt.Key_Return)
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
             compare(view.editDialog.nameField.text, "Hello")
             keyClick(Qt.Key_Escape)
             tryCompare(view.editDialog, "visible", false)

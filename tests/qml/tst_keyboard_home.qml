@@ -82,7 +82,7 @@ Item {
             verify(buttons[0].activeFocus)
 
             keyClick(data.key)
-            compare(stack.depth, 2)
+            tryCompare(stack, "depth", 2)
             compare(stack.currentItem.devicePath, "/media/a/GLIMMERCUBE")
         }
     }

@@ -107,8 +107,8 @@ Item {
             const edited = editor.workingOrder
             if (data.removeShowcard)
                 verify(TestDevices.removeFile(device + "/showcard.json"))
-            const dialog = page.leaveGuard.dialog
             mouseClick(findChild(page, "backButton"))
+            const dialog = page.leaveGuard.dialog
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "Discard unsaved changes?")
             compare(stack.depth, 2)
@@ -130,15 +130,16 @@ Item {
         }
 
         function test_saveAndResetNeverAsk() {
-            const dialog = page.leaveGuard.dialog
+            // The question is made the first time it is asked.
+            const asked = () => !!page.leaveGuard.dialog && page.leaveGuard.dialog.opened
             editor.onReorder(0, 2)
             mouseClick(findChild(page.detailView, "resetButton"))
-            verify(!dialog.opened)
+            verify(!asked())
             compare(editor.hasChanges, false)
             editor.onReorder(0, 2)
             mouseClick(findChild(page.detailView, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
-            verify(!dialog.opened)
+            verify(!asked())
             compare(showcardIds(), editedIds)
         }
 
@@ -148,11 +149,11 @@ Item {
             tryCompare(window, "visible", true)
             const mainStack = findChild(window.contentItem, "stack")
             openPage(mainStack)
-            const dialog = page.leaveGuard.dialog
 
             // With unsaved edits the window stays open and asks.
             editor.onReorder(0, 2)
             window.close()
+            const dialog = page.leaveGuard.dialog
             tryCompare(dialog, "opened", true)
             verify(window.visible)
             mouseClick(findChild(dialog.footer, "discardCancel"))

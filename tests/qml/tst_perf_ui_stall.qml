@@ -8,8 +8,9 @@ import GlimmerCubeTest
 // save and scrolling the order list, while a probe watches for the UI thread being held. The
 // figures are printed, not asserted: speed belongs to the benchmarks, and on a shared machine a
 // wall-clock bound would fail for reasons outside this program. What is asserted is that every
-// operation finishes with the right result at this size.
-Item {
+// operation finishes with the right result at this size. The screen is opened as a user opens it:
+// by a click on the device's tile on the home page, in the window's look.
+AppSurface {
     id: root
     width: 1024
     height: 768
@@ -24,8 +25,8 @@ Item {
     }
 
     Component {
-        id: pageComponent
-        DeviceDetailPage {}
+        id: homeComponent
+        MyHomePage { title: "GLIMMERCUBE\u2122" }
     }
 
     PerfProbe {
@@ -39,6 +40,11 @@ Item {
         readonly property int files: 1000
         readonly property int timeout: 60000
 
+        function cleanupTestCase() {
+            stack.clear(StackView.Immediate)
+            ScriptedDrives.uninstall()
+        }
+
         function idle(editor) {
             tryCompare(editor, "busy", false, timeout)
         }
@@ -46,17 +52,30 @@ Item {
         function test_largeDeviceKeepsTheWindowResponsive() {
             const device = probe.generatedDevice(files)
             verify(device.length > 0)
+            ScriptedDrives.install()
+            ScriptedDrives.setRoots([device])
+            const home = stack.push(homeComponent, {}, StackView.Immediate)
+            const tiles = findChild(home, "deviceList")
+            tryCompare(tiles, "count", 1, timeout)
+            tryVerify(() => tiles.itemAtIndex(0) !== null)
+            verify(Frames.waitForFrame(home))
             probe.watchWindow(root.Window.window)
             probe.start()
 
             probe.phase = "open"
-            const page = stack.push(pageComponent, { devicePath: device, deviceName: "GLIMMERCUBE" },
-                                    StackView.Immediate)
+            mouseClick(findChild(tiles.itemAtIndex(0), "tileClickArea"))
+            tryCompare(stack, "depth", 2)
+            const page = stack.currentItem
             tryVerify(() => page.detailView !== null, timeout)
             const view = page.detailView
             const editor = view.editor
             tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
             idle(editor)
+            // Both lists have made their first rows (a few a frame) and the push has come to rest.
+            tryVerify(() => view.orderList.itemAtIndex(0) !== null
+                      && view.availableList.itemAtIndex(0) !== null, timeout)
+            tryVerify(() => view.orderBox.filled && view.availableArea.box.filled, timeout)
+            tryCompare(stack, "busy", false, timeout)
             const loadedRows = editor.rowCount
             // The order is as long as the file count less the few entries that name no file.
             verify(loadedRows > files * 0.95, "rows: " + loadedRows)

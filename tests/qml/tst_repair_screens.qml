@@ -72,7 +72,7 @@ Item {
         function openOrderEdit() {
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             mouseClick(findChild(rowItem(0), "pencil"))
-            tryCompare(view.editDialog, "opened", true)
+            openedDialog("editDialog")
             tryVerify(() => view.editDialog.nameField.activeFocus)
         }
 
@@ -115,8 +115,7 @@ Item {
             verify(TestDevices.renameDirectory(path + "/animations", path + "/shows"))
             openDevice(path)
             mouseClick(findChild(view.damagedPanel, "rebuildButton"))
-            const dialog = view.scenesFolderDialog
-            tryCompare(dialog, "opened", true)
+            const dialog = openedDialog("scenesFolderDialog")
             verify(!TestDevices.exists(path + "/showcard.damaged.json"))
             mouseClick(findChild(dialog.contentItem, "folder_shows"))
             mouseClick(findChild(dialog.footer, "folderRebuildButton"))
@@ -131,16 +130,16 @@ Item {
             const path = TestDevices.demoDevice()
             verify(TestDevices.writeText(path + "/animations/fire.json", '{"name": "Campfire", "frames": ['))
             openDevice(path)
+            tryVerify(() => shown(findChild(rowItem(2), "damagedMark")))
             const mark = findChild(rowItem(2), "damagedMark")
-            tryCompare(mark, "visible", true)
-            verify(!findChild(rowItem(0), "damagedMark").visible)
+            verify(!shown(findChild(rowItem(0), "damagedMark")))
             mouseMove(mark)
             tryCompare(mark.ToolTip.toolTip, "visible", true)
             verify(mark.ToolTip.toolTip.text.startsWith("It is cut short"))
             const card = findChild(view.availableList, "available_fire.json")
             verify(findChild(card, "damagedMark").visible)
             tryVerify(() => findChild(view.availableList, "available_notes.txt") !== null)
-            verify(!findChild(findChild(view.availableList, "available_notes.txt"), "damagedMark").visible)
+            verify(!shown(findChild(findChild(view.availableList, "available_notes.txt"), "damagedMark")))
         }
 
         function test_tooltipsOnHover_data() {

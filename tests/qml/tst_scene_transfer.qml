@@ -132,7 +132,7 @@ Item {
             tryVerify(() => card("what_.json") !== null)
             verify(findChild(card("Aurora.json"), "newMark").visible)
             verify(findChild(card("what_.json"), "newMark").visible)
-            verify(!findChild(card("fire.json"), "newMark").visible)
+            verify(!shown(findChild(card("fire.json"), "newMark")))
             tryVerify(() => page.controller.usedText !== usedBefore, 5000)
             // The order is the user's to change: nothing was added to it.
             compare(editor.workingOrder, loadedOrder)
@@ -157,8 +157,7 @@ Item {
             const hello = sceneOnComputer("Hello.json", "new hello")
             const party = sceneOnComputer("party.json", "new party")
             addThroughDialog([fire, hello, party])
-            const dialog = view.collisionDialog
-            tryCompare(dialog, "opened", true)
+            const dialog = openedDialog("collisionDialog")
             compare(dialog.file, "fire.json")
             compare(dialog.keepBothName, "fire (2).json")
             compare(findChild(dialog.contentItem, "collisionForAll").text,
@@ -187,7 +186,7 @@ Item {
         function test_cancelledCollisionWritesNothing() {
             const before = DesktopStandIns.treeDigest(device)
             addThroughDialog([sceneOnComputer("new.json", "new"), sceneOnComputer("fire.json", "f")])
-            tryCompare(view.collisionDialog, "opened", true)
+            openedDialog("collisionDialog")
             verify(!findChild(view.collisionDialog.contentItem, "collisionForAll").visible)
             // A click beside the question dismisses it.
             mouseClick(screen, 5, screen.height - 5)
@@ -224,7 +223,7 @@ Item {
             tryCompare(menu, "opened", true)
             const item = findChild(menu.contentItem, "removeSceneItem")
             mouseClick(item)
-            tryCompare(view.removeDialog, "opened", true)
+            openedDialog("removeDialog")
             compare(view.removeDialog.file, file)
         }
 
@@ -257,8 +256,7 @@ Item {
             view.availableList.currentIndex = fire.index
             view.availableList.forceActiveFocus()
             DesktopStandIns.typeKey(view.availableList, Qt.Key_Delete)
-            const dialog = view.removeDialog
-            tryCompare(dialog, "opened", true)
+            const dialog = openedDialog("removeDialog")
             compare(dialog.file, "fire.json")
             compare(dialog.orderRows, 1)
             const orderText = findChild(dialog.contentItem, "removeOrderText")

@@ -204,6 +204,9 @@ void SceneOrderEditor::applyOrder(const editorjobs::Listings &listings, LoadKind
 void SceneOrderEditor::applyListings(editorjobs::Listings listings, LoadKind kind)
 {
     m_files = listings.files;
+    // Before the files: the cards of a first listing are then made with their names, not made
+    // and then relabelled one change at a time.
+    m_availableModel.setExtras(std::move(listings.extras.available));
     if (listings.ordered) {
         applyOrder(listings, kind);
         m_orderStatus = Done;
@@ -225,7 +228,6 @@ void SceneOrderEditor::applyListings(editorjobs::Listings listings, LoadKind kin
     emit loadStatusChanged();
     // The load read every file's extras anew; rows edited in while it ran may still lack theirs,
     // which publish() then looks up.
-    m_availableModel.setExtras(std::move(listings.extras.available));
     m_orderModel.setExtras(std::move(listings.extras.order));
     m_scanningFiles.clear();
     m_watcher.watch(m_devicePath, listings.scenesDirectory, listings.files);

@@ -27,10 +27,14 @@ std::optional<QByteArray> DirectoryAssetSource::load(const QString &key) const
     return data;
 }
 
-QStringList DirectoryAssetSource::keys() const
+QStringList DirectoryAssetSource::keys(const QString &folder) const
 {
     QStringList keys;
-    QDirIterator it(m_root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    if (!folder.isEmpty() && (!folder.endsWith(QLatin1Char('/')) || !isSafeRelativePath(folder)))
+        return keys;
+    // Only the folder is walked: below the resource root also lie the toolkit's own files, some
+    // thousands of them, and the first editor of a run lists the packaged set on the UI thread.
+    QDirIterator it(m_root + folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.startsWith(m_root))
@@ -45,7 +49,7 @@ PackagedScenes::PackagedScenes(std::shared_ptr<const AssetSource> source)
 {
     if (!m_source)
         return;
-    for (const QString &key : m_source->keys()) {
+    for (const QString &key : m_source->keys(prefix)) {
         if (key.startsWith(prefix) && key.endsWith(QLatin1String(".json")))
             m_fileNames.append(key.mid(prefix.size()));
     }

@@ -14,15 +14,17 @@
 namespace glimmercube {
 
 /// Where the packaged assets come from: texts by key ("on_device/mk_I/animations/fire.json")
-/// and the manifest of all keys. Implementations must be callable from several threads at once.
+/// and the manifest of the keys in a folder. Implementations must be callable from several
+/// threads at once.
 class AssetSource
 {
 public:
     virtual ~AssetSource() = default;
     /// The asset's bytes, or nothing when there is no asset under `key`. Never throws.
     virtual std::optional<QByteArray> load(const QString &key) const = 0;
-    /// Every asset key, in manifest order. Never throws.
-    virtual QStringList keys() const = 0;
+    /// Every asset key that starts with `folder` (empty, or a key prefix ending in "/"), in
+    /// manifest order; nothing for a folder that could leave the assets. Never throws.
+    virtual QStringList keys(const QString &folder) const = 0;
 };
 
 /// Assets stored as files below a directory, or below the Qt resource root ":/". A key is the
@@ -34,7 +36,7 @@ public:
 
     /// Keys that could leave the root (".." components, absolute paths) load nothing.
     std::optional<QByteArray> load(const QString &key) const override;
-    QStringList keys() const override;
+    QStringList keys(const QString &folder) const override;
 
 private:
     QString m_root;

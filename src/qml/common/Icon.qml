@@ -1,4 +1,5 @@
 import QtQuick
+import GlimmerCube
 
 // A Material icon drawn from the bundled icon font by its ligature name, e.g. "save" or "usb".
 Text {
@@ -7,13 +8,8 @@ Text {
     property string name
     property real size: 24
 
-    FontLoader {
-        id: iconFont
-        source: "fonts/MaterialIcons-Regular.ttf"
-    }
-
     text: name
-    font.family: iconFont.name
+    font.family: IconFont.name
     font.pixelSize: size
     width: size
     height: size

@@ -1,6 +1,8 @@
 import QtQuick
 import GlimmerCube
-import QtQuick.Controls
+// The style by name, not through QtQuick.Controls: the types of its controls are then known when
+// this file is compiled, and the bindings of a card made for every row are compiled to native code.
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // A card of the available scenes: its mark (the edit button for text animations), its name and
@@ -40,7 +42,7 @@ Rectangle {
     }
 
     // Each of the two lines shows one line of its text, so breaks in a text read as spaces.
-    function oneLine(text) {
+    function oneLine(text: string): string {
         return text.replace(/\r\n|[\r\n\u2028\u2029]/g, " ")
     }
 
@@ -57,7 +59,7 @@ Rectangle {
     Rectangle {
         objectName: "hoverLayer"
         anchors.fill: parent
-        radius: parent.radius
+        radius: row.radius
         color: Theme.hoverOverlay
         visible: cardHover.hovered && row.draggedFile.length === 0
     }
@@ -120,24 +122,37 @@ Rectangle {
             }
         }
 
-        Rectangle {
-            objectName: "newMark"
-            visible: row.isNew
-            implicitWidth: newLabel.implicitWidth + 12
-            implicitHeight: newLabel.implicitHeight + 4
-            radius: height / 2
-            color: Theme.changedRowBadge
-            Label {
-                id: newLabel
-                anchors.centerIn: parent
-                text: "new"
-                font.pixelSize: 11
-                color: Theme.onAccent
+        // The marks are made only for the cards they are about: the cards of a long list are made
+        // without parts most never show.
+        Loader {
+            active: row.isNew
+            visible: active
+            sourceComponent: Rectangle {
+                objectName: "newMark"
+                implicitWidth: newLabel.implicitWidth + 12
+                implicitHeight: newLabel.implicitHeight + 4
+                radius: height / 2
+                color: Theme.changedRowBadge
+                Label {
+                    id: newLabel
+                    anchors.centerIn: parent
+                    text: "new"
+                    font.pixelSize: 11
+                    color: Theme.onAccent
+                }
             }
         }
 
-        DamagedMark {
-            damage: row.damage
+        Loader {
+            active: row.damage.length > 0
+            visible: active
+            // Not a bound component: in Qt 6.4 a Loader cannot create one. So qmllint takes the
+            // card's id here for an unqualified name.
+            // qmllint disable unqualified
+            sourceComponent: DamagedMark {
+                damage: row.damage
+            }
+            // qmllint enable unqualified
         }
 
         Rectangle {

@@ -22,6 +22,12 @@ ColumnLayout {
     readonly property alias filterField: filterField
     // The filter is offered once the list is too long to scan by eye.
     readonly property bool filterOffered: !!editor && editor.availableModel.count > 8
+    // The cards wait for a frame that shows the area, and while `cardsWait` (the order list is
+    // making the first rows that the same listing brings): the window makes the rows of one list
+    // at a time, and draws between.
+    property bool cardsWait: false
+    property bool shownInAFrame: false
+    readonly property bool cardsAllowed: shownInAFrame && !cardsWait
 
     // Opens the card's menu (Remove) below `card`, or at `scenePoint` for a right-click.
     function openCardMenu(file, card, scenePoint) {
@@ -50,6 +56,14 @@ ColumnLayout {
     }
 
     spacing: 8
+
+    Connections {
+        target: area.Window.window
+        enabled: area.visible && !area.shownInAFrame
+        function onAfterAnimating() {
+            Qt.callLater(() => area.shownInAFrame = true) // qmllint disable type
+        }
+    }
 
     TextField {
         id: filterField
@@ -91,11 +105,16 @@ ColumnLayout {
         id: box
         objectName: "availableBox"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(300, Math.max(box.list.contentHeight, noMatch.implicitHeight) + 16)
+        // At its tallest until the cards may be made: the first cards are then all made at once,
+        // not the first alone and the rest once the box has grown.
+        Layout.preferredHeight: area.visible && area.cardsAllowed
+                                ? Math.min(300, Math.max(box.list.contentHeight, noMatch.implicitHeight) + 16)
+                                : 300
         color: Theme.availableBoxFill
         border.color: Theme.availableBoxBorder
         keyTarget: area.keyTarget
         accessibleName: "Available Scenes:"
+        rowsAllowed: area.cardsAllowed
 
         list.objectName: "availableList"
         list.spacing: 8

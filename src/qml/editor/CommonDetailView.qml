@@ -27,21 +27,28 @@ Item {
     readonly property alias orderList: orderBox.list
     readonly property alias availableArea: availableScenes
     readonly property alias availableList: availableScenes.list
-    readonly property alias editDialog: editDialog
-    readonly property alias saveDialog: saveDialog
-    readonly property alias conflictDialog: conflictDialog
-    readonly property alias collisionDialog: collisionDialog
-    readonly property alias removeDialog: removeDialog
+    // The dialogs are made the first time they are asked for; each is null until then.
+    readonly property alias editDialog: editDialogLoader.item
+    readonly property alias saveDialog: saveDialogLoader.item
+    readonly property alias conflictDialog: conflictDialogLoader.item
+    readonly property alias collisionDialog: collisionDialogLoader.item
+    readonly property alias removeDialog: removeDialogLoader.item
     readonly property alias addButton: addButton
     readonly property alias keyboard: keyboard
     readonly property alias sceneDrag: sceneDrag
     readonly property alias damagedPanel: damagedPanel
-    readonly property alias scenesFolderDialog: scenesFolderDialog
+    readonly property alias scenesFolderDialog: scenesFolderDialogLoader.item
+    readonly property alias restoreDialog: restoreDialogLoader.item
+    readonly property alias backupProgress: backupProgressLoader.item
     readonly property alias backUpButton: backUpButton
     readonly property alias restoreButton: restoreButton
-    readonly property alias restoreDialog: restoreDialog
     readonly property alias restoreGuard: restoreGuard
-    readonly property alias backupProgress: backupProgress
+
+    // The dialog `loader` makes, made now if it was not yet.
+    function dialog(loader) {
+        loader.active = true
+        return loader.item
+    }
 
     function enclosingFlickable() {
         for (let item = view.parent; item; item = item.parent) {
@@ -62,9 +69,16 @@ Item {
             view, text,
             kind === SceneOrderEditor.Success ? Theme.successNotification : Theme.failureNotification,
             durationMs)
-        onEditDialogRequested: (requestId, name, text) => editDialog.ask(requestId, name, text)
-        onSavingChanged: saving ? saveDialog.open() : saveDialog.close()
-        onSaveConflict: conflictDialog.ask()
+        onEditDialogRequested: (requestId, name, text) => {
+            view.dialog(editDialogLoader).ask(requestId, name, text)
+        }
+        onSavingChanged: {
+            if (saving)
+                view.dialog(saveDialogLoader).open()
+            else if (saveDialogLoader.active)
+                view.dialog(saveDialogLoader).close()
+        }
+        onSaveConflict: view.dialog(conflictDialogLoader).ask()
         // A change on the device, by this screen or another program, changes its usage too.
         onRescanned: {
             if (view.summary)
@@ -78,10 +92,11 @@ Item {
     Connections {
         target: editor.transfer
         function onCollisionAsked(file, collidesWith, keepBothName, canReplace, remaining) {
-            collisionDialog.ask(file, collidesWith, keepBothName, canReplace, remaining)
+            view.dialog(collisionDialogLoader).ask(file, collidesWith, keepBothName, canReplace,
+                                                   remaining)
         }
         function onRemovalAsked(file, size, orderRows, savesOrder, otherChanges) {
-            removeDialog.ask(file, size, orderRows, savesOrder, otherChanges)
+            view.dialog(removeDialogLoader).ask(file, size, orderRows, savesOrder, otherChanges)
         }
         function onDeviceChanged() {
             if (view.summary)
@@ -120,12 +135,12 @@ Item {
 
     Connections {
         target: editor.backup
-        function onPreviewReady() { restoreDialog.ask() }
+        function onPreviewReady() { view.dialog(restoreDialogLoader).ask() }
         function onBusyChanged() {
             if (editor.backup.busy)
-                backupProgress.open()
-            else
-                backupProgress.close()
+                view.dialog(backupProgressLoader).open()
+            else if (backupProgressLoader.active)
+                view.dialog(backupProgressLoader).close()
         }
         function onDeviceChanged() {
             if (view.summary)
@@ -135,7 +150,9 @@ Item {
 
     Connections {
         target: editor.repair
-        function onScenesDirectoryRequested(candidates) { scenesFolderDialog.ask(candidates) }
+        function onScenesDirectoryRequested(candidates) {
+            view.dialog(scenesFolderDialogLoader).ask(candidates)
+        }
     }
 
     // Escape ends a drag, the rows' or a scene's, as if it had never started.
@@ -390,6 +407,7 @@ Item {
                 keyTarget: keyboard.orderKeys
                 autoScrolling: autoScroll.scrolling
                 focusRingShown: inputWatcher.keyboardActive
+                rowsAheadAllowed: !availableScenes.visible || availableScenes.box.filled
             }
         }
 
@@ -436,6 +454,7 @@ Item {
                 keyTarget: keyboard.availableKeys
                 focusRingShown: inputWatcher.keyboardActive
                 draggedFile: sceneDrag.fileName
+                cardsWait: editor.rowCount > 0 && !orderBox.filled
                 // A scene dropped into the order is a write: not while the device cannot take one.
                 onSceneDragStarted: (fileName, textAnimation, previewText, scenePoint) => {
                     if (editor.writesAllowed)
@@ -464,69 +483,96 @@ Item {
         deviceConnected: view.deviceConnected
     }
 
-    SaveProgressDialog {
-        id: saveDialog
+    // Not bound components: in Qt 6.4 a Loader cannot create one. So qmllint takes this file's ids
+    // in the dialogs for unqualified names.
+    // qmllint disable unqualified
+    Loader {
+        id: saveDialogLoader
+        active: false
+        sourceComponent: SaveProgressDialog {}
     }
 
-    SaveProgressDialog {
-        id: backupProgress
-        objectName: "backupProgress"
-        text: editor.backup.activity
+    Loader {
+        id: backupProgressLoader
+        active: false
+        sourceComponent: SaveProgressDialog {
+            objectName: "backupProgress"
+            text: editor.backup.activity
+        }
     }
 
-    RestorePreviewDialog {
-        id: restoreDialog
-        deviceName: FormatUtils.displayNameForPath(view.deviceName)
-        archive: editor.backup.previewArchive
-        files: editor.backup.preview
-        addedCount: editor.backup.preview.addedCount
-        replacedCount: editor.backup.preview.replacedCount
-        unchangedCount: editor.backup.preview.unchangedCount
-        onlyOnDeviceCount: editor.backup.preview.onlyOnDeviceCount
-        changesKeeping: editor.backup.changesKeeping
-        changesExact: editor.backup.changesExact
-        spaceProblemKeeping: editor.backup.spaceProblemKeeping
-        spaceProblemExact: editor.backup.spaceProblemExact
-        onRestoreChosen: exact => editor.backup.restore(exact)
-        onCancelled: editor.backup.cancelRestore()
+    Loader {
+        id: restoreDialogLoader
+        active: false
+        sourceComponent: RestorePreviewDialog {
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            archive: editor.backup.previewArchive
+            files: editor.backup.preview
+            addedCount: editor.backup.preview.addedCount
+            replacedCount: editor.backup.preview.replacedCount
+            unchangedCount: editor.backup.preview.unchangedCount
+            onlyOnDeviceCount: editor.backup.preview.onlyOnDeviceCount
+            changesKeeping: editor.backup.changesKeeping
+            changesExact: editor.backup.changesExact
+            spaceProblemKeeping: editor.backup.spaceProblemKeeping
+            spaceProblemExact: editor.backup.spaceProblemExact
+            onRestoreChosen: exact => editor.backup.restore(exact)
+            onCancelled: editor.backup.cancelRestore()
+        }
     }
+
+    Loader {
+        id: conflictDialogLoader
+        active: false
+        sourceComponent: SaveConflictDialog {
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            onOverwriteChosen: editor.answerSaveConflict(SceneOrderEditor.Overwrite)
+            onReloadChosen: editor.answerSaveConflict(SceneOrderEditor.Reload)
+            onCancelChosen: editor.answerSaveConflict(SceneOrderEditor.Cancel)
+        }
+    }
+
+    Loader {
+        id: collisionDialogLoader
+        active: false
+        sourceComponent: CollisionDialog {
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            onChosen: (choice, forAll) => editor.transfer.answerCollision(choice, forAll)
+            onCancelled: editor.transfer.cancelAdd()
+        }
+    }
+
+    Loader {
+        id: removeDialogLoader
+        active: false
+        sourceComponent: RemoveSceneDialog {
+            deviceName: FormatUtils.displayNameForPath(view.deviceName)
+            onConfirmed: file => editor.transfer.confirmRemoval(file)
+        }
+    }
+
+    Loader {
+        id: scenesFolderDialogLoader
+        active: false
+        sourceComponent: ScenesFolderDialog {
+            onChosen: folder => editor.repair.rebuildWith(folder)
+        }
+    }
+
+    Loader {
+        id: editDialogLoader
+        active: false
+        sourceComponent: TextEditDialog {
+            onConfirmed: (requestId, name, text) => editor.confirmEdit(requestId, name, text)
+            onCancelled: requestId => editor.cancelEdit(requestId)
+        }
+    }
+    // qmllint enable unqualified
 
     // Asks about unsaved edits before a restore replaces them, as leaving the screen does.
     LeaveGuard {
         id: restoreGuard
         editor: editor
         saveEnabled: view.deviceConnected && !editor.readOnly
-    }
-
-    SaveConflictDialog {
-        id: conflictDialog
-        deviceName: FormatUtils.displayNameForPath(view.deviceName)
-        onOverwriteChosen: editor.answerSaveConflict(SceneOrderEditor.Overwrite)
-        onReloadChosen: editor.answerSaveConflict(SceneOrderEditor.Reload)
-        onCancelChosen: editor.answerSaveConflict(SceneOrderEditor.Cancel)
-    }
-
-    CollisionDialog {
-        id: collisionDialog
-        deviceName: FormatUtils.displayNameForPath(view.deviceName)
-        onChosen: (choice, forAll) => editor.transfer.answerCollision(choice, forAll)
-        onCancelled: editor.transfer.cancelAdd()
-    }
-
-    RemoveSceneDialog {
-        id: removeDialog
-        deviceName: FormatUtils.displayNameForPath(view.deviceName)
-        onConfirmed: file => editor.transfer.confirmRemoval(file)
-    }
-
-    ScenesFolderDialog {
-        id: scenesFolderDialog
-        onChosen: folder => editor.repair.rebuildWith(folder)
-    }
-
-    TextEditDialog {
-        id: editDialog
-        onConfirmed: (requestId, name, text) => editor.confirmEdit(requestId, name, text)
-        onCancelled: requestId => editor.cancelEdit(requestId)
     }
 }

@@ -1,5 +1,7 @@
 import QtQuick
-import QtQuick.Controls
+// The style by name, not through QtQuick.Controls: the types of its controls are then known when
+// this file is compiled, and the bindings of a card made for every row are compiled to native code.
+import QtQuick.Controls.Material
 import GlimmerCube
 
 // The small "damaged" mark of a scene file that holds no scene; the reason shows on hover.

@@ -138,53 +138,65 @@ Page {
             visible: controller.status === DeviceDetailController.Gathering
         }
 
-        ColumnLayout {
-            objectName: "errorPanel"
+        // The error panel and the banner are made the first time they show and kept from then
+        // on: a page that opens on a readable, attached device makes neither. The components
+        // here are not bound: in Qt 6.4 a Loader cannot create one. So qmllint takes the page's
+        // ids in them for unqualified names.
+        // qmllint disable unqualified
+        Loader {
             anchors.centerIn: parent
             width: Math.min(parent.width, 560)
             visible: controller.status === DeviceDetailController.Failed
-            spacing: 0
+            active: visible || item !== null
+            sourceComponent: ColumnLayout {
+                objectName: "errorPanel"
+                spacing: 0
 
-            Icon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "error_outline"
-                size: 64
-                color: Theme.errorPanelAccent
-            }
-            Item { Layout.preferredHeight: 16 }
-            Label {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Failed to read device"
-                font.pixelSize: 24
-            }
-            Item { Layout.preferredHeight: 8 }
-            Label {
-                objectName: "errorMessage"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Label.Wrap
-                text: controller.errorMessage
-                color: Theme.errorPanelAccent
-            }
-            Item { Layout.preferredHeight: 16 }
-            Button {
-                objectName: "retryButton"
-                Layout.alignment: Qt.AlignHCenter
-                text: "Retry"
-                highlighted: true
-                onClicked: controller.retry()
+                Icon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "error_outline"
+                    size: 64
+                    color: Theme.errorPanelAccent
+                }
+                Item { Layout.preferredHeight: 16 }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Failed to read device"
+                    font.pixelSize: 24
+                }
+                Item { Layout.preferredHeight: 8 }
+                Label {
+                    objectName: "errorMessage"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Label.Wrap
+                    text: controller.errorMessage
+                    color: Theme.errorPanelAccent
+                }
+                Item { Layout.preferredHeight: 16 }
+                Button {
+                    objectName: "retryButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Retry"
+                    highlighted: true
+                    onClicked: controller.retry()
+                }
             }
         }
 
-        DisconnectBanner {
+        Loader {
             id: banner
             anchors.top: parent.top
             width: parent.width
             visible: page.ejecting || !presence.connected
-            ejecting: page.ejecting
-            differentDeviceText: presence.differentDevice ? presence.differentDeviceMessage : ""
-            onOpenRequested: page.openDeviceNowAtPath()
+            active: visible || item !== null
+            sourceComponent: DisconnectBanner {
+                ejecting: page.ejecting
+                differentDeviceText: presence.differentDevice ? presence.differentDeviceMessage : ""
+                onOpenRequested: page.openDeviceNowAtPath()
+            }
         }
+        // qmllint enable unqualified
 
         ScrollView {
             id: scroller
@@ -235,21 +247,27 @@ Page {
                 drop.acceptProposedAction()
         }
 
-        Rectangle {
-            objectName: "fileDropHint"
+        // Made while files are dragged over the page. Not a bound component (see above).
+        // qmllint disable unqualified
+        Loader {
             anchors.fill: parent
-            visible: fileDrop.containsDrag
-            radius: 12
-            color: Theme.noFill
-            border.color: Theme.dropTarget
-            border.width: 3
-            Label {
-                anchors.centerIn: parent
-                text: "Drop scene files to add them to " + FormatUtils.displayNameForPath(page.deviceName)
-                font.pixelSize: 18
-                color: Theme.primary
+            active: fileDrop.containsDrag
+            sourceComponent: Rectangle {
+                objectName: "fileDropHint"
+                radius: 12
+                color: Theme.noFill
+                border.color: Theme.dropTarget
+                border.width: 3
+                Label {
+                    anchors.centerIn: parent
+                    text: "Drop scene files to add them to "
+                          + FormatUtils.displayNameForPath(page.deviceName)
+                    font.pixelSize: 18
+                    color: Theme.primary
+                }
             }
         }
+        // qmllint enable unqualified
     }
 
     // Above the scrolling body, so the pill is never clipped by the lists.

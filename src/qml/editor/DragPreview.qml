@@ -16,42 +16,57 @@ Item {
 
     visible: shown
     enabled: false
-    implicitWidth: content.implicitWidth + 26
-    implicitHeight: content.implicitHeight + 12
+    implicitWidth: pill.implicitWidth
+    implicitHeight: pill.implicitHeight
     width: implicitWidth
     height: implicitHeight
 
-    BoxShadow {
+    // Made when a scene is first dragged: until then the pill costs the screen nothing.
+    Loader {
+        id: pill
         anchors.fill: parent
-        radius: height / 2
-        offsetY: 2
-        blur: 6
-    }
+        active: preview.shown || item !== null
+        // Not a bound component: in Qt 6.4 a Loader cannot create one. So qmllint takes the
+        // preview's id here for an unqualified name.
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            implicitWidth: content.implicitWidth + 26
+            implicitHeight: content.implicitHeight + 12
 
-    Rectangle {
-        anchors.fill: parent
-        radius: height / 2
-        color: Theme.cardFill
-        border.color: Theme.dragPreviewBorder
-        border.width: 1
-    }
+            BoxShadow {
+                anchors.fill: parent
+                radius: height / 2
+                offsetY: 2
+                blur: 6
+            }
 
-    RowLayout {
-        id: content
-        x: 12
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
-        Icon {
-            name: preview.textAnimation ? "edit" : "animation"
-            size: 18
-            color: preview.textAnimation ? Theme.editIcon : Theme.animationIcon
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: Theme.cardFill
+                border.color: Theme.dragPreviewBorder
+                border.width: 1
+            }
+
+            RowLayout {
+                id: content
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Icon {
+                    name: preview.textAnimation ? "edit" : "animation"
+                    size: 18
+                    color: preview.textAnimation ? Theme.editIcon : Theme.animationIcon
+                }
+                Label {
+                    objectName: "previewLabel"
+                    text: preview.label
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: Theme.rowText
+                }
+            }
         }
-        Label {
-            objectName: "previewLabel"
-            text: preview.label
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-            color: Theme.rowText
-        }
+        // qmllint enable unqualified
     }
 }

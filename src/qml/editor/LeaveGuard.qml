@@ -10,7 +10,8 @@ Item {
     property SceneOrderEditor editor: null
     // Whether Save can work now (the device is attached).
     property bool saveEnabled: true
-    readonly property alias dialog: dialog
+    // The question, made the first time it is asked; null until then.
+    readonly property alias dialog: dialogLoader.item
 
     // Set once the user chose to leave, so the leave it triggers (the window closing again) passes.
     property bool confirmed: false
@@ -23,6 +24,7 @@ Item {
         if (confirmed || !editor || !editor.hasChanges)
             return true
         pendingLeave = leave
+        dialogLoader.active = true
         if (!dialog.opened)
             dialog.open()
         return false
@@ -37,14 +39,21 @@ Item {
             Qt.callLater(leave) // qmllint disable type
     }
 
-    DiscardChangesDialog {
-        id: dialog
-        saveEnabled: guard.saveEnabled && !!guard.editor && !guard.editor.saving
-        onDiscardChosen: guard.finish()
-        onSaveChosen: {
-            guard.leaveAfterSave = true
-            guard.editor.saveChanges()
+    Loader {
+        id: dialogLoader
+        active: false
+        // Not a bound component: in Qt 6.4 a Loader cannot create one. So qmllint takes the
+        // guard's id here for an unqualified name.
+        // qmllint disable unqualified
+        sourceComponent: DiscardChangesDialog {
+            saveEnabled: guard.saveEnabled && !!guard.editor && !guard.editor.saving
+            onDiscardChosen: guard.finish()
+            onSaveChosen: {
+                guard.leaveAfterSave = true
+                guard.editor.saveChanges()
+            }
         }
+        // qmllint enable unqualified
     }
 
     Connections {

@@ -1,6 +1,8 @@
 import QtQuick
 import GlimmerCube
-import QtQuick.Controls
+// The style by name, not through QtQuick.Controls: the types of its controls are then known when
+// this file is compiled, and the bindings of a card made for every row are compiled to native code.
+import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
@@ -60,7 +62,7 @@ Rectangle {
     Rectangle {
         objectName: "hoverLayer"
         anchors.fill: parent
-        radius: parent.radius
+        radius: card.radius
         color: Theme.hoverOverlay
         visible: cardHover.hovered
     }
@@ -108,12 +110,16 @@ Rectangle {
                 font.bold: true
                 color: card.changed ? Theme.changedRowText : Theme.orderBadgeText
             }
-            Icon {
+            // Made only while the row is armed, as the note and the mark below only for the rows
+            // they are about: the rows of a long list are made without parts most never show.
+            Loader {
                 anchors.centerIn: parent
-                visible: card.armed
-                name: "delete_forever"
-                size: 16
-                color: Theme.onArmedBadge
+                active: card.armed
+                sourceComponent: Icon {
+                    name: "delete_forever"
+                    size: 16
+                    color: Theme.onArmedBadge
+                }
             }
         }
 
@@ -162,19 +168,31 @@ Rectangle {
                 color: card.changed ? Theme.changedRowText
                      : card.missing ? Theme.missingRowText : Theme.rowText
             }
-            Label {
-                objectName: "missingNote"
-                visible: card.missing
-                text: "File missing"
-                font.pixelSize: 12
-                color: Theme.missingRowText
+            Loader {
+                active: card.missing
+                visible: active
+                sourceComponent: Label {
+                    objectName: "missingNote"
+                    text: "File missing"
+                    font.pixelSize: 12
+                    color: Theme.missingRowText
+                }
             }
         }
 
-        DamagedMark {
+        Loader {
             id: damageMark
-            damage: card.damage
-            hoverable: card.hoverable
+            readonly property bool hovered: !!item && (item as DamagedMark).hovered
+            active: card.damage.length > 0
+            visible: active
+            // Not a bound component: in Qt 6.4 a Loader cannot create one. So qmllint takes the
+            // card's id here for an unqualified name.
+            // qmllint disable unqualified
+            sourceComponent: DamagedMark {
+                damage: card.damage
+                hoverable: card.hoverable
+            }
+            // qmllint enable unqualified
         }
 
         Icon {

@@ -17,17 +17,26 @@ Rectangle {
     // The list's distance from the box's edges (the right one is the scroll bar's lane).
     property real listPadding: 8
     property real listTopPadding: listPadding
+    // Whether the list may make rows at all. While it may not, it has no height, so a listing
+    // that comes meanwhile makes none; once it may, its first rows are made in the next frame.
+    property bool rowsAllowed: true
+    // The first rows a listing brings are made a few at a time, as the frames allow: a step of
+    // the list's height in a frame and a step more in each frame after, and rows ahead of the
+    // shown ones only once the list is full. No frame makes more than a few rows.
+    readonly property bool filled: fill.done
+    // Whether the rows ahead may be made once the list is full; the view holds them back while
+    // the other list makes its first rows.
+    property bool rowsAheadAllowed: true
 
     radius: 8
     border.width: 1
 
     ListView {
         id: listView
-        anchors.fill: parent
-        anchors.topMargin: box.listTopPadding
-        anchors.leftMargin: box.listPadding
-        anchors.bottomMargin: box.listPadding
-        anchors.rightMargin: scrollBar.width + 4
+        x: box.listPadding
+        y: box.listTopPadding
+        width: box.width - box.listPadding - scrollBar.width - 4
+        height: box.rowsAllowed ? box.height - box.listTopPadding - box.listPadding : 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
@@ -36,7 +45,35 @@ Rectangle {
         Accessible.name: box.accessibleName
         highlightMoveDuration: 0
         highlightResizeDuration: 0
+        // Rows below the filled part are not made until the next step.
+        displayMarginEnd: fill.done ? 0 : Math.min(0, fill.limit - height)
+        // 320 px is the view's own default.
+        cacheBuffer: fill.done && box.rowsAheadAllowed ? 320 : 0
         ScrollBar.vertical: scrollBar
+    }
+
+    QtObject {
+        id: fill
+        // Three rows a step.
+        readonly property real step: 3 * (Theme.rowHeight + Theme.slotHeight)
+        property real limit: step
+        property bool done: false
+
+        function next() {
+            if (limit >= listView.height)
+                done = true
+            else
+                limit += step
+        }
+    }
+
+    Connections {
+        target: box.Window.window
+        enabled: !fill.done && box.rowsAllowed && listView.count > 0
+        // After the frame the window is now making, which holds the rows of this step.
+        function onAfterAnimating() {
+            Qt.callLater(fill.next) // qmllint disable type
+        }
     }
 
     // The frame is drawn again above the rows, so a row scrolled against an edge stays inside

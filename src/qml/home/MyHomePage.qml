@@ -11,8 +11,13 @@ Page {
     id: page
     objectName: "homePage"
 
-    // The screen pushed for a clicked tile; it receives devicePath and deviceName.
-    property var detailPage: Qt.resolvedUrl("DeviceDetailPage.qml")
+    // The screen pushed for a clicked tile; it receives devicePath, deviceName and ejectable.
+    property Component detailPage: Component {
+        DeviceDetailPage {}
+    }
+    // The screen being made for a clicked tile, until it is pushed: the tiles open nothing more
+    // meanwhile.
+    property var opening: null
     // Width of "GLIMMERCUBE" in the tile name style; the tiles never get narrower than it allows.
     property real measuredNameWidth: nameMetrics.advanceWidth
     readonly property alias devices: controller.devices
@@ -21,11 +26,34 @@ Page {
     readonly property real tileSize: HomeLayout.tileSize(deviceList.width, deviceList.height,
                                                          measuredNameWidth)
 
+    // The screen is made a part per frame, hidden, and pushed once it is whole: the click that
+    // opens it never holds the window for the making of a whole screen.
     function openDevice(device) {
         const stack = page.StackView.view
-        if (stack)
-            stack.push(page.detailPage, { devicePath: device.path, deviceName: device.name,
-                                          ejectable: !!device.ejectable })
+        if (!stack || page.opening)
+            return
+        const made = page.detailPage.incubateObject(stack, {
+            visible: false, devicePath: device.path, deviceName: device.name,
+            ejectable: !!device.ejectable
+        }, Qt.Asynchronous)
+        const push = () => {
+            page.opening = null
+            const screen = made.object
+            // Pushed as an item, so the stack leaves it to its maker when it goes.
+            screen.StackView.removed.connect(() => screen.destroy())
+            stack.push(screen)
+        }
+        if (made.status === Component.Ready) {
+            push()
+            return
+        }
+        page.opening = made
+        made.onStatusChanged = status => {
+            if (status === Component.Ready)
+                push()
+            else if (status === Component.Error)
+                page.opening = null
+        }
     }
 
     DeviceListController {

@@ -39,6 +39,9 @@ ScreenTestCase {
         list = view.orderList
         tryCompare(editor, "orderStatus", SceneOrderEditor.Done, loadTimeout)
         tryCompare(editor, "busy", false, loadTimeout)
+        // The lists make their first rows over a few frames.
+        tryVerify(() => (list.count === 0 || view.orderBox.filled)
+                  && (view.availableList.count === 0 || view.availableArea.box.filled), loadTimeout)
         verify(Frames.waitForFrame(view))
     }
 
@@ -53,6 +56,18 @@ ScreenTestCase {
         device = path
         page = stack.push(pageComponent, { devicePath: path, deviceName: "GLIMMERCUBE" },
                           StackView.Immediate)
+    }
+
+    // The view's dialog `name` ("editDialog", "removeDialog"...) once it has opened; the view
+    // makes each dialog the first time it is asked for.
+    function openedDialog(name) {
+        tryVerify(() => !!view[name] && view[name].opened, loadTimeout, name + " opens")
+        return view[name]
+    }
+
+    // Whether the view's dialog `name` shows; one never asked for shows nothing.
+    function dialogShown(name) {
+        return !!view[name] && view[name].visible
     }
 
     // The item of order row `i` showing the working order's entry there; a long order scrolls

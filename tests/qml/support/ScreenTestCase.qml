@@ -32,6 +32,16 @@ TestCase {
         tryCompare(host, "shownFraction", 0)
     }
 
+    // Whether `item` is there and shows: the screens make some parts only for when they show.
+    function shown(item) {
+        return !!item && item.visible
+    }
+
+    // Whether the device screen `page` shows its disconnect banner.
+    function bannerShown(page) {
+        return shown(findChild(page, "disconnectBanner"))
+    }
+
     // Runs before a picture is taken; a suite waits here for what must come to rest.
     function beforeShot() {
     }
