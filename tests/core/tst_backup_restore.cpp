@@ -359,11 +359,12 @@ private slots:
         const auto before = treeSnapshot(device.path());
         // The preview's verdict is the one the restore acts on.
         const RestorePlan tooBig = planRestore(device.path(), archive);
-        QVERIFY(!restoreFit(tooBig, false).fits());
-        QVERIFY(restoreFit(tooBig, true).fits());
+        const RestoreFits fits = restoreFits(tooBig);
+        QVERIFY(!fits.keeping.fits());
+        QVERIFY(fits.exact.fits());
         const RestoreResult full = restoreBackup(tooBig, false);
         QVERIFY(full.noSpace.has_value());
-        QCOMPARE(full.noSpace, restoreFit(tooBig, false));
+        QCOMPARE(full.noSpace, fits.keeping);
         QCOMPARE(treeSnapshot(device.path()), before);
         // With the filler only on the device, an exact restore has the room.
         QStringList seen;

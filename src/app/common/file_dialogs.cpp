@@ -36,10 +36,11 @@ bool canShowDialogs()
     return false;
 }
 
-QStringList remembered(const QStringList &chosen)
+// The next dialog opens in the folder of `chosen`, unless the dialog was cancelled.
+QString remembered(const QString &chosen)
 {
     if (!chosen.isEmpty())
-        lastFolder() = QFileInfo(chosen.first()).absolutePath();
+        lastFolder() = QFileInfo(chosen).absolutePath();
     return chosen;
 }
 
@@ -56,7 +57,10 @@ QStringList FileDialogs::openFiles(const QString &title, const QString &nameFilt
         return answer({Request::OpenFiles, title, nameFilter, {}});
     if (!canShowDialogs())
         return {};
-    return remembered(QFileDialog::getOpenFileNames(nullptr, title, lastFolder(), nameFilter));
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(nullptr, title, lastFolder(), nameFilter);
+    remembered(chosen.value(0));
+    return chosen;
 }
 
 QString FileDialogs::openFile(const QString &title, const QString &nameFilter)
@@ -65,8 +69,7 @@ QString FileDialogs::openFile(const QString &title, const QString &nameFilter)
         return answer({Request::OpenFile, title, nameFilter, {}}).value(0);
     if (!canShowDialogs())
         return {};
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, title, lastFolder(), nameFilter);
-    return remembered(chosen.isEmpty() ? QStringList() : QStringList{chosen}).value(0);
+    return remembered(QFileDialog::getOpenFileName(nullptr, title, lastFolder(), nameFilter));
 }
 
 QString FileDialogs::saveFile(const QString &title, const QString &fileName,
@@ -83,7 +86,7 @@ QString FileDialogs::saveFile(const QString &title, const QString &fileName,
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return remembered(dialog.selectedFiles().mid(0, 1)).value(0);
+    return remembered(dialog.selectedFiles().value(0));
 }
 
 } // namespace glimmercube

@@ -93,10 +93,9 @@ void DeviceBackupFlow::checkArchive(const QString &archivePath)
         this,
         [path = m_devicePath, archivePath] {
             return answerOf([&] {
-                Preview preview{planRestore(path, archivePath), {}, {}};
-                preview.keeping = restoreFit(preview.plan, false);
-                preview.exact = restoreFit(preview.plan, true);
-                return preview;
+                RestorePlan plan = planRestore(path, archivePath);
+                const RestoreFits fits = restoreFits(plan);
+                return Preview{std::move(plan), fits};
             });
         },
         [this](Answer<Preview> answer) {
@@ -126,7 +125,7 @@ QString DeviceBackupFlow::spaceProblem(bool exact) const
 {
     if (!m_preview)
         return {};
-    const FitVerdict &verdict = exact ? m_preview->exact : m_preview->keeping;
+    const FitVerdict &verdict = m_preview->fits.of(exact);
     return verdict.fits() ? QString() : notEnoughSpaceMessage(m_deviceName, verdict);
 }
 
@@ -138,8 +137,8 @@ void DeviceBackupFlow::cancelRestore()
 
 void DeviceBackupFlow::restore(bool exact)
 {
-    if (!m_preview || busy() || !m_editor.writesAllowed() || m_editor.readOnly()
-        || m_editor.saving() || m_editor.transfer()->busy())
+    if (!m_preview || busy() || !m_editor.mayWrite() || m_editor.saving()
+        || m_editor.transfer()->busy())
         return;
     setActivity(QStringLiteral("Restoring %1…").arg(m_deviceName), true);
     // The full check once, before the first write: it compares the show card with the one the

@@ -92,8 +92,7 @@ private:
     struct Preview
     {
         RestorePlan plan;
-        FitVerdict keeping; ///< the fit when the files only on the device stay
-        FitVerdict exact; ///< the fit when they are removed
+        RestoreFits fits;
     };
 
     /// Starts (`activity` set) or ends (empty) a job; `restoring` while it writes to the device.

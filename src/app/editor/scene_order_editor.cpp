@@ -49,12 +49,8 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     };
     connect(&m_transfer, &SceneTransfer::outcome, this, tellOutcome);
     connect(&m_backup, &DeviceBackupFlow::outcome, this, tellOutcome);
-    connect(&m_backup, &DeviceBackupFlow::busyChanged, this, [this] {
-        if (m_backup.restoring() != m_restoreHeld) {
-            m_restoreHeld = m_backup.restoring();
-            emit accessChanged();
-        }
-    });
+    // A restore holds the editor read-only while it writes.
+    connect(&m_backup, &DeviceBackupFlow::busyChanged, this, &SceneOrderEditor::accessChanged);
 }
 
 SceneOrderEditor::~SceneOrderEditor() = default;

@@ -116,10 +116,12 @@ public:
     bool busy() const { return m_jobs.busy(); }
     ShowcardRepairFlow *repair() { return &m_repair; }
 
-    bool readOnly() const { return m_readOnly || m_restoreHeld; }
+    bool readOnly() const { return m_readOnly || m_backup.restoring(); }
     void setReadOnly(bool readOnly);
     bool writesAllowed() const { return m_writesAllowed; }
     void setWritesAllowed(bool allowed);
+    /// Whether an edit may go to the device now.
+    bool mayWrite() const { return m_writesAllowed && !readOnly(); }
 
     const SceneOrderEditorState &state() const { return m_state; }
 
@@ -230,8 +232,6 @@ private:
                      DropQueue::Snap snap = DropQueue::Snap::Up);
     /// Saves unless the show card's bytes differ from `expected`.
     void startSave(const std::optional<QByteArray> &expected);
-    /// Whether an edit may go to the device now.
-    bool mayWrite() const { return m_writesAllowed && !readOnly(); }
     /// Shows the order rebuilt from a damaged show card as unsaved changes.
     void openRebuilt(const SceneOrder &order, const QStringList &files);
     /// A write of this editor reached the device: reads begun before it may be stale.
@@ -258,8 +258,6 @@ private:
     bool m_loadedOrderEmpty = true;
     bool m_saving = false;
     bool m_readOnly = false;
-    // Set while the backup flow restores onto the device.
-    bool m_restoreHeld = false;
     bool m_writesAllowed = true;
     JobRunner m_jobs;
     EditorWrites m_writes;

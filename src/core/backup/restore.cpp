@@ -95,9 +95,9 @@ RestoreWrites restoreWrites(const RestorePlan &plan)
     return writes;
 }
 
-FitVerdict fitOf(const RestorePlan &plan, bool exact, const RestoreWrites &writes)
+FitVerdict fitOf(const RestorePlan &plan, bool exact, const RestoreWrites &writes,
+                 DeviceSpace space)
 {
-    DeviceSpace space = measureDeviceSpace(plan.devicePath);
     if (exact) {
         // Removed before anything is written, so their room is free for the backup's files.
         const qint64 cluster = qMax<qint64>(space.clusterBytes, 1);
@@ -112,9 +112,11 @@ FitVerdict fitOf(const RestorePlan &plan, bool exact, const RestoreWrites &write
 
 } // namespace
 
-FitVerdict restoreFit(const RestorePlan &plan, bool exact)
+RestoreFits restoreFits(const RestorePlan &plan)
 {
-    return fitOf(plan, exact, restoreWrites(plan));
+    const RestoreWrites writes = restoreWrites(plan);
+    const DeviceSpace space = measureDeviceSpace(plan.devicePath);
+    return {fitOf(plan, false, writes, space), fitOf(plan, true, writes, space)};
 }
 
 RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
@@ -126,7 +128,7 @@ RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
 
     const RestoreWrites writes = restoreWrites(plan);
     RestoreResult result;
-    const FitVerdict verdict = fitOf(plan, exact, writes);
+    const FitVerdict verdict = fitOf(plan, exact, writes, measureDeviceSpace(plan.devicePath));
     if (!verdict.fits()) {
         result.noSpace = verdict;
         return result;

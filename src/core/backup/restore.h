@@ -86,10 +86,22 @@ QMap<QString, qint64> restorableDeviceFiles(const QString &devicePath);
 /// where the device has a folder, or the device cannot be listed.
 RestorePlan planRestore(const QString &devicePath, const QString &archivePath);
 
-/// Whether the writes of restoring `plan` fit on its device now (see `checkFit`), with `exact`
-/// counting the space the files only on the device give back; the check `restoreBackup` makes
-/// before it writes. Throws Failure when the device cannot be measured. Writes nothing.
-FitVerdict restoreFit(const RestorePlan &plan, bool exact);
+/// Whether restoring a plan fits, both ways it can be restored.
+struct RestoreFits
+{
+    FitVerdict keeping; ///< the files only on the device stay
+    FitVerdict exact; ///< they are removed first and give their space back
+
+    /// The verdict for a restore that removes the files only on the device (`removing`) or not.
+    const FitVerdict &of(bool removing) const { return removing ? exact : keeping; }
+    bool operator==(const RestoreFits &other) const = default;
+};
+
+/// Whether the writes of restoring `plan` fit on its device now (see `checkFit`), both keeping
+/// the files only on the device and removing them, from one measure of the device: the check
+/// `restoreBackup` makes before it writes. Throws Failure when the device cannot be measured.
+/// Writes nothing.
+RestoreFits restoreFits(const RestorePlan &plan);
 
 /// Restores `plan`: checks that the device's files are as planned and that the writes fit (see
 /// `checkFit`; with `exact`, the files only on the device give their space back), removes, with
