@@ -16,6 +16,7 @@
 #include "core/scenes/row_extras.h"
 #include "core/scenes/text_animation.h"
 #include "core/support/failure.h"
+#include "core/support/time_zone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -195,6 +196,8 @@ BENCHMARK(packagedSearchByTextContent)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    // As the app and the command line start.
+    glimmercube::nameLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

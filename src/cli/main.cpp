@@ -1,12 +1,14 @@
 #include "cli/commands.h"
 
 #include "core/support/logger.h"
+#include "core/support/time_zone.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
 
 int main(int argc, char *argv[])
 {
+    glimmercube::nameLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("glimmercube-cli"));
     glimmercube::installLogHandler();

@@ -364,7 +364,8 @@ private slots:
         QVERIFY(fits.exact.fits());
         const RestoreResult full = restoreBackup(tooBig, false);
         QVERIFY(full.noSpace.has_value());
-        QCOMPARE(full.noSpace, fits.keeping);
+        // The host's free space moves while other programs write; the capacity's figures do not.
+        QCOMPARE(full.noSpace->capacity, fits.keeping.capacity);
         QCOMPARE(treeSnapshot(device.path()), before);
         // With the filler only on the device, an exact restore has the room.
         QStringList seen;

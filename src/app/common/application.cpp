@@ -1,6 +1,7 @@
 #include "app/common/application.h"
 
 #include "core/support/logger.h"
+#include "core/support/time_zone.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +13,7 @@ namespace glimmercube {
 int runApplication(int &argc, char **argv,
                    const std::function<void(QQmlApplicationEngine &)> &beforeLoad)
 {
+    nameLocalTimeZone();
     installLogHandler();
     logInfo(QStringLiteral("GlimmerCube Desktop starting"));
     // A widget application, for the desktop's file dialogs.

@@ -12,7 +12,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -104,29 +103,22 @@ private:
     QString m_path;
 };
 
-// The library's bytes of an archive it wrote into `source`.
+// The library's bytes of an archive it wrote into `source`, copied once.
 QByteArray takeBytes(zip_source_t *source, const QString &archivePath)
 {
     if (zip_source_open(source) != 0)
         throw backupFailure(archivePath, errorText(zip_source_error(source)));
-    QByteArray bytes;
     zip_stat_t stat;
     zip_stat_init(&stat);
+    QByteArray bytes;
     if (zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-        bytes.reserve(qsizetype(stat.size));
-    char chunk[64 * 1024];
-    for (;;) {
-        const zip_int64_t step = zip_source_read(source, chunk, sizeof chunk);
-        if (step < 0) {
-            const QString reason = errorText(zip_source_error(source));
-            zip_source_close(source);
-            throw backupFailure(archivePath, reason);
-        }
-        if (step == 0)
-            break;
-        bytes.append(chunk, qsizetype(step));
-    }
+        bytes.resize(qsizetype(stat.size));
+    // The library reads on until the buffer is full or its bytes end.
+    const zip_int64_t read = zip_source_read(source, bytes.data(), zip_uint64_t(bytes.size()));
+    const QString reason = errorText(zip_source_error(source));
     zip_source_close(source);
+    if (bytes.isEmpty() || read != bytes.size())
+        throw backupFailure(archivePath, reason);
     return bytes;
 }
 
@@ -240,20 +232,6 @@ void verifyArchive(const QString &path, const QList<BackupFile> &files,
     }
 }
 
-// The file's modification time in whole seconds since the epoch, the milliseconds cut toward
-// zero as Qt's file times are, or 0 when it cannot be read. Taken without a local time, whose
-// conversions look at the time zone's file each time.
-qint64 modifiedSeconds(const QString &path)
-{
-    std::error_code error;
-    const std::filesystem::file_time_type time =
-        std::filesystem::last_write_time(toFsPath(path), error);
-    if (error)
-        return 0;
-    const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
-    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() / 1000);
-}
-
 } // namespace
 
 qint64 BackupResult::totalBytes() const
@@ -286,8 +264,7 @@ QList<BackupFile> deviceFilesToBackUp(const QString &devicePath)
                 QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
             if (name.endsWith(QLatin1String(".tmp")) && json::isTemporaryFileName(name.toString()))
                 return;
-            const qint64 modified = modifiedSeconds(devicePath + QLatin1Char('/') + path);
-            files.append({path, bytes, QDateTime::fromSecsSinceEpoch(modified, Qt::UTC)});
+            files.append({path, bytes, {}});
         },
         isSystemFolder);
     std::sort(files.begin(), files.end(),
@@ -317,8 +294,11 @@ BackupResult backUpDevice(const QString &devicePath, const QString &archivePath)
     contents.reserve(result.files.size());
     qint64 total = 0;
     for (BackupFile &file : result.files) {
-        contents.append(json::readBytes(devicePath + QLatin1Char('/') + file.path));
+        // The time from the same open as the bytes.
+        qint64 modified = 0;
+        contents.append(json::readBytes(devicePath + QLatin1Char('/') + file.path, modified));
         file.bytes = contents.last().size();
+        file.modified = QDateTime::fromSecsSinceEpoch(modified, Qt::UTC);
         total += file.bytes;
         if (total > maxBackupBytes)
             throw backupFailure(archivePath,

@@ -40,9 +40,9 @@ struct BackupResult
 /// them. Never fails.
 bool isSystemFolder(const QString &relativePath);
 
-/// The regular files of the device a backup holds, with their sizes, sorted by path: those the
-/// disk usage counts, less the systems' own folders and the guarded writer's leftover temporary
-/// files. Throws Failure when a folder cannot be listed.
+/// The regular files of the device a backup holds, with their sizes but no times, sorted by path:
+/// those the disk usage counts, less the systems' own folders and the guarded writer's leftover
+/// temporary files. Throws Failure when a folder cannot be listed.
 QList<BackupFile> deviceFilesToBackUp(const QString &devicePath);
 
 /// "<device name>-YYYY-MM-DD.zip", with what a file name cannot hold in the device name replaced

@@ -40,7 +40,7 @@ namespace detail {
 
 // The kind check happens on the open descriptor, so a FIFO swapped in after a listing can neither
 // block the open (O_NONBLOCK) nor the read (refused before reading).
-QByteArray readBounded(const QString &path, Counting counting)
+QByteArray readBounded(const QString &path, Counting counting, qint64 *modifiedSeconds)
 {
     const QByteArray encoded = QFile::encodeName(path);
     int fd;
@@ -68,6 +68,8 @@ QByteArray readBounded(const QString &path, Counting counting)
         throw readFailure(path, qt_error_string(EFBIG));
     if (counting == Counting::Counted)
         g_filesRead.fetch_add(1, std::memory_order_relaxed);
+    if (modifiedSeconds)
+        *modifiedSeconds = qint64(status.st_mtime);
 
     // The size from fstat may be stale (the file can grow meanwhile), so the read itself stops
     // one byte past the limit.
@@ -97,7 +99,7 @@ QByteArray readBounded(const QString &path, Counting counting)
 
 #else
 
-QByteArray readBounded(const QString &path, Counting counting)
+QByteArray readBounded(const QString &path, Counting counting, qint64 *modifiedSeconds)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -114,6 +116,8 @@ QByteArray readBounded(const QString &path, Counting counting)
         throw readFailure(path, QStringLiteral("File too large"));
     if (counting == Counting::Counted)
         g_filesRead.fetch_add(1, std::memory_order_relaxed);
+    if (modifiedSeconds)
+        *modifiedSeconds = file.fileTime(QFileDevice::FileModificationTime).toSecsSinceEpoch();
 
     QByteArray data = file.read(maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
@@ -130,6 +134,11 @@ QByteArray readBounded(const QString &path, Counting counting)
 QByteArray readBytes(const QString &path)
 {
     return detail::readBounded(path, detail::Counting::Counted);
+}
+
+QByteArray readBytes(const QString &path, qint64 &modifiedSeconds)
+{
+    return detail::readBounded(path, detail::Counting::Counted, &modifiedSeconds);
 }
 
 Json readFile(const QString &path)

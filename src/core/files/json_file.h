@@ -95,6 +95,10 @@ std::optional<Json> tryReadObject(const QString &path) noexcept;
 /// `readFile`. Throws Failure.
 QByteArray readBytes(const QString &path);
 
+/// The same bytes as `readBytes`, with the file's modification time in whole seconds since the
+/// epoch as the one open saw it. Throws Failure.
+QByteArray readBytes(const QString &path, qint64 &modifiedSeconds);
+
 /// The written form of a JSON file: two-space indent, one member or item per line, "[]" and
 /// "{}" when empty, non-ASCII characters as they are, no line break after the last brace;
 /// integers beyond 64 bits as their digits. Throws nlohmann's type_error on a string that is no

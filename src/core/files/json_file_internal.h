@@ -52,8 +52,10 @@ QByteArray maskUnkeepable(const QByteArray &text, Masks &masks);
 
 enum class Counting { Counted, Uncounted };
 
-/// The bytes of a regular file of at most `maxFileSize` bytes; throws Failure otherwise.
-QByteArray readBounded(const QString &path, Counting counting);
+/// The bytes of a regular file of at most `maxFileSize` bytes; throws Failure otherwise. Sets
+/// `modifiedSeconds`, when given, to the file's modification time in whole seconds since the epoch,
+/// taken from the same open.
+QByteArray readBounded(const QString &path, Counting counting, qint64 *modifiedSeconds = nullptr);
 
 /// The value that holds a number by its spelling in the text: an integer beyond 64 bits, a number
 /// beyond a double, the integer -0.
