@@ -296,7 +296,7 @@ private slots:
     }
 
     // A backup that cannot be written leaves nothing under the archive's name, and an earlier
-    // archive of that name stays whole.
+    // archive of that name stays whole; one asked for on the device itself writes nothing there.
     void failedBackupLeavesNoArchive()
     {
         TestTree device;
@@ -314,6 +314,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Failure,
                                  backUpDevice(device.path(), computer.path(u"no/b.zip"_s)));
         QCOMPARE(QDir(computer.path()).entryList(QDir::Files), QStringList{u"backup.zip"_s});
+
+        QFile::remove(device.path(u"big.bin"_s));
+        const auto before = treeSnapshot(device.path());
+        for (const QString &onDevice :
+             {device.path(u"b.zip"_s), device.path(u"animations/b.zip"_s)})
+            QVERIFY_THROWS_EXCEPTION(Failure, backUpDevice(device.path(), onDevice));
+        QCOMPARE(treeSnapshot(device.path()), before);
     }
 
     // The systems' own folders are neither backed up nor touched by an exact restore; names

@@ -1,6 +1,7 @@
 #include "core/backup/backup.h"
 
 #include "core/backup/zip_archive.h"
+#include "core/files/containment.h"
 #include "core/files/fs_paths.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
@@ -283,6 +284,10 @@ BackupResult backUpDevice(const QString &devicePath, const QString &archivePath)
     if (!QFileInfo(devicePath).isDir())
         throw Failure::fromSystem(
             QStringLiteral("Cannot read the device '%1': it is no folder").arg(devicePath));
+    // On the device, the archive would take the space of the files it keeps, and the next
+    // backup would hold it.
+    if (staysInsideRoot(devicePath, archivePath))
+        throw backupFailure(archivePath, QStringLiteral("it would be on the device it backs up"));
     BackupResult result{archivePath, deviceFilesToBackUp(devicePath)};
     if (result.files.size() > maxBackupFiles)
         throw backupFailure(archivePath,

@@ -54,8 +54,9 @@ QString defaultBackupName(const QString &deviceName, const QDate &date);
 /// size, checksum and bytes checked against what was read, before it is renamed over
 /// `archivePath`. A failed backup leaves no file that looks whole: the temporary file is removed
 /// and an earlier archive at `archivePath` stays as it was. Throws Failure saying why: a device
-/// file cannot be read, the device holds more than a restore takes, the archive cannot be
-/// written or reads back different. Writes nothing on the device.
+/// file cannot be read, the device holds more than a restore takes, `archivePath` is on the
+/// device itself, the archive cannot be written or reads back different. Writes nothing on the
+/// device.
 BackupResult backUpDevice(const QString &devicePath, const QString &archivePath);
 
 } // namespace glimmercube
