@@ -92,7 +92,7 @@ def main(argv):
         else:
             by_size.setdefault(size, []).append((benchmark, entry))
 
-    print("| files | benchmark | time (ms) | CPU (ms) | CPU × floor | files read |")
+    print("| files | benchmark | time (ms) | CPU (ms) | × floor | files read |")
     print("|---:|---|---:|---:|---:|---:|")
     misses = []
     for size in sorted(by_size):
