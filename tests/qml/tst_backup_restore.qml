@@ -107,6 +107,22 @@ Item {
             tryCompare(view.restoreDialog, "visible", false)
         }
 
+        // A backup chosen on the device itself writes nothing there, and the next one starts
+        // elsewhere.
+        function test_backUpOntoTheDeviceIsRefused() {
+            const original = DesktopStandIns.treeDigest(device)
+            DesktopStandIns.answerFileDialogsWith([device + "/cube.zip"])
+            mouseClick(view.backUpButton)
+            waitUntilDone()
+            tryVerify(() => host.text.indexOf("it would be on the device it backs up") >= 0, 5000,
+                      host.text)
+            compare(DesktopStandIns.treeDigest(device), original)
+
+            backUp("cube.zip")
+            verify(DesktopStandIns.lastSuggestedPath.indexOf(device + "/") !== 0,
+                   DesktopStandIns.lastSuggestedPath)
+        }
+
         function test_restorePreviewThenExactRestore() {
             const original = DesktopStandIns.treeDigest(device)
             const archive = backUp("cube.zip")

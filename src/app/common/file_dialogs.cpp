@@ -1,5 +1,6 @@
 #include "app/common/file_dialogs.h"
 
+#include "core/files/containment.h"
 #include "core/support/logger.h"
 
 #include <QApplication>
@@ -18,12 +19,17 @@ FileDialogs::StandIn &standIn()
     return answer;
 }
 
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 // Where the next dialog opens: the folder of the last file chosen, else the user's documents.
 QString &lastFolder()
 {
     static QString folder;
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = documentsFolder();
     return folder;
 }
 
@@ -36,7 +42,8 @@ bool canShowDialogs()
     return false;
 }
 
-// The next dialog opens in the folder of `chosen`, unless the dialog was cancelled.
+// The next dialog opens in the folder of `chosen`, unless the dialog was cancelled; a stand-in's
+// answer counts as the user's.
 QString remembered(const QString &chosen)
 {
     if (!chosen.isEmpty())
@@ -53,12 +60,11 @@ void FileDialogs::setStandIn(StandIn answer)
 
 QStringList FileDialogs::openFiles(const QString &title, const QString &nameFilter)
 {
+    QStringList chosen;
     if (const StandIn &answer = standIn())
-        return answer({Request::OpenFiles, title, nameFilter, {}});
-    if (!canShowDialogs())
-        return {};
-    const QStringList chosen =
-        QFileDialog::getOpenFileNames(nullptr, title, lastFolder(), nameFilter);
+        chosen = answer({Request::OpenFiles, title, nameFilter, {}});
+    else if (canShowDialogs())
+        chosen = QFileDialog::getOpenFileNames(nullptr, title, lastFolder(), nameFilter);
     remembered(chosen.value(0));
     return chosen;
 }
@@ -66,18 +72,22 @@ QStringList FileDialogs::openFiles(const QString &title, const QString &nameFilt
 QString FileDialogs::openFile(const QString &title, const QString &nameFilter)
 {
     if (const StandIn &answer = standIn())
-        return answer({Request::OpenFile, title, nameFilter, {}}).value(0);
+        return remembered(answer({Request::OpenFile, title, nameFilter, {}}).value(0));
     if (!canShowDialogs())
         return {};
     return remembered(QFileDialog::getOpenFileName(nullptr, title, lastFolder(), nameFilter));
 }
 
 QString FileDialogs::saveFile(const QString &title, const QString &fileName,
-                              const QString &nameFilter, const QString &defaultSuffix)
+                              const QString &nameFilter, const QString &defaultSuffix,
+                              const QString &awayFrom)
 {
-    const QString suggested = QDir(lastFolder()).filePath(fileName);
+    const QString folder = !awayFrom.isEmpty() && staysInsideRoot(awayFrom, lastFolder())
+        ? documentsFolder()
+        : lastFolder();
+    const QString suggested = QDir(folder).filePath(fileName);
     if (const StandIn &answer = standIn())
-        return answer({Request::SaveFile, title, nameFilter, suggested}).value(0);
+        return remembered(answer({Request::SaveFile, title, nameFilter, suggested}).value(0));
     if (!canShowDialogs())
         return {};
     QFileDialog dialog(nullptr, title, suggested, nameFilter);

@@ -43,9 +43,12 @@ public:
     Q_INVOKABLE QString openFile(const QString &title, const QString &nameFilter);
     /// Asks where to write a new file, starting with the name `fileName`; a name typed without a
     /// suffix gets `defaultSuffix` ("zip"), and choosing an existing file asks before replacing
-    /// it. Returns the path, empty when cancelled; as openFiles otherwise.
+    /// it. When the last folder chosen lies in `awayFrom` (a device backed up), the dialog starts
+    /// in the user's documents instead. Returns the path, empty when cancelled; as openFiles
+    /// otherwise.
     Q_INVOKABLE QString saveFile(const QString &title, const QString &fileName,
-                                 const QString &nameFilter, const QString &defaultSuffix);
+                                 const QString &nameFilter, const QString &defaultSuffix,
+                                 const QString &awayFrom = QString());
 
     /// Makes `answer` reply to every dialog from now on; an empty one restores the dialogs. For
     /// tests, where no one can click in a dialog.

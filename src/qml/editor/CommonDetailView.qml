@@ -114,7 +114,7 @@ Item {
     function backUp() {
         const name = FormatUtils.displayNameForPath(view.deviceName)
         const archive = FileDialogs.saveFile("Back up " + name, editor.backup.suggestedArchiveName(),
-                                             "Zip archives (*.zip)", "zip")
+                                             "Zip archives (*.zip)", "zip", view.devicePath)
         editor.backup.backUpTo(archive)
     }
 
