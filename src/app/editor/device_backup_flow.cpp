@@ -29,6 +29,23 @@ DeviceBackupFlow::DeviceBackupFlow(SceneOrderEditor &editor, EditorWrites &write
     , m_jobs(jobs)
     , m_previewModel(this)
 {
+    connect(this, &DeviceBackupFlow::busyChanged, this, &DeviceBackupFlow::availabilityChanged);
+    connect(&editor, &SceneOrderEditor::accessChanged, this,
+            &DeviceBackupFlow::availabilityChanged);
+    connect(&editor, &SceneOrderEditor::savingChanged, this,
+            &DeviceBackupFlow::availabilityChanged);
+    connect(editor.transfer(), &SceneTransfer::busyChanged, this,
+            &DeviceBackupFlow::availabilityChanged);
+}
+
+bool DeviceBackupFlow::canBackUp() const
+{
+    return !busy() && !m_devicePath.isEmpty() && m_editor.mayWrite();
+}
+
+bool DeviceBackupFlow::canRestore() const
+{
+    return canBackUp() && !m_editor.saving() && !m_editor.transfer()->busy();
 }
 
 void DeviceBackupFlow::setDeviceName(const QString &name)
@@ -37,6 +54,14 @@ void DeviceBackupFlow::setDeviceName(const QString &name)
         return;
     m_deviceName = name;
     emit deviceNameChanged();
+}
+
+void DeviceBackupFlow::setDevicePath(const QString &devicePath)
+{
+    if (devicePath == m_devicePath)
+        return;
+    m_devicePath = devicePath;
+    emit availabilityChanged();
 }
 
 void DeviceBackupFlow::setActivity(const QString &activity, bool restoring)
@@ -60,7 +85,7 @@ QString DeviceBackupFlow::suggestedArchiveName() const
 
 void DeviceBackupFlow::backUpTo(const QString &archivePath)
 {
-    if (archivePath.isEmpty() || busy() || m_devicePath.isEmpty() || !m_editor.writesAllowed())
+    if (archivePath.isEmpty() || !canBackUp())
         return;
     setActivity(QStringLiteral("Backing up %1…").arg(m_deviceName));
     m_jobs.run(
@@ -137,8 +162,7 @@ void DeviceBackupFlow::cancelRestore()
 
 void DeviceBackupFlow::restore(bool exact)
 {
-    if (!m_preview || busy() || !m_editor.mayWrite() || m_editor.saving()
-        || m_editor.transfer()->busy())
+    if (!m_preview || !canRestore())
         return;
     setActivity(QStringLiteral("Restoring %1…").arg(m_deviceName), true);
     // The full check once, before the first write: it compares the show card with the one the

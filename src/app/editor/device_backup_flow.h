@@ -32,6 +32,12 @@ class DeviceBackupFlow : public QObject
     Q_PROPERTY(QString activity READ activity NOTIFY busyChanged)
     /// True while a restore writes to the device: the editor takes no edit meanwhile.
     Q_PROPERTY(bool restoring READ restoring NOTIFY busyChanged)
+    /// Whether a backup may start now: nothing of this flow runs, and the device at the path is
+    /// the one opened and not being ejected.
+    Q_PROPERTY(bool canBackUp READ canBackUp NOTIFY availabilityChanged)
+    /// Whether a restore may start now: as for a backup, and no save, transfer or other write of
+    /// the editor runs.
+    Q_PROPERTY(bool canRestore READ canRestore NOTIFY availabilityChanged)
     /// The files of the archive being previewed, and what a restore does to each.
     Q_PROPERTY(glimmercube::RestorePlanModel *preview READ preview CONSTANT)
     /// The file name of the archive being previewed.
@@ -54,6 +60,8 @@ public:
     bool busy() const { return !m_activity.isEmpty(); }
     QString activity() const { return m_activity; }
     bool restoring() const { return m_restoring; }
+    bool canBackUp() const;
+    bool canRestore() const;
     RestorePlanModel *preview() { return &m_previewModel; }
     QString previewArchive() const;
     bool changesKeeping() const { return changes(false); }
@@ -61,7 +69,7 @@ public:
     QString spaceProblemKeeping() const { return spaceProblem(false); }
     QString spaceProblemExact() const { return spaceProblem(true); }
 
-    void setDevicePath(const QString &devicePath) { m_devicePath = devicePath; }
+    void setDevicePath(const QString &devicePath);
 
     /// "<device name>-YYYY-MM-DD.zip", today's date: the name the save dialog starts with.
     Q_INVOKABLE QString suggestedArchiveName() const;
@@ -79,6 +87,7 @@ public:
 signals:
     void deviceNameChanged();
     void busyChanged();
+    void availabilityChanged();
     void previewChanged();
     /// The previewed archive's changes are ready to be shown; answer with restore or cancelRestore.
     void previewReady();

@@ -100,12 +100,8 @@ FitVerdict fitOf(const RestorePlan &plan, bool exact, const RestoreWrites &write
 {
     if (exact) {
         // Removed before anything is written, so their room is free for the backup's files.
-        const qint64 cluster = qMax<qint64>(space.clusterBytes, 1);
-        for (const RestoreFile &file : plan.filesWith(RestoreChange::OnlyOnDevice)) {
-            space.usedBytes -= file.bytes;
-            if (space.availableBytes)
-                *space.availableBytes += (file.bytes + cluster - 1) / cluster * cluster;
-        }
+        for (const RestoreFile &file : plan.filesWith(RestoreChange::OnlyOnDevice))
+            space.release(file.bytes);
     }
     return checkFit(space, writes.planned, writes.newFolders);
 }

@@ -50,7 +50,7 @@ PackagedScenes::PackagedScenes(std::shared_ptr<const AssetSource> source)
     if (!m_source)
         return;
     for (const QString &key : m_source->keys(prefix)) {
-        if (key.startsWith(prefix) && key.endsWith(QLatin1String(".json")))
+        if (key.endsWith(QLatin1String(".json")))
             m_fileNames.append(key.mid(prefix.size()));
     }
 }

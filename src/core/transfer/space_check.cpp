@@ -64,12 +64,22 @@ DeviceSpace measureDeviceSpace(const QString &devicePath)
     return space;
 }
 
+qint64 DeviceSpace::clustered(qint64 bytes) const
+{
+    const qint64 cluster = qMax<qint64>(clusterBytes, 1);
+    return bytes <= 0 ? 0 : (bytes + cluster - 1) / cluster * cluster;
+}
+
+void DeviceSpace::release(qint64 bytes)
+{
+    usedBytes -= bytes;
+    if (availableBytes)
+        *availableBytes += clustered(bytes);
+}
+
 FitVerdict checkFit(const DeviceSpace &space, const QList<PlannedWrite> &writes, int newDirectories)
 {
     const qint64 cluster = qMax<qint64>(space.clusterBytes, 1);
-    auto clustered = [cluster](qint64 bytes) {
-        return bytes <= 0 ? 0 : (bytes + cluster - 1) / cluster * cluster;
-    };
 
     FitVerdict verdict;
     verdict.capacity.freeBytes = space.capacityBytes - space.usedBytes;
@@ -81,15 +91,15 @@ FitVerdict checkFit(const DeviceSpace &space, const QList<PlannedWrite> &writes,
         verdict.capacity.neededBytes += write.bytes;
         verdict.capacity.freeBytes += write.replacedBytes.value_or(0);
         // The new copy is whole before the old one goes.
-        peak = qMax(peak, held + clustered(write.bytes));
-        held += clustered(write.bytes) - clustered(write.replacedBytes.value_or(0));
+        peak = qMax(peak, held + space.clustered(write.bytes));
+        held += space.clustered(write.bytes) - space.clustered(write.replacedBytes.value_or(0));
         if (!write.replacedBytes)
             entries += directoryEntryBytes(write.name.size());
         temporaryEntry = qMax(temporaryEntry,
                               directoryEntryBytes(write.name.size() + json::temporarySuffixLength));
     }
     if (space.availableBytes) {
-        verdict.fileSystem = SpaceFigures{peak + clustered(entries + temporaryEntry)
+        verdict.fileSystem = SpaceFigures{peak + space.clustered(entries + temporaryEntry)
                                               + qint64(newDirectories) * cluster,
                                           *space.availableBytes};
     }

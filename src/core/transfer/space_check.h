@@ -29,6 +29,11 @@ struct DeviceSpace
     std::optional<qint64> availableBytes;
     qint64 clusterBytes = 512; ///< the unit FAT gives files space in
 
+    /// `bytes` as the clusters they take: rounded up to whole clusters, nothing for none.
+    qint64 clustered(qint64 bytes) const;
+    /// The space once a file of `bytes` is removed: its bytes leave the used figure and its
+    /// clusters return to the free space.
+    void release(qint64 bytes);
     bool operator==(const DeviceSpace &other) const = default;
 };
 

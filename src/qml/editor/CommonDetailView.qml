@@ -245,7 +245,7 @@ Item {
                     objectName: "backUpButton"
                     text: "Back up…"
                     iconName: "save_alt"
-                    enabled: editor.writesAllowed && !editor.readOnly && !editor.backup.busy
+                    enabled: editor.backup.canBackUp
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: "Save every file of the device into one zip archive"
@@ -256,8 +256,7 @@ Item {
                     objectName: "restoreButton"
                     text: "Restore…"
                     iconName: "settings_backup_restore"
-                    enabled: editor.writesAllowed && !editor.readOnly && !editor.backup.busy
-                             && !editor.saving && !editor.transfer.busy
+                    enabled: editor.backup.canRestore
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: "Put the files of a backup back onto the device"
@@ -508,10 +507,6 @@ Item {
             deviceName: FormatUtils.displayNameForPath(view.deviceName)
             archive: editor.backup.previewArchive
             files: editor.backup.preview
-            addedCount: editor.backup.preview.addedCount
-            replacedCount: editor.backup.preview.replacedCount
-            unchangedCount: editor.backup.preview.unchangedCount
-            onlyOnDeviceCount: editor.backup.preview.onlyOnDeviceCount
             changesKeeping: editor.backup.changesKeeping
             changesExact: editor.backup.changesExact
             spaceProblemKeeping: editor.backup.spaceProblemKeeping

@@ -16,12 +16,12 @@ Dialog {
     property string deviceName
     // The backup's file name.
     property string archive
-    // The files, grouped by what the restore does to them (a RestorePlanModel).
-    property var files: null
-    property int addedCount: 0
-    property int replacedCount: 0
-    property int unchangedCount: 0
-    property int onlyOnDeviceCount: 0
+    // The files, grouped by what the restore does to them.
+    property RestorePlanModel files: null
+    readonly property int addedCount: files ? files.addedCount : 0
+    readonly property int replacedCount: files ? files.replacedCount : 0
+    readonly property int unchangedCount: files ? files.unchangedCount : 0
+    readonly property int onlyOnDeviceCount: files ? files.onlyOnDeviceCount : 0
     // Whether the restore writes anything, and why it does not fit: keeping the files only on the
     // device, and removing them.
     property bool changesKeeping: false
