@@ -53,6 +53,25 @@ private slots:
         QCOMPARE(ErrorHandler::getErrorMessage(errorText), message);
     }
 
+    void reasonAsSentence_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("a clause") << u"it is cut short at line 1, column 41"_s
+                                  << u"It is cut short at line 1, column 41."_s;
+        QTest::newRow("a sentence already") << u"Empty."_s << u"Empty."_s;
+        QTest::newRow("not a letter first")
+            << u"\"order\" is not a list"_s << u"\"order\" is not a list."_s;
+        QTest::newRow("none") << QString() << QString();
+    }
+
+    void reasonAsSentence()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, sentence);
+        QCOMPARE(ErrorHandler::asSentence(reason), sentence);
+    }
+
     void formatBytes_data()
     {
         QTest::addColumn<qint64>("bytes");

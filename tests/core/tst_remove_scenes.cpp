@@ -1,6 +1,7 @@
 // Removing scene files from a device so that the order never names a removed file, and sweeping
 // the temporary files a killed writer leaves.
 #include "core/content/device_scenes.h"
+#include "core/editor/order_removal.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
 #include "core/transfer/leftovers.h"
@@ -67,6 +68,33 @@ private slots:
         const OrderAfterRemoval rule(words("fire.json|fire.night.json|clock.json|rain.json"),
                                      removed);
         QCOMPARE(rule.apply(order), kept);
+    }
+
+    // What a removal does to the order on screen, for the question it asks: the rows that go, and
+    // the other unsaved changes the save before it writes.
+    void removalOfTheOrderOnScreen()
+    {
+        const QStringList listing = words("fire.json|fire.night.json|clock.json|rain.json");
+        SceneOrderEditorState state;
+        state.loadFirst(
+            sceneOrderOf(Json::parse(R"(["fire", "clock", "rain", "clock", "ghost"])"), listing));
+        const auto removal = [&](const char *file, int orderRows) {
+            return orderRemoval(state, {QString::fromUtf8(file), 0, orderRows});
+        };
+        QCOMPARE(removal("rain.json", 1), (OrderRemoval{1, true, {}, {}}));
+        // An entry naming another file too stays, and the device's order does not name the file.
+        QCOMPARE(removal("fire.json", 0), (OrderRemoval{0, false, {}, {}}));
+        QVERIFY(!orderWithout(state, u"fire.json"_s));
+
+        // Row 3, rain, deleted and not saved: every row is marked.
+        QVERIFY(state.toggleOrDeleteAt(3));
+        QVERIFY(state.toggleOrDeleteAt(3));
+        QCOMPARE(removal("clock.json", 2), (OrderRemoval{2, true, {0, 1, 4}, {u"rain"_s}}));
+        QCOMPARE(removal("rain.json", 1), (OrderRemoval{0, true, {0, 1, 2, 3, 4}, {}}));
+        const std::optional<SceneOrder> kept = orderWithout(state, u"clock.json"_s);
+        QVERIFY(kept);
+        QCOMPARE(kept->size(), 2);
+        QCOMPARE(kept->at(1).text(), u"ghost"_s);
     }
 
     // The order is written without the removed file's rows, other show card members kept; the

@@ -121,6 +121,10 @@ private:
             return m_state.loadFirst(parseList(arg(1)));
         if (verb == QLatin1String("reorder"))
             return edit([&] { return m_state.onReorder(num(1), num(2)); });
+        if (verb == QLatin1String("boundary")) { // where a reorder drag would land
+            m_boundary = m_state.reorderBoundary(num(1), num(2));
+            return m_boundary >= 0;
+        }
         if (verb == QLatin1String("key"))
             return edit([&] {
                 m_moved = m_state.moveEntryOfRow(num(1), num(2));
@@ -212,7 +216,9 @@ private:
                     rows.insert(row);
             }
             actual = show(rows);
-        } else if (field == QLatin1String("moved"))
+        } else if (field == QLatin1String("boundary"))
+            actual = QString::number(m_boundary);
+        else if (field == QLatin1String("moved"))
             actual = show(m_moved);
         else if (field == QLatin1String("rows"))
             actual = QString::number(m_state.rowCount());
@@ -233,6 +239,7 @@ private:
     SceneOrderEditorState m_state;
     SceneOrderEditorHistory m_history;
     std::optional<int> m_moved;
+    int m_boundary = -1;
 };
 
 } // namespace
@@ -371,6 +378,10 @@ private slots:
         row("a move between the rows of another entry goes to its nearer edge",
             "load a,b+,c; reorder 0 2; expect working a,b+,c has 0; reorder 3 2; expect working "
             "a,c,b+ changed 1,2,3");
+        row("a drag lands where the reorder would put the entry",
+            "load a,b+,c; boundary 3 2 -> 1; expect boundary 1; boundary 0 2; expect boundary 1;"
+            "boundary 1 3; expect boundary 3; boundary 3 1; expect boundary 1; boundary 0 4;"
+            "expect boundary 4; boundary 0 5 -> 0; boundary 4 0 -> 0; expect boundary -1");
         row("keyboard moves step past whole entries and follow the row",
             "load a,b+,c; key 3 -1 -> 1; expect working a,c,b+ moved 1; key 3 -1 -> 1; expect "
             "working a,b+,c moved 2; key 0 -1 -> 0; expect moved none; key 3 1 -> 0;"

@@ -315,6 +315,34 @@ private slots:
         QVERIFY(QFileInfo(device.path(QStringLiteral("Showcard.Damaged (3).json"))).isSymLink());
     }
 
+    // The editor opens the rebuilt entries with the files they name, and its save writes the
+    // order as edited into the rebuilt show card, its other members kept.
+    void rebuiltOrderOpensAndSavesAsEdited()
+    {
+        TestTree device;
+        writeScenes(device);
+        const QByteArray damaged =
+            "{\"scenes\": \"animations\", \"loop\": 2, \"order\": [\"ticker\", \"gone\", \"he";
+        device.write(QStringLiteral("showcard.json"), damaged);
+        const ShowcardRebuild rebuild = rebuildShowcard(device.path());
+        const RebuiltOrder opened = rebuiltOrder(device.path(), rebuild.recovery);
+        QCOMPARE(opened.lookup.outcome, ShowcardOutcome::Found);
+        QCOMPARE(opened.lookup.bytes, damaged);
+        QCOMPARE(opened.lookup.scenesDirectory, device.path(QStringLiteral("animations")));
+        QCOMPARE(opened.files.size(), 4);
+        QCOMPARE(opened.order.size(), 2);
+        QCOMPARE(opened.order.at(0).files, QStringList{QStringLiteral("ticker.json")});
+        QVERIFY(opened.order.at(1).files.isEmpty());
+
+        const SceneOrder edited{opened.order.at(1), opened.order.at(0)};
+        const QByteArray written =
+            saveRebuiltShowcard(device.path(), rebuild.recovery.showcard, edited, damaged);
+        QCOMPARE(written, device.read(QStringLiteral("showcard.json")));
+        QCOMPARE(compact(json::parse(written)),
+                 QStringLiteral(R"({"scenes":"animations","order":["gone","ticker"],"loop":2})"));
+        QCOMPARE(device.read(QStringLiteral("showcard.damaged.json")), damaged);
+    }
+
     // The rebuilt show card replaces only the damaged bytes it was rebuilt from.
     void refusesAShowcardChangedSinceItWasRead()
     {

@@ -210,4 +210,28 @@ void writeRebuiltShowcard(const QString &devicePath, const Json &showcard,
     json::writeFile(writeTargetInsideRoot(devicePath, path), showcard);
 }
 
+RebuiltOrder rebuiltOrder(const QString &devicePath, const ShowcardRecovery &recovery)
+{
+    RebuiltOrder rebuilt;
+    rebuilt.lookup.outcome = ShowcardOutcome::Found;
+    rebuilt.lookup.showcard = Showcard::fromJson(recovery.showcard);
+    rebuilt.lookup.entries = recovery.showcard.at("order");
+    rebuilt.lookup.scenesDirectory = recovery.scenesDirectory;
+    rebuilt.lookup.bytes = recovery.diagnosis.bytes;
+    rebuilt.files = listScenesDirectory(recovery.scenesDirectory, devicePath);
+    rebuilt.order = sceneOrderOf(rebuilt.lookup.entries, rebuilt.files);
+    return rebuilt;
+}
+
+QByteArray saveRebuiltShowcard(const QString &devicePath, Json showcard, const SceneOrder &order,
+                               const QByteArray &damagedBytes)
+{
+    Json entries = Json::array();
+    for (const OrderEntry &entry : order)
+        entries.push_back(entry.value);
+    showcard["order"] = std::move(entries);
+    writeRebuiltShowcard(devicePath, showcard, damagedBytes);
+    return json::readBytes(showcardPath(devicePath));
+}
+
 } // namespace glimmercube

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/content/scene_order.h"
+#include "core/content/showcard.h"
 #include "core/content/showcard_damage.h"
 #include "core/files/json_file.h"
 
@@ -78,6 +80,27 @@ struct ShowcardRebuild
 /// Unknown. Throws Failure as `recoverShowcard` does, and when the copy cannot be written.
 ShowcardRebuild rebuildShowcard(const QString &devicePath,
                                 const std::optional<QString> &scenes = std::nullopt);
+
+/// A rebuilt show card as the editor opens it: the order of its entries, the scenes directory's
+/// listing whose files they name, and what the device's scans take for its show card until it is
+/// saved.
+struct RebuiltOrder
+{
+    SceneOrder order;
+    QStringList files;
+    ShowcardLookup lookup;
+};
+
+/// The rebuilt order of `recovery`, a recovery of the show card of `devicePath` whose scenes
+/// directory is known. Reads the scenes directory's listing; writes nothing. Throws Failure when
+/// the listing cannot be read.
+RebuiltOrder rebuiltOrder(const QString &devicePath, const ShowcardRecovery &recovery);
+
+/// Writes the rebuilt `showcard` with the entries of `order` as its "order" in place of the
+/// damaged show card whose bytes are `damagedBytes`, as writeRebuiltShowcard does; returns the
+/// show card's bytes as written. Throws Failure as writeRebuiltShowcard does.
+QByteArray saveRebuiltShowcard(const QString &devicePath, Json showcard, const SceneOrder &order,
+                               const QByteArray &damagedBytes);
 
 /// Replaces the damaged show card with `showcard` (a rebuilt one, with the order the user made)
 /// in the written form, unless the device's show card no longer holds `damagedBytes`. Throws

@@ -24,7 +24,7 @@ std::pair<int, int> SceneOrderEditorState::entryRows(int index) const
     return {int(first - m_rows.cbegin()), int(end - first)};
 }
 
-int SceneOrderEditorState::entryBoundary(int row, Snap snap, bool nearest) const
+int SceneOrderEditorState::entryBoundary(int row, Snap snap) const
 {
     const int count = rowCount();
     if (row <= 0 || count == 0)
@@ -32,11 +32,8 @@ int SceneOrderEditorState::entryBoundary(int row, Snap snap, bool nearest) const
     if (row >= count)
         return int(m_workingOrder->size());
     const int entry = m_rows.at(row).entry;
-    const auto [first, rows] = entryRows(row);
-    if (row == first)
+    if (row == entryRows(row).first)
         return entry;
-    if (nearest)
-        return row - first <= first + rows - row ? entry : entry + 1;
     return snap == Snap::Up ? entry : entry + 1;
 }
 
@@ -50,15 +47,29 @@ bool SceneOrderEditorState::loadFirst(const SceneOrder &loaded)
     return true;
 }
 
-bool SceneOrderEditorState::onReorder(int oldIndex, int newIndex)
+int SceneOrderEditorState::reorderBoundary(int oldIndex, int newIndex) const
 {
     const int count = rowCount();
     if (oldIndex < 0 || oldIndex >= count || newIndex < 0 || newIndex > count)
+        return -1;
+    const auto [first, rows] = entryRows(oldIndex);
+    if ((newIndex >= first && newIndex <= first + rows) || newIndex == count)
+        return newIndex;
+    const auto [edge, span] = entryRows(newIndex);
+    if (newIndex == edge)
+        return newIndex;
+    return newIndex - edge <= edge + span - newIndex ? edge : edge + span;
+}
+
+bool SceneOrderEditorState::onReorder(int oldIndex, int newIndex)
+{
+    const int boundary = reorderBoundary(oldIndex, newIndex);
+    if (boundary < 0)
         return false;
     const auto [first, rows] = entryRows(oldIndex);
-    if (newIndex < first || newIndex > first + rows) {
+    if (boundary < first || boundary > first + rows) {
         const int entry = m_rows.at(oldIndex).entry;
-        const int target = entryBoundary(newIndex, Snap::Up, true);
+        const int target = entryBoundary(boundary, Snap::Up);
         m_workingOrder->move(entry, target > entry ? target - 1 : target);
         workingOrderChanged();
     }

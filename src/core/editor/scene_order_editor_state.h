@@ -65,6 +65,12 @@ public:
     /// 0..rowCount().
     bool onReorder(int oldIndex, int newIndex);
 
+    /// Where a reorder of row `oldIndex`'s entry to `newIndex` (as onReorder takes it) lands, as a
+    /// row boundary counted before the move: `newIndex` moved out of the inside of another entry
+    /// to that entry's nearer edge (its first row on a tie), else `newIndex` itself; a boundary
+    /// within the moved entry's own rows leaves it where it is. -1 when onReorder would refuse.
+    int reorderBoundary(int oldIndex, int newIndex) const;
+
     /// Moves the entry of row `index` past the next entry above (`step` < 0) or below (`step` > 0)
     /// it, as Ctrl+Up and Ctrl+Down do. Returns the row that `index` shows afterwards; nothing
     /// (and no change) when `index` names no row or the entry stands at that end already.
@@ -135,8 +141,8 @@ private:
     void recomputeChanges();
     void markEveryRow();
     // The entry boundary (0..entries) at row boundary `row` (0..rowCount()), moved to an edge
-    // of the entry it falls inside by `snap`, or to the nearer edge when `nearest`.
-    int entryBoundary(int row, Snap snap, bool nearest = false) const;
+    // of the entry it falls inside by `snap`.
+    int entryBoundary(int row, Snap snap) const;
 
     std::optional<SceneOrder> m_savedOrder;
     std::optional<SceneOrder> m_workingOrder;

@@ -104,6 +104,16 @@ SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit, D
     return {path, textStored};
 }
 
+std::optional<EditResult> confirmedEdit(const EditResult &opened, const EditResult &confirmed,
+                                        bool openedWithFileName)
+{
+    const bool nameKept = confirmed.name == opened.name || confirmed.name.trimmed() == opened.name;
+    if (nameKept && confirmed.text == opened.text)
+        return std::nullopt;
+    return EditResult{nameKept && openedWithFileName ? QString() : confirmed.name.trimmed(),
+                      confirmed.text};
+}
+
 SceneRewrite rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
                                       const QString &devicePath)
 {

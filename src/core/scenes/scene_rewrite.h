@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace glimmercube {
 
 class DeviceScenes;
@@ -15,6 +17,14 @@ struct EditResult
 
     bool operator==(const EditResult &other) const = default;
 };
+
+/// What a confirmed edit dialog asks to write, given the name and text it `opened` with: nothing
+/// when both came back as they opened (a name the user only padded with blanks counts as kept);
+/// else the edit with its name trimmed. A kept name travels as an empty one, so the file keeps its
+/// own byte for byte, when the dialog opened with it (`openedWithFileName`, an order row's);
+/// otherwise the dialog opened with another copy's name, which Save writes. Never fails.
+std::optional<EditResult> confirmedEdit(const EditResult &opened, const EditResult &confirmed,
+                                        bool openedWithFileName);
 
 /// What a scene rewrite did.
 struct SceneRewrite

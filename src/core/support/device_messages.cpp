@@ -20,6 +20,12 @@ QString DeviceMessages::ejectFailed(const QString &deviceName, const QString &re
     return trimmed.isEmpty() ? sentence : sentence + QLatin1Char(' ') + trimmed;
 }
 
+QString DeviceMessages::stillBeingWritten(const QString &deviceName)
+{
+    return QStringLiteral("%1 is still being written to. Eject it when the writing has finished.")
+        .arg(deviceName);
+}
+
 QString DeviceMessages::differentDevice()
 {
     return QStringLiteral("A different device is now at this path");

@@ -19,6 +19,9 @@ public:
     /// "GLIMMERCUBE1 could not be ejected. " followed by the system's reason as it gave it; the
     /// sentence alone when it gave none.
     static QString ejectFailed(const QString &deviceName, const QString &reason);
+    /// Why an eject is refused while the app writes to the device: "GLIMMERCUBE1 is still being
+    /// written to. Eject it when the writing has finished."
+    static QString stillBeingWritten(const QString &deviceName);
     /// "A different device is now at this path"
     static QString differentDevice();
     /// "A different device is now at this path. Nothing was written."

@@ -34,4 +34,14 @@ QString ErrorHandler::getErrorMessage(const QString &errorText)
     return QStringLiteral("An error occurred: ") + errorText;
 }
 
+QString ErrorHandler::asSentence(const QString &reason)
+{
+    if (reason.isEmpty())
+        return reason;
+    QString text = reason.at(0).toUpper() + reason.mid(1);
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 } // namespace glimmercube

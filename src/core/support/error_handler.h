@@ -14,6 +14,11 @@ public:
     /// denied", "not found", "no space", ...); otherwise "An error occurred: " + the text as
     /// given. Never fails.
     static QString getErrorMessage(const QString &errorText);
+
+    /// A reason worded to follow a subject ("it is cut short at line 3, column 9") as a sentence
+    /// on its own: its first letter capitalised and a full stop at its end; an empty reason stays
+    /// empty. Never fails.
+    static QString asSentence(const QString &reason);
 };
 
 } // namespace glimmercube

@@ -19,20 +19,26 @@ QString notAScene(const QString &file)
 
 } // namespace
 
-OrderAfterRemoval::OrderAfterRemoval(const QStringList &listing, const QStringList &removed)
-    : m_index(listing)
-    , m_removed(listing.size(), false)
+bool leavesOrderWith(const OrderEntry &entry, const QStringList &removed)
 {
-    for (qsizetype i = 0; i < listing.size(); ++i)
-        m_removed[i] = removed.contains(listing.at(i));
+    return !entry.files.isEmpty()
+        && std::all_of(entry.files.cbegin(), entry.files.cend(),
+                       [&removed](const QString &file) { return removed.contains(file); });
+}
+
+OrderAfterRemoval::OrderAfterRemoval(const QStringList &listing, const QStringList &removed)
+    : m_listing(listing)
+    , m_index(listing)
+    , m_removed(removed)
+{
 }
 
 bool OrderAfterRemoval::drops(const QString &entry) const
 {
-    const QList<qsizetype> named = m_index.filesNamedBy(entry);
-    return !named.isEmpty()
-        && std::all_of(named.cbegin(), named.cend(),
-                       [this](qsizetype position) { return m_removed.at(position); });
+    OrderEntry named;
+    for (const qsizetype position : m_index.filesNamedBy(entry))
+        named.files.append(m_listing.at(position));
+    return leavesOrderWith(named, m_removed);
 }
 
 QStringList OrderAfterRemoval::apply(const QStringList &order) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/content/scene_entries.h"
+#include "core/content/scene_order.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,10 @@ struct SceneRemovalInfo
     bool operator==(const SceneRemovalInfo &other) const = default;
 };
 
+/// Whether `entry` leaves the order when the scene files `removed` go: it names at least one file,
+/// and none but those. Never fails.
+bool leavesOrderWith(const OrderEntry &entry, const QStringList &removed);
+
 /// The scene order once some files are gone: an entry that named only removed files leaves it;
 /// an entry that names a file that stays, and one that names no file at all, stay.
 class OrderAfterRemoval
@@ -29,15 +34,17 @@ public:
     /// `listing` is the scenes directory's listing; `removed` the files of it that go. Never fails.
     OrderAfterRemoval(const QStringList &listing, const QStringList &removed);
 
-    /// Whether `entry` leaves the order. Never fails.
+    /// Whether `entry` leaves the order, as leavesOrderWith tells for the files it names. Never
+    /// fails.
     bool drops(const QString &entry) const;
 
     /// `order` without the entries that leave it, the others kept in order. Never fails.
     QStringList apply(const QStringList &order) const;
 
 private:
+    QStringList m_listing;
     SceneEntryIndex m_index;
-    QList<bool> m_removed; ///< by position in the listing
+    QStringList m_removed;
 };
 
 /// The size of scene file `file` and the rows of the device's order that show it. Throws
