@@ -243,6 +243,8 @@ Item {
             verify(/^Not enough space on GLIMMERCUBE: these files need [0-9.]+ B, [0-9.]+ B is free\. Nothing will be written\.$/
                    .test(problem.text), problem.text)
             verify(!dialogChild("restoreConfirm").enabled)
+            // The usage card behind the dialog counts the filler once the device has been read.
+            tryCompare(page.controller, "barLabel", "100.0%")
             shoot(screen, "restore-no-space")
 
             mouseClick(dialogChild("restoreExact"))

@@ -114,6 +114,20 @@ Item {
             compare(stack.depth, 1)
         }
 
+        function test_saveConflictAsked() {
+            editor.onReorder(0, 2)
+            // Another program writes the order meanwhile; Reload shows what it wrote.
+            verify(TestDevices.writeText(device + "/showcard.json",
+                                         '{"scenes": "animations", "order": ["party", "hello"]}'))
+            mouseClick(findChild(view, "saveButton"))
+            const dialog = openedDialog("conflictDialog")
+            shoot(screen, "detail-save-conflict")
+            mouseClick(findChild(dialog.footer, "conflictReload"))
+            tryCompare(dialog, "visible", false)
+            tryCompare(editor, "workingOrder", ["Party Lights", "Hello"])
+            verify(!editor.hasChanges)
+        }
+
         function test_errorPanel() {
             const device = TestDevices.deeplyNestedDevice()
             verify(TestDevices.limitOpenFiles(true))

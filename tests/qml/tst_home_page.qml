@@ -89,6 +89,7 @@ Item {
             verify(findChild(page, "noDevices").visible)
             verify(list(page).visible)
             compare(list(page).count, 0)
+            shoot(root, "home-no-devices")
             wait(100)
             verify(!host.showing)
         }

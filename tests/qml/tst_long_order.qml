@@ -37,8 +37,11 @@ AppSurface {
         property int loadedRows
 
         function initTestCase() {
-            longDevice = probe.generatedDevice(200)
-            verify(longDevice.length > 0)
+            const generated = probe.generatedDevice(200)
+            verify(generated.length > 0)
+            // Into a directory of the suite's, whose path a screenshot run draws the same each time.
+            longDevice = TestDevices.emptyDirectory() + "/GLIMMERCUBE"
+            verify(TestEnvironment.moveDirectory(generated, longDevice))
         }
 
         function init() {
@@ -153,7 +156,7 @@ AppSurface {
             // The list scrolls by itself while the row is held near the bottom edge.
             tryVerify(() => middleRow() && middleRow().index >= 150, loadTimeout, "row 150 comes into view")
             verify(view.orderBox.reordering)
-            shoot(root, "detail-auto-scroll")
+            shootMoving(root, "detail-auto-scroll")
             // Away from the edge the scrolling stops; the gap shows where the row will go.
             at = glide(at, centreOf(view.orderBox, 0.5, 0.5))
             const target = view.orderBox.reorderTarget
@@ -246,6 +249,8 @@ AppSurface {
                 const title = findChild(available.itemAtIndex(i), "title").text
                 verify(title.toLowerCase().indexOf("message 19") >= 0, title)
             }
+            // The pointer rests on the field, not on a card it happened to be over before.
+            mouseMove(filter)
             shoot(root, "detail-filter")
 
             // A filtered card drags into the order like any other.

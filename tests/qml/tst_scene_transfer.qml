@@ -134,6 +134,8 @@ Item {
             verify(findChild(card("what_.json"), "newMark").visible)
             verify(!shown(findChild(card("fire.json"), "newMark")))
             tryVerify(() => page.controller.usedText !== usedBefore, 5000)
+            clearNotifications()
+            shoot(screen, "add-new-marks")
             // The order is the user's to change: nothing was added to it.
             compare(editor.workingOrder, loadedOrder)
             verify(!editor.hasChanges)

@@ -12,13 +12,13 @@
 namespace glimmercube::testing {
 
 /// Copies the demo device, subdirectories and hidden files included, to `name` (a relative path)
-/// inside `dir`; the copy's root, or an empty string when any part could not be copied. Copied
-/// files are writable by their owner even where the source tree is read-only.
-inline QString copyDemoDevice(const QTemporaryDir &dir,
+/// inside the directory `dir`; the copy's root, or an empty string when any part could not be
+/// copied. Copied files are writable by their owner even where the source tree is read-only.
+inline QString copyDemoDevice(const QString &dir,
                               const QString &name = QStringLiteral("GLIMMERCUBE"))
 {
     const QString from = QStringLiteral(GLIMMERCUBE_SOURCE_DIR "/assets/demo-device");
-    const QString to = dir.filePath(name);
+    const QString to = QDir(dir).filePath(name);
     if (!QDir().mkpath(to))
         return {};
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -36,6 +36,12 @@ inline QString copyDemoDevice(const QTemporaryDir &dir,
         }
     }
     return to;
+}
+
+inline QString copyDemoDevice(const QTemporaryDir &dir,
+                              const QString &name = QStringLiteral("GLIMMERCUBE"))
+{
+    return copyDemoDevice(dir.path(), name);
 }
 
 } // namespace glimmercube::testing

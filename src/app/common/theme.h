@@ -141,6 +141,119 @@ class Theme : public QObject
     Q_PROPERTY(int rowHeight MEMBER m_rowHeight CONSTANT)
     Q_PROPERTY(int slotHeight MEMBER m_slotHeight CONSTANT)
 
+    // Sizes in logical pixels, by what they are for, as the colours are: the screens name a role,
+    // never a number, so what a size is for decides it here.
+#define GLIMMERCUBE_THEME_SIZE(name, pixels)                                                       \
+    Q_PROPERTY(int name MEMBER m_##name CONSTANT)                                                  \
+    int m_##name = pixels;
+
+    // Type, in the manner of the Material type scale; weights are the screens' own.
+    // The home screen's greeting.
+    GLIMMERCUBE_THEME_SIZE(displayLarge, 48)
+    // The home screen's title bar.
+    GLIMMERCUBE_THEME_SIZE(headlineMedium, 28)
+    // A screen's own heading: the home screen's prompt, "Failed to read device".
+    GLIMMERCUBE_THEME_SIZE(headlineSmall, 24)
+    // A device screen's title bar, a dialog's title.
+    GLIMMERCUBE_THEME_SIZE(titleLarge, 20)
+    // A section of a screen ("Scene Order (Name):"), a device tile's name, the drop hint.
+    GLIMMERCUBE_THEME_SIZE(titleMedium, 18)
+    // A card's heading ("Disk Usage").
+    GLIMMERCUBE_THEME_SIZE(titleSmall, 16)
+    // What a banner or a warning panel says is wrong.
+    GLIMMERCUBE_THEME_SIZE(alertTitle, 15)
+    // A line standing on its own: no devices, what a progress dialog waits for, a tile ejecting.
+    GLIMMERCUBE_THEME_SIZE(bodyLarge, 16)
+    // Running text: the root path, a scene card's label, a notification.
+    GLIMMERCUBE_THEME_SIZE(bodyMedium, 14)
+    // A hint beside a heading.
+    GLIMMERCUBE_THEME_SIZE(bodySmall, 13)
+    // Badges and second lines: a row's number, "Unsaved changes", a card's second line, the
+    // usage figures, a field's label.
+    GLIMMERCUBE_THEME_SIZE(labelMedium, 12)
+    // The smallest marks: "new", "damaged", the device's total size.
+    GLIMMERCUBE_THEME_SIZE(labelSmall, 11)
+
+    // A page: around its body, the inset of a title bar's text, and the gutter that keeps a
+    // scrolling page's content clear of its scroll bar.
+    GLIMMERCUBE_THEME_SIZE(pageMargin, 16)
+    GLIMMERCUBE_THEME_SIZE(scrollGutter, 16)
+    // Between the sections of a screen, and between a heading or a note and what follows it.
+    GLIMMERCUBE_THEME_SIZE(sectionSpacing, 16)
+    GLIMMERCUBE_THEME_SIZE(headingSpacing, 8)
+    // Between a heading and the controls in its row, between a title bar's controls, and between
+    // a button's icon and its label.
+    GLIMMERCUBE_THEME_SIZE(headerSpacing, 8)
+    GLIMMERCUBE_THEME_SIZE(barSpacing, 4)
+    GLIMMERCUBE_THEME_SIZE(iconLabelSpacing, 6)
+
+    // Banners, notifications and warning panels: the text's inset from the leading edge, the
+    // trailing button's from the other, between their parts and lines, a warning panel's own
+    // padding, the gap below a banner, and the room around a spinner in a line of text.
+    GLIMMERCUBE_THEME_SIZE(barLeadingPadding, 16)
+    GLIMMERCUBE_THEME_SIZE(barTrailingPadding, 8)
+    GLIMMERCUBE_THEME_SIZE(alertSpacing, 12)
+    GLIMMERCUBE_THEME_SIZE(alertPadding, 12)
+    GLIMMERCUBE_THEME_SIZE(bannerGap, 8)
+    GLIMMERCUBE_THEME_SIZE(snackbarSpacing, 8)
+    GLIMMERCUBE_THEME_SIZE(inlineSpinnerPadding, 2)
+
+    // Cards (the disk usage card): inner padding, below the heading, between its parts, and
+    // between lines that belong together (also a warning panel's).
+    GLIMMERCUBE_THEME_SIZE(cardPadding, 16)
+    GLIMMERCUBE_THEME_SIZE(cardHeadingSpacing, 12)
+    GLIMMERCUBE_THEME_SIZE(cardItemSpacing, 8)
+    GLIMMERCUBE_THEME_SIZE(cardLineSpacing, 4)
+
+    // Scene cards: inner padding at the sides, between a card's parts, between stacked lines
+    // (also a tile's spinner and its text), and the pill under a dragged scene.
+    GLIMMERCUBE_THEME_SIZE(rowPadding, 12)
+    GLIMMERCUBE_THEME_SIZE(rowSpacing, 12)
+    GLIMMERCUBE_THEME_SIZE(lineSpacing, 2)
+    GLIMMERCUBE_THEME_SIZE(chipSpacing, 8)
+
+    // The editor's list boxes: the list's distance from the box, between the cards (and the
+    // filter above them), the scroll bar's inset from the frame and its gap to the list, and
+    // the filter field's search icon and text.
+    GLIMMERCUBE_THEME_SIZE(listPadding, 8)
+    GLIMMERCUBE_THEME_SIZE(listSpacing, 8)
+    GLIMMERCUBE_THEME_SIZE(listScrollBarInset, 2)
+    GLIMMERCUBE_THEME_SIZE(listScrollBarGap, 4)
+    GLIMMERCUBE_THEME_SIZE(searchIconInset, 12)
+    GLIMMERCUBE_THEME_SIZE(searchTextInset, 40)
+
+    // Dialogs: around the title (and a progress dialog's content), between paragraphs, between
+    // a question and its choices, between the buttons and from the last one to the edge, and
+    // between a spinner and what it waits for.
+    GLIMMERCUBE_THEME_SIZE(dialogPadding, 24)
+    GLIMMERCUBE_THEME_SIZE(dialogContentSpacing, 12)
+    GLIMMERCUBE_THEME_SIZE(choiceSpacing, 8)
+    GLIMMERCUBE_THEME_SIZE(dialogButtonSpacing, 8)
+    GLIMMERCUBE_THEME_SIZE(dialogButtonInset, 16)
+    GLIMMERCUBE_THEME_SIZE(progressSpacing, 16)
+    // The file list of a restore: a group's heading, and the indented rows below it.
+    GLIMMERCUBE_THEME_SIZE(fileSectionTopPadding, 8)
+    GLIMMERCUBE_THEME_SIZE(fileSectionBottomPadding, 4)
+    GLIMMERCUBE_THEME_SIZE(fileRowIndent, 12)
+    GLIMMERCUBE_THEME_SIZE(fileRowSpacing, 12)
+    GLIMMERCUBE_THEME_SIZE(fileRowPadding, 2)
+
+    // Outlined text fields: between fields, a one-line field's text from the outline, a
+    // multi-line field inside its outline and its text's padding, and the gap in the outline
+    // around the field's label.
+    GLIMMERCUBE_THEME_SIZE(fieldSpacing, 16)
+    GLIMMERCUBE_THEME_SIZE(fieldPadding, 12)
+    GLIMMERCUBE_THEME_SIZE(fieldBorderInset, 4)
+    GLIMMERCUBE_THEME_SIZE(textAreaPadding, 8)
+    GLIMMERCUBE_THEME_SIZE(fieldLabelPadding, 4)
+
+    // A device tile: the margin above and below its card, the card's inner padding, and the gap
+    // between the picture and the name.
+    GLIMMERCUBE_THEME_SIZE(tileMargin, 8)
+    GLIMMERCUBE_THEME_SIZE(tilePadding, 12)
+    GLIMMERCUBE_THEME_SIZE(tileNameSpacing, 10)
+#undef GLIMMERCUBE_THEME_SIZE
+
 public:
     static constexpr QRgb seedColor = 0xFF673AB7;
 

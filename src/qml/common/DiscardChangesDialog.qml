@@ -29,7 +29,7 @@ Dialog {
     onOpened: (saveEnabled ? saveButton : cancelButton).forceActiveFocus()
 
     footer: RowLayout {
-        spacing: 8
+        spacing: Theme.dialogButtonSpacing
         // Room below and right of the buttons, as the dialog's other edges have.
         Item { Layout.preferredHeight: 60 }
         Item { Layout.fillWidth: true }
@@ -64,7 +64,7 @@ Dialog {
             highlighted: true
             enabled: dialog.saveEnabled
             Accessible.name: text
-            Layout.rightMargin: 16
+            Layout.rightMargin: Theme.dialogButtonInset
             onClicked: {
                 dialog.close()
                 dialog.saveChosen()

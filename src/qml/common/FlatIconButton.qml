@@ -13,7 +13,7 @@ Button {
     flat: true
     Accessible.name: text
     contentItem: RowLayout {
-        spacing: 6
+        spacing: Theme.iconLabelSpacing
         Icon {
             name: button.iconName
             size: 18

@@ -101,10 +101,10 @@ Item {
             id: row
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 16
-            anchors.rightMargin: 8
+            anchors.leftMargin: Theme.barLeadingPadding
+            anchors.rightMargin: Theme.barTrailingPadding
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Theme.snackbarSpacing
 
             Label {
                 id: messageLabel
@@ -113,7 +113,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: host.text
                 color: Theme.onInverseSurface
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 wrapMode: Text.Wrap
             }
 

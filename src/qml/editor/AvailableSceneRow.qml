@@ -69,9 +69,9 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: Theme.rowPadding
+        anchors.rightMargin: Theme.rowPadding
+        spacing: Theme.rowSpacing
 
         Rectangle {
             id: editMark
@@ -106,7 +106,7 @@ Rectangle {
                 text: row.oneLine(row.textAnimation ? row.text : row.sceneName)
                 maximumLineCount: 1
                 elide: Label.ElideRight
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 font.weight: Font.Medium
                 color: Theme.rowText
             }
@@ -117,7 +117,7 @@ Rectangle {
                 text: row.oneLine(row.sceneName)
                 maximumLineCount: 1
                 elide: Label.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Theme.labelMedium
                 color: Theme.mutedText
             }
         }
@@ -137,7 +137,7 @@ Rectangle {
                     id: newLabel
                     anchors.centerIn: parent
                     text: "new"
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.labelSmall
                     color: Theme.onAccent
                 }
             }

@@ -55,7 +55,7 @@ ColumnLayout {
         return { card: card, file: card.file, part: card.partAt(at.x - card.x, at.y - card.y) }
     }
 
-    spacing: 8
+    spacing: Theme.listSpacing
 
     Connections {
         target: area.Window.window
@@ -73,14 +73,14 @@ ColumnLayout {
         Layout.maximumWidth: 480
         placeholderText: "Filter scenes"
         Accessible.name: "Filter available scenes"
-        leftPadding: 40
+        leftPadding: Theme.searchTextInset
         selectByMouse: true
         Keys.onEscapePressed: event => {
             event.accepted = text.length > 0
             text = ""
         }
         Icon {
-            x: 12
+            x: Theme.searchIconInset
             anchors.verticalCenter: parent.verticalCenter
             name: "search"
             size: 20
@@ -117,7 +117,7 @@ ColumnLayout {
         rowsAllowed: area.cardsAllowed
 
         list.objectName: "availableList"
-        list.spacing: 8
+        list.spacing: Theme.listSpacing
         list.model: shownRows
         // Not bound components: in Qt 6.4 a ListView cannot create a bound highlight. So the
         // linter takes this file's ids in the highlight and the delegate for unqualified names.

@@ -55,14 +55,14 @@ Dialog {
         objectName: "collisionTitle"
         text: dialog.title
         wrapMode: Label.Wrap
-        font.pixelSize: 20
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
+        font.pixelSize: Theme.titleLarge
+        topPadding: Theme.dialogPadding
+        leftPadding: Theme.dialogPadding
+        rightPadding: Theme.dialogPadding
     }
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
-        spacing: 12
+        spacing: Theme.dialogContentSpacing
         Label {
             objectName: "collisionText"
             Layout.fillWidth: true
@@ -91,7 +91,7 @@ Dialog {
     }
 
     footer: RowLayout {
-        spacing: 8
+        spacing: Theme.dialogButtonSpacing
         Item { Layout.preferredHeight: 60 }
         Item { Layout.fillWidth: true }
         Button {
@@ -120,7 +120,7 @@ Dialog {
             enabled: dialog.canReplace
             Material.foreground: Theme.destructiveAction
             Accessible.name: text
-            Layout.rightMargin: 16
+            Layout.rightMargin: Theme.dialogButtonInset
             onClicked: dialog.choose(SceneTransfer.Replace)
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

@@ -211,12 +211,12 @@ Item {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 16
+        spacing: Theme.sectionSpacing
 
         Label {
             objectName: "rootPath"
             text: view.devicePath
-            font.pixelSize: 14
+            font.pixelSize: Theme.bodyMedium
             color: Theme.mutedText
             Layout.fillWidth: true
             elide: Label.ElideMiddle
@@ -224,7 +224,7 @@ Item {
 
         Flow {
             Layout.fillWidth: true
-            spacing: 16
+            spacing: Theme.sectionSpacing
             DiskUsageBar {
                 objectName: "diskUsageBar"
                 visible: view.summary ? view.summary.hasUsedBytes : false
@@ -285,12 +285,12 @@ Item {
         RowLayout {
             objectName: "orderHeader"
             enabled: !editor.readOnly
-            spacing: 8
+            spacing: Theme.headerSpacing
             Layout.fillWidth: true
             Layout.minimumHeight: saveButton.implicitHeight
             Label {
                 text: "Scene Order (Name):"
-                font.pixelSize: 18
+                font.pixelSize: Theme.titleMedium
                 font.bold: true
             }
             UndoRedoButtons {
@@ -308,13 +308,13 @@ Item {
                 text: "Drag scenes to reorder or drop new ones in; click a number to delete."
                 horizontalAlignment: Text.AlignRight
                 elide: Label.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySmall
                 color: Theme.mutedText
             }
             RowLayout {
                 objectName: "changeActions"
                 visible: editor.hasChanges
-                spacing: 8
+                spacing: Theme.headerSpacing
 
                 Rectangle {
                     objectName: "unsavedBadge"
@@ -328,7 +328,7 @@ Item {
                         id: unsavedText
                         anchors.centerIn: parent
                         text: "Unsaved changes"
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.labelMedium
                         color: Theme.onUnsavedBadge
                     }
                 }
@@ -348,7 +348,7 @@ Item {
                     Material.foreground: Theme.onAccent
                     onClicked: editor.saveChanges()
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: Theme.iconLabelSpacing
                         Icon { name: "save"; size: 18; color: Theme.onAccent }
                         Label { text: saveButton.text; color: Theme.onAccent; font: saveButton.font }
                     }
@@ -365,7 +365,7 @@ Item {
                     ToolTip.text: "Reset to the order on the device (Ctrl+R)"
                     onClicked: editor.resetChanges()
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: Theme.iconLabelSpacing
                         Icon {
                             name: "refresh"
                             size: 18
@@ -412,10 +412,10 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.headerSpacing
             Label {
                 text: "Available Scenes:"
-                font.pixelSize: 18
+                font.pixelSize: Theme.titleMedium
                 font.bold: true
             }
             Item {

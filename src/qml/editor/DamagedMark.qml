@@ -27,7 +27,7 @@ Rectangle {
         id: markText
         anchors.centerIn: parent
         text: "damaged"
-        font.pixelSize: 11
+        font.pixelSize: Theme.labelSmall
         color: Theme.damagedMark
     }
 

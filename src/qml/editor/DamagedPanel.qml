@@ -24,7 +24,7 @@ Rectangle {
     signal rebuildRequested()
     signal restoreRequested()
 
-    implicitHeight: content.implicitHeight + 24
+    implicitHeight: content.implicitHeight + 2 * Theme.alertPadding
     radius: 8
     color: Theme.damagedPanelFill
     border.color: Theme.damagedPanelBorder
@@ -35,9 +35,9 @@ Rectangle {
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 12
-        anchors.leftMargin: 16
-        spacing: 12
+        anchors.margins: Theme.alertPadding
+        anchors.leftMargin: Theme.barLeadingPadding
+        spacing: Theme.alertSpacing
 
         Icon {
             Layout.alignment: Qt.AlignTop
@@ -48,13 +48,13 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.cardLineSpacing
             Label {
                 id: title
                 objectName: "damagedTitle"
                 Layout.fillWidth: true
                 text: "showcard.json on " + panel.deviceName + " is damaged"
-                font.pixelSize: 15
+                font.pixelSize: Theme.alertTitle
                 font.bold: true
                 color: Theme.damagedMark
                 wrapMode: Label.Wrap
@@ -85,7 +85,7 @@ Rectangle {
 
         ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
-            spacing: 4
+            spacing: Theme.cardLineSpacing
             Button {
                 objectName: "rebuildButton"
                 Layout.alignment: Qt.AlignHCenter

@@ -91,7 +91,7 @@ Page {
         Material.foreground: Theme.onSurface
         RowLayout {
             anchors.fill: parent
-            spacing: 4
+            spacing: Theme.barSpacing
             ToolButton {
                 objectName: "backButton"
                 contentItem: Icon { name: "arrow_back"; size: 24; color: Theme.onSurface }
@@ -102,7 +102,7 @@ Page {
                 objectName: "titleLabel"
                 text: page.deviceName
                 font.bold: true
-                font.pixelSize: 20
+                font.pixelSize: Theme.titleLarge
                 elide: Label.ElideRight
                 Layout.fillWidth: true
             }
@@ -129,7 +129,7 @@ Page {
     Item {
         id: body
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: Theme.pageMargin
 
         BusyIndicator {
             objectName: "summarySpinner"
@@ -158,13 +158,13 @@ Page {
                     size: 64
                     color: Theme.errorPanelAccent
                 }
-                Item { Layout.preferredHeight: 16 }
+                Item { Layout.preferredHeight: Theme.sectionSpacing }
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Failed to read device"
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.headlineSmall
                 }
-                Item { Layout.preferredHeight: 8 }
+                Item { Layout.preferredHeight: Theme.headingSpacing }
                 Label {
                     objectName: "errorMessage"
                     Layout.fillWidth: true
@@ -173,7 +173,7 @@ Page {
                     text: controller.errorMessage
                     color: Theme.errorPanelAccent
                 }
-                Item { Layout.preferredHeight: 16 }
+                Item { Layout.preferredHeight: Theme.sectionSpacing }
                 Button {
                     objectName: "retryButton"
                     Layout.alignment: Qt.AlignHCenter
@@ -202,7 +202,7 @@ Page {
             id: scroller
             objectName: "bodyScroller"
             anchors.fill: parent
-            anchors.topMargin: banner.visible ? banner.height + 8 : 0
+            anchors.topMargin: banner.visible ? banner.height + Theme.bannerGap : 0
             visible: controller.status === DeviceDetailController.Shown
             contentWidth: availableWidth
             // A bar only when the body is taller than the page.
@@ -212,7 +212,7 @@ Page {
 
             Loader {
                 id: detailLoader
-                width: scroller.availableWidth - 16
+                width: scroller.availableWidth - Theme.scrollGutter
                 active: controller.status === DeviceDetailController.Shown
                 // Built a part per frame, so the window keeps drawing while the editor is made.
                 asynchronous: true
@@ -262,7 +262,7 @@ Page {
                     anchors.centerIn: parent
                     text: "Drop scene files to add them to "
                           + FormatUtils.displayNameForPath(page.deviceName)
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.titleMedium
                     color: Theme.primary
                 }
             }

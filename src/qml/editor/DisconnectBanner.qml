@@ -31,9 +31,9 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 8
-        spacing: 12
+        anchors.leftMargin: Theme.barLeadingPadding
+        anchors.rightMargin: Theme.barTrailingPadding
+        spacing: Theme.alertSpacing
         Icon {
             visible: !banner.ejecting
             name: "warning"
@@ -46,7 +46,7 @@ Rectangle {
             running: banner.ejecting
             Layout.preferredWidth: 28
             Layout.preferredHeight: 28
-            padding: 2
+            padding: Theme.inlineSpinnerPadding
             Material.accent: Theme.inversePrimary
         }
         Label {
@@ -57,7 +57,7 @@ Rectangle {
                                   : banner.differentDevice ? banner.differentDeviceText
                                                            : "Device disconnected"
             color: banner.ejecting ? Theme.onInverseSurface : Theme.onAccent
-            font.pixelSize: 15
+            font.pixelSize: Theme.alertTitle
             font.bold: true
             elide: Label.ElideRight
         }

@@ -15,7 +15,7 @@ Pane {
     property string freeText
     property string totalText
 
-    padding: 16
+    padding: Theme.cardPadding
     Material.elevation: 1
     background: Rectangle {
         radius: 12
@@ -28,12 +28,12 @@ Pane {
         spacing: 0
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.headerSpacing
             Icon { name: "storage"; size: 20; color: Theme.panelIcon }
-            Label { text: "Disk Usage"; font.pixelSize: 16; font.weight: Font.DemiBold }
+            Label { text: "Disk Usage"; font.pixelSize: Theme.titleSmall; font.weight: Font.DemiBold }
         }
 
-        Item { Layout.preferredHeight: 12 }
+        Item { Layout.preferredHeight: Theme.cardHeadingSpacing }
 
         Rectangle {
             objectName: "usageTrack"
@@ -59,28 +59,28 @@ Pane {
                 objectName: "usageLabel"
                 anchors.centerIn: parent
                 text: panel.barLabel
-                font.pixelSize: 12
+                font.pixelSize: Theme.labelMedium
                 font.bold: panel.capacityKnown
                 font.weight: panel.capacityKnown ? Font.Bold : Font.Medium
                 color: panel.capacityKnown ? Theme.onAccent : Theme.mutedText
             }
         }
 
-        Item { Layout.preferredHeight: 8 }
+        Item { Layout.preferredHeight: Theme.cardItemSpacing }
 
         RowLayout {
             visible: panel.capacityKnown
             Layout.fillWidth: true
-            Label { text: panel.usedText; font.pixelSize: 12; color: Theme.mutedText }
+            Label { text: panel.usedText; font.pixelSize: Theme.labelMedium; color: Theme.mutedText }
             Item { Layout.fillWidth: true }
-            Label { text: panel.freeText; font.pixelSize: 12; color: Theme.mutedText }
+            Label { text: panel.freeText; font.pixelSize: Theme.labelMedium; color: Theme.mutedText }
         }
-        Item { visible: panel.capacityKnown; Layout.preferredHeight: 4 }
+        Item { visible: panel.capacityKnown; Layout.preferredHeight: Theme.cardLineSpacing }
         Label {
             visible: panel.capacityKnown
             Layout.alignment: Qt.AlignHCenter
             text: panel.totalText
-            font.pixelSize: 11
+            font.pixelSize: Theme.labelSmall
             font.weight: Font.Medium
             color: Theme.mutedText
         }
@@ -88,7 +88,7 @@ Pane {
             visible: !panel.capacityKnown
             Layout.alignment: Qt.AlignHCenter
             text: panel.usedText
-            font.pixelSize: 12
+            font.pixelSize: Theme.labelMedium
             font.weight: Font.Medium
             color: Theme.mutedText
         }

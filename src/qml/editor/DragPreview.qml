@@ -52,7 +52,7 @@ Item {
                 id: content
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: Theme.chipSpacing
                 Icon {
                     name: preview.textAnimation ? "edit" : "animation"
                     size: 18
@@ -61,7 +61,7 @@ Item {
                 Label {
                     objectName: "previewLabel"
                     text: preview.label
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                     color: Theme.rowText
                 }

@@ -70,9 +70,9 @@ Rectangle {
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: Theme.rowPadding
+        anchors.rightMargin: Theme.rowPadding
+        spacing: Theme.rowSpacing
 
         Rectangle {
             id: badge
@@ -106,7 +106,7 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: !card.armed
                 text: card.index + 1
-                font.pixelSize: 12
+                font.pixelSize: Theme.labelMedium
                 font.bold: true
                 color: card.changed ? Theme.changedRowText : Theme.orderBadgeText
             }
@@ -153,7 +153,7 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.lineSpacing
 
             Label {
                 objectName: "label"
@@ -163,7 +163,7 @@ Rectangle {
                 wrapMode: Label.Wrap
                 maximumLineCount: 3
                 elide: Label.ElideRight
-                font.pixelSize: 14
+                font.pixelSize: Theme.bodyMedium
                 font.weight: Font.Medium
                 color: card.changed ? Theme.changedRowText
                      : card.missing ? Theme.missingRowText : Theme.rowText
@@ -174,7 +174,7 @@ Rectangle {
                 sourceComponent: Label {
                     objectName: "missingNote"
                     text: "File missing"
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.labelMedium
                     color: Theme.missingRowText
                 }
             }

@@ -41,14 +41,14 @@ Dialog {
         objectName: "removeTitle"
         text: dialog.title
         wrapMode: Label.Wrap
-        font.pixelSize: 20
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
+        font.pixelSize: Theme.titleLarge
+        topPadding: Theme.dialogPadding
+        leftPadding: Theme.dialogPadding
+        rightPadding: Theme.dialogPadding
     }
 
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: Theme.dialogContentSpacing
         Label {
             objectName: "removeText"
             Layout.fillWidth: true
@@ -81,7 +81,7 @@ Dialog {
     onOpened: cancelButton.forceActiveFocus()
 
     footer: RowLayout {
-        spacing: 8
+        spacing: Theme.dialogButtonSpacing
         Item { Layout.preferredHeight: 60 }
         Item { Layout.fillWidth: true }
         Button {
@@ -100,7 +100,7 @@ Dialog {
             flat: true
             Material.foreground: Theme.destructiveAction
             Accessible.name: text
-            Layout.rightMargin: 16
+            Layout.rightMargin: Theme.dialogButtonInset
             onClicked: {
                 dialog.close()
                 dialog.confirmed(dialog.file)

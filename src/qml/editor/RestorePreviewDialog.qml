@@ -72,14 +72,14 @@ Dialog {
         objectName: "restoreTitle"
         text: dialog.title
         wrapMode: Label.Wrap
-        font.pixelSize: 20
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
+        font.pixelSize: Theme.titleLarge
+        topPadding: Theme.dialogPadding
+        leftPadding: Theme.dialogPadding
+        rightPadding: Theme.dialogPadding
     }
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
-        spacing: 12
+        spacing: Theme.dialogContentSpacing
         Label {
             objectName: "restoreSummary"
             Layout.fillWidth: true
@@ -118,19 +118,19 @@ Dialog {
                 width: fileList.width
                 text: dialog.sectionTitle(section)
                 font.bold: true
-                topPadding: 8
-                bottomPadding: 4
+                topPadding: Theme.fileSectionTopPadding
+                bottomPadding: Theme.fileSectionBottomPadding
             }
             delegate: RowLayout {
                 required property string path
                 required property string sizeText
                 width: fileList.width - 16
-                spacing: 12
+                spacing: Theme.fileRowSpacing
                 Label {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 12
-                    topPadding: 2
-                    bottomPadding: 2
+                    Layout.leftMargin: Theme.fileRowIndent
+                    topPadding: Theme.fileRowPadding
+                    bottomPadding: Theme.fileRowPadding
                     text: parent.path
                     elide: Label.ElideMiddle
                     color: Theme.rowText
@@ -180,7 +180,7 @@ Dialog {
     }
 
     footer: RowLayout {
-        spacing: 8
+        spacing: Theme.dialogButtonSpacing
         Item { Layout.preferredHeight: 60 }
         Item { Layout.fillWidth: true }
         Button {
@@ -200,7 +200,7 @@ Dialog {
             enabled: dialog.changes && dialog.spaceProblem.length === 0
             Material.foreground: Theme.destructiveAction
             Accessible.name: text
-            Layout.rightMargin: 16
+            Layout.rightMargin: Theme.dialogButtonInset
             onClicked: {
                 dialog.answered = true
                 dialog.close()

@@ -44,10 +44,10 @@ Dialog {
         objectName: "saveConflictTitle"
         text: dialog.title
         wrapMode: Label.Wrap
-        font.pixelSize: 20
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
+        font.pixelSize: Theme.titleLarge
+        topPadding: Theme.dialogPadding
+        leftPadding: Theme.dialogPadding
+        rightPadding: Theme.dialogPadding
     }
 
     contentItem: Label {
@@ -67,7 +67,7 @@ Dialog {
     }
 
     footer: RowLayout {
-        spacing: 8
+        spacing: Theme.dialogButtonSpacing
         // Room below and right of the buttons, as the dialog's other edges have.
         Item { Layout.preferredHeight: 60 }
         Item { Layout.fillWidth: true }
@@ -96,7 +96,7 @@ Dialog {
             flat: true
             Material.foreground: Theme.destructiveAction
             Accessible.name: text
-            Layout.rightMargin: 16
+            Layout.rightMargin: Theme.dialogButtonInset
             onClicked: dialog.choose(dialog.overwriteChosen)
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import GlimmerCube
 
 // Covers the screen while the device is written (the scene order, a restore) or read whole (a
 // backup); a click outside does not close it. `text`, when set, says what runs.
@@ -14,10 +15,10 @@ Popup {
     y: parent ? (parent.height - height) / 2 : 0
     modal: true
     closePolicy: Popup.NoAutoClose
-    padding: 24
+    padding: Theme.dialogPadding
 
     contentItem: RowLayout {
-        spacing: 16
+        spacing: Theme.progressSpacing
         BusyIndicator {
             objectName: "saveSpinner"
             running: dialog.visible
@@ -26,7 +27,7 @@ Popup {
             objectName: "progressText"
             visible: dialog.text.length > 0
             text: dialog.text
-            font.pixelSize: 16
+            font.pixelSize: Theme.bodyLarge
         }
     }
 }

@@ -15,7 +15,7 @@ Rectangle {
     // Key presses of the list go here.
     property Item keyTarget
     // The list's distance from the box's edges (the right one is the scroll bar's lane).
-    property real listPadding: 8
+    property real listPadding: Theme.listPadding
     property real listTopPadding: listPadding
     // Whether the list may make rows at all. While it may not, it has no height, so a listing
     // that comes meanwhile makes none; once it may, its first rows are made in the next frame.
@@ -35,7 +35,7 @@ Rectangle {
         id: listView
         x: box.listPadding
         y: box.listTopPadding
-        width: box.width - box.listPadding - scrollBar.width - 4
+        width: box.width - box.listPadding - scrollBar.width - Theme.listScrollBarGap
         height: box.rowsAllowed ? box.height - box.listTopPadding - box.listPadding : 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -92,8 +92,8 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: parent.right
-        anchors.topMargin: 2
-        anchors.bottomMargin: 2
-        anchors.rightMargin: 2
+        anchors.topMargin: Theme.listScrollBarInset
+        anchors.bottomMargin: Theme.listScrollBarInset
+        anchors.rightMargin: Theme.listScrollBarInset
     }
 }

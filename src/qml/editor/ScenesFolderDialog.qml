@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import GlimmerCube
 
 // Asked when a damaged show card names no folder of the device that holds its scenes and there is
 // no "animations": the user picks the folder the rebuilt show card is to name.
@@ -28,7 +29,7 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
 
     contentItem: ColumnLayout {
-        spacing: 8
+        spacing: Theme.choiceSpacing
         Label {
             Layout.fillWidth: true
             wrapMode: Label.Wrap
@@ -51,7 +52,7 @@ Dialog {
     }
 
     footer: RowLayout {
-        spacing: 8
+        spacing: Theme.dialogButtonSpacing
         Item { Layout.preferredHeight: 60 }
         Item { Layout.fillWidth: true }
         Button {
@@ -67,7 +68,7 @@ Dialog {
             enabled: dialog.selected.length > 0
             onClicked: dialog.accept()
         }
-        Item { Layout.preferredWidth: 8 }
+        Item { Layout.preferredWidth: Theme.dialogButtonInset - Theme.dialogButtonSpacing }
     }
 
     onAccepted: chosen(selected)

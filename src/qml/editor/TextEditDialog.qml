@@ -98,17 +98,17 @@ Dialog {
         Label {
             x: 10
             y: -height / 2
-            leftPadding: 4
-            rightPadding: 4
+            leftPadding: Theme.fieldLabelPadding
+            rightPadding: Theme.fieldLabelPadding
             text: outline.label
-            font.pixelSize: 12
+            font.pixelSize: Theme.labelMedium
             color: outline.focused ? Material.accentColor : Theme.fieldLabel
             background: Rectangle { color: dialog.Material.dialogColor }
         }
     }
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
-        spacing: 16
+        spacing: Theme.fieldSpacing
 
         Item { Layout.preferredHeight: 2 }
 
@@ -121,8 +121,8 @@ Dialog {
                 id: nameField
                 objectName: "nameField"
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
+                anchors.leftMargin: Theme.fieldPadding
+                anchors.rightMargin: Theme.fieldPadding
                 placeholderText: "Enter scene name"
                 background: null
                 verticalAlignment: TextInput.AlignVCenter
@@ -138,14 +138,14 @@ Dialog {
             // Up to three lines, then the field scrolls.
             Layout.preferredHeight: Math.min(textArea.implicitHeight,
                                              3 * fontMetrics.height + textArea.topPadding
-                                             + textArea.bottomPadding) + 8
+                                             + textArea.bottomPadding) + 2 * Theme.fieldBorderInset
             label: "Text Content"
             focused: textArea.activeFocus
             FontMetrics { id: fontMetrics; font: textArea.font }
             ScrollView {
                 anchors.fill: parent
-                anchors.margins: 4
-                anchors.leftMargin: 8
+                anchors.margins: Theme.fieldBorderInset
+                anchors.leftMargin: Theme.textAreaPadding
                 clip: true
                 TextArea {
                     id: textArea
@@ -153,8 +153,8 @@ Dialog {
                     placeholderText: "Enter text content"
                     wrapMode: TextArea.Wrap
                     background: null
-                    topPadding: 8
-                    bottomPadding: 8
+                    topPadding: Theme.textAreaPadding
+                    bottomPadding: Theme.textAreaPadding
                     Keys.onPressed: event => dialog.saveOnCtrlEnter(event)
                 }
             }
@@ -166,9 +166,9 @@ Dialog {
         RowLayout {
             id: buttons
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.dialogButtonInset
             anchors.top: parent.top
-            spacing: 8
+            spacing: Theme.dialogButtonSpacing
             Button {
                 objectName: "cancelButton"
                 text: "Cancel"
@@ -227,7 +227,7 @@ Dialog {
         }
 
         footer: RowLayout {
-            spacing: 8
+            spacing: Theme.dialogButtonSpacing
             Item { Layout.preferredHeight: 60 }
             Item { Layout.fillWidth: true }
             Button {
@@ -251,7 +251,7 @@ Dialog {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
-            Item { Layout.preferredWidth: 8 }
+            Item { Layout.preferredWidth: Theme.dialogButtonInset - Theme.dialogButtonSpacing }
         }
     }
 }

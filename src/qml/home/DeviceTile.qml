@@ -31,7 +31,7 @@ Item {
     signal ejectRequested()
 
     implicitWidth: size
-    implicitHeight: size + 16
+    implicitHeight: size + 2 * Theme.tileMargin
 
     AbstractButton {
         id: clickArea
@@ -39,7 +39,7 @@ Item {
 
         anchors.horizontalCenter: parent.horizontalCenter
         width: tile.size
-        height: tile.size + 16
+        height: tile.size + 2 * Theme.tileMargin
         enabled: !tile.ejecting
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
@@ -54,7 +54,7 @@ Item {
             Item {
                 id: shadow
                 x: 0
-                y: 8
+                y: Theme.tileMargin
                 width: tile.size
                 height: tile.size
                 Repeater {
@@ -76,7 +76,7 @@ Item {
             Rectangle {
                 id: card
                 objectName: "tileCard"
-                y: 8
+                y: Theme.tileMargin
                 width: tile.size
                 height: tile.size
                 radius: 16
@@ -87,13 +87,13 @@ Item {
                 Item {
                     id: content
                     anchors.fill: parent
-                    anchors.margins: 12
+                    anchors.margins: Theme.tilePadding
 
                     Item {
                         id: pictureArea
                         objectName: "tilePictureArea"
                         width: parent.width
-                        height: Math.max(0, parent.height - 10 - nameLabel.height)
+                        height: Math.max(0, parent.height - Theme.tileNameSpacing - nameLabel.height)
 
                         RoundedImage {
                             id: picture
@@ -132,7 +132,7 @@ Item {
                             Column {
                                 anchors.centerIn: parent
                                 width: parent.width - 8
-                                spacing: 2
+                                spacing: Theme.lineSpacing
 
                                 BusyIndicator {
                                     objectName: "tileEjectingIndicator"
@@ -152,7 +152,7 @@ Item {
                                     width: parent.width
                                     text: "Ejecting\u2026"
                                     color: Theme.onSurface
-                                    font.pixelSize: 16 * HomeLayout.textScale
+                                    font.pixelSize: Theme.bodyLarge * HomeLayout.textScale
                                     font.weight: Font.Medium
                                     horizontalAlignment: Text.AlignHCenter
                                     wrapMode: Text.NoWrap
@@ -174,7 +174,7 @@ Item {
                         height: Math.min(Math.ceil(nameMetrics.height), Math.ceil(contentHeight))
                         text: tile.displayName
                         color: Theme.onSurface
-                        font.pixelSize: 18 * HomeLayout.textScale
+                        font.pixelSize: Theme.titleMedium * HomeLayout.textScale
                         font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -198,7 +198,7 @@ Item {
                 readonly property real iconSize: tile.compactEject ? 16 : 24
                 // Over the card's top right corner, inside its rounded edge.
                 x: tile.size - width - inset
-                y: 8 + inset
+                y: Theme.tileMargin + inset
                 width: tile.compactEject ? 24 : 40
                 height: width
                 padding: (width - iconSize) / 2
@@ -226,7 +226,7 @@ Item {
             }
 
             FocusRing {
-                y: 8
+                y: Theme.tileMargin
                 width: tile.size
                 height: tile.size
                 radius: 16

@@ -76,7 +76,7 @@ Page {
     TextMetrics {
         id: nameMetrics
         text: "GLIMMERCUBE"
-        font.pixelSize: 18 * HomeLayout.textScale
+        font.pixelSize: Theme.titleMedium * HomeLayout.textScale
         font.weight: Font.DemiBold
     }
 
@@ -88,10 +88,10 @@ Page {
         Label {
             objectName: "homeTitle"
             anchors.verticalCenter: parent.verticalCenter
-            x: 16
-            width: parent.width - 32
+            x: Theme.pageMargin
+            width: parent.width - 2 * Theme.pageMargin
             text: page.title
-            font.pixelSize: 28
+            font.pixelSize: Theme.headlineMedium
             font.bold: true
             elide: Text.ElideRight
         }
@@ -106,9 +106,9 @@ Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            Layout.topMargin: 16
+            Layout.topMargin: Theme.sectionSpacing
             text: "Welcome!"
-            font.pixelSize: 48
+            font.pixelSize: Theme.displayLarge
             font.bold: true
         }
 
@@ -117,9 +117,9 @@ Page {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: Theme.sectionSpacing
             text: "Please select your device:"
-            font.pixelSize: 24
+            font.pixelSize: Theme.headlineSmall
             font.weight: Font.Medium
         }
 
@@ -147,10 +147,10 @@ Page {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    Layout.bottomMargin: 8
+                    Layout.bottomMargin: Theme.headingSpacing
                     visible: controller.count === 0
                     text: "No GLIMMERCUBE devices detected"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.bodyLarge
                     color: Theme.noDevicesText
                 }
 

@@ -67,6 +67,8 @@ TestDevices::~TestDevices()
     limitOpenFiles(false);
     for (const QString &root : m_deepTrees)
         removeBelow(AT_FDCWD, QFile::encodeName(root).constData());
+    for (const QString &dir : m_dirs)
+        QDir(dir).removeRecursively();
 }
 
 QString TestDevices::deeplyNestedDevice()
@@ -115,11 +117,20 @@ bool TestDevices::limitOpenFiles(bool limited)
 
 QString TestDevices::emptyDirectory()
 {
-    auto dir = std::make_unique<QTemporaryDir>();
-    if (!dir->isValid())
-        return {};
-    const QString path = dir->path();
-    m_dirs.push_back(std::move(dir));
+    QString path;
+    if (screenshotDir().isEmpty()) {
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            return {};
+        dir.setAutoRemove(false);
+        path = dir.path();
+    } else {
+        path = QDir::tempPath() + QStringLiteral("/screens-") + QString::number(m_dirs.size() + 1);
+        // Never one of another run's: its files would be in the pictures.
+        if (QFileInfo::exists(path) || !QDir().mkpath(path))
+            return {};
+    }
+    m_dirs.push_back(path);
     return path;
 }
 
@@ -127,7 +138,7 @@ QString TestDevices::demoDevice()
 {
     if (emptyDirectory().isEmpty())
         return {};
-    return copyDemoDevice(*m_dirs.back());
+    return copyDemoDevice(m_dirs.back());
 }
 
 QString TestDevices::readText(const QString &path) const

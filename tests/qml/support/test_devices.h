@@ -4,10 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <memory>
 #include <vector>
-
-class QTemporaryDir;
 
 namespace glimmercube::testing {
 
@@ -23,7 +20,9 @@ public:
 
     /// A fresh copy of the demo device; its directories live until the suite ends.
     Q_INVOKABLE QString demoDevice();
-    /// An empty temporary directory.
+    /// An empty temporary directory. In a screenshot run the directories are numbered in the
+    /// order they are made (below the temporary folder), not named at random: the screens show
+    /// the device's path, and two runs must draw the same one.
     Q_INVOKABLE QString emptyDirectory();
     /// The whole file as text, or an empty string when it cannot be read.
     Q_INVOKABLE QString readText(const QString &path) const;
@@ -44,7 +43,7 @@ public:
     Q_INVOKABLE bool limitOpenFiles(bool limited);
 
 private:
-    std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
+    std::vector<QString> m_dirs;
     std::vector<QString> m_deepTrees;
     quint64 m_savedOpenFileLimit = 0;
 };
