@@ -1,4 +1,5 @@
 #include "core/discovery/drive_watcher.h"
+#include "core/support/background_task.h"
 
 #include "shared/scripted_drive_finder.h"
 
@@ -230,10 +231,11 @@ private slots:
         QCOMPARE(h.changes.count(), 0);
         QCOMPARE(h.errors.count(), 0);
 
-        // Closed for good: no new listener, no new poll.
+        // Closed for good: no new listener, no new poll (a poll counts as in flight as soon as it
+        // starts).
         QVERIFY(!h.watcher.addListener());
         h.watcher.pollNow();
-        QTest::qWait(20);
+        QCOMPARE(h.watcher.lookupsInFlight(), 0);
         QCOMPARE(h.finder->lookups(), 1);
     }
 
@@ -245,10 +247,15 @@ private slots:
         watcher.setPollInterval(10);
         watcher.addListener();
         QTRY_VERIFY_WITH_TIMEOUT(finder->lookups() >= 3, 5000);
+        // Once it has left, a tick starts nothing; only the lookups already running end.
+        const int running = watcher.lookupsInFlight();
+        const int started = finder->lookups();
         watcher.removeListener();
-        const int lookups = finder->lookups();
-        QTest::qWait(60);
-        QCOMPARE(finder->lookups(), lookups);
+        QVERIFY(watcher.isClosed());
+        watcher.pollNow();
+        QCOMPARE(watcher.lookupsInFlight(), running);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lookupsInFlight(), 0, 5000);
+        QVERIFY(finder->lookups() <= started + running);
     }
 
     void destroyingTheWatcherDuringAPollIsSafe()
@@ -262,7 +269,10 @@ private slots:
         }
         gate->release.release();
         QTRY_COMPARE_WITH_TIMEOUT(finder->finishedLookups(), 1, 5000);
-        QTest::qWait(20); // the dropped continuation has nowhere to go
+        // The dropped continuation has nowhere to go: once the lookup's task is over, whatever
+        // it posted is delivered.
+        QVERIFY(discoveryThreadPool().waitForDone(5000));
+        QCoreApplication::sendPostedEvents();
     }
 };
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import GlimmerCube
+import GlimmerCubeTest
 import GlimmerCubeTestDevices
 
 // The detail page's frame: gathering, the error panel with Retry, and leaving mid-walk.
@@ -74,6 +75,9 @@ Item {
             tryCompare(findChild(view, "noAvailable"), "visible", true)
             verify(!view.orderBox.visible)
             verify(!view.availableArea.visible)
+            // The areas are items of a layout, which sets their heights anew when it lays out the
+            // next frame: until then they keep the spinner's height.
+            verify(Frames.waitForFrame(view))
             compare(findChild(view, "orderArea").height, findChild(view, "noScenes").implicitHeight)
             compare(findChild(view, "availableArea").height,
                     findChild(view, "noAvailable").implicitHeight)
@@ -112,7 +116,7 @@ Item {
             mouseClick(findChild(page, "backButton"))
             compare(stack.depth, 1)
             // The walk and the page's loads finish against nothing.
-            wait(300)
+            verify(TestEnvironment.waitForWorkers())
             compare(stack.depth, 1)
         }
     }

@@ -90,7 +90,8 @@ Item {
             verify(list(page).visible)
             compare(list(page).count, 0)
             shoot(root, "home-no-devices")
-            wait(100)
+            // Nothing more comes of the detection: no notification either.
+            verify(TestEnvironment.waitForWorkers())
             verify(!host.showing)
         }
 
@@ -166,7 +167,7 @@ Item {
             openHome()
             stack.clear(StackView.Immediate)
             ScriptedDrives.release()
-            wait(500)
+            verify(TestEnvironment.waitForWorkers())
             verify(!host.showing)
             compare(host.pendingCount, 0)
         }

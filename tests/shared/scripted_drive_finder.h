@@ -1,17 +1,18 @@
 #pragma once
 
-// Scripted stand-ins for the drive lookups, so the watcher and the manager can be driven one
-// poll at a time.
+// Scripted stand-ins for the drive lookups, so that the watcher, the manager and the screens can
+// be driven one lookup at a time.
 
 #include "core/discovery/drive_finder.h"
 #include "core/support/failure.h"
 
-#include <QMutex>
 #include <QSemaphore>
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace glimmercube::testing {
@@ -51,13 +52,44 @@ inline Step held(const QStringList &roots, std::shared_ptr<Gate> gate)
     return {roots, std::nullopt, std::move(gate), {}};
 }
 
-/// Answers its steps in turn, one per lookup; the last step repeats once the script runs out.
+/// Answers its steps in turn, one per lookup; the last step repeats once the script runs out. The
+/// script can be replaced while lookups run, and every lookup, identity reads included, can be
+/// held until the test lets them go.
 class ScriptedDriveFinder final : public DriveFinder
 {
 public:
-    explicit ScriptedDriveFinder(QList<Step> steps)
+    explicit ScriptedDriveFinder(QList<Step> steps = {drives({})})
         : m_steps(std::move(steps))
     {
+    }
+
+    /// Replaces the script; the next lookup answers its first step.
+    void setScript(QList<Step> steps)
+    {
+        std::lock_guard lock(m_mutex);
+        m_steps = std::move(steps);
+        m_next = 0;
+    }
+
+    /// Lookups and identity reads that start from now on wait until release().
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_opened.notify_all();
+    }
+    /// Whether a lookup or an identity read waits in hold() now.
+    bool waiting() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_waiting > 0;
     }
 
     QStringList findDrives() const override { return rootsOf(findIdentifiedDrives()); }
@@ -66,7 +98,8 @@ public:
     {
         Step step;
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock lock(m_mutex);
+            waitWhileHeld(lock);
             step = m_steps.at(std::min<qsizetype>(m_next++, m_steps.size() - 1));
         }
         if (step.gate) {
@@ -76,23 +109,54 @@ public:
         ++m_finished;
         if (step.failure)
             throw Failure::fromSystem(*step.failure);
+        return foundIn(step);
+    }
+
+    /// The identity of the volume at `root` in the step the next lookup answers; counted as no
+    /// lookup.
+    DeviceIdentity identityAt(const QString &root) const override
+    {
+        std::unique_lock lock(m_mutex);
+        waitWhileHeld(lock);
+        const Step &step = m_steps.at(std::min<qsizetype>(m_next, m_steps.size() - 1));
+        if (step.failure)
+            return {};
+        for (const FoundDrive &drive : foundIn(step)) {
+            if (drive.root == root)
+                return drive.identity;
+        }
+        return {};
+    }
+
+    int lookups() const
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_next);
+    }
+    int finishedLookups() const { return m_finished; }
+
+private:
+    static QList<FoundDrive> foundIn(const Step &step)
+    {
         QList<FoundDrive> found;
         for (qsizetype i = 0; i < step.drives.size(); ++i)
             found.append({step.drives.at(i), {step.volumeIds.value(i), {}}});
         return found;
     }
 
-    int lookups() const
+    void waitWhileHeld(std::unique_lock<std::mutex> &lock) const
     {
-        QMutexLocker lock(&m_mutex);
-        return int(m_next);
+        ++m_waiting;
+        m_opened.wait(lock, [this] { return !m_held; });
+        --m_waiting;
     }
-    int finishedLookups() const { return m_finished; }
 
-private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_opened;
     QList<Step> m_steps;
     mutable qsizetype m_next = 0;
+    bool m_held = false;
+    mutable int m_waiting = 0;
     mutable std::atomic<int> m_finished{0};
 };
 

@@ -1,53 +1,15 @@
 #include "support/scripted_drives.h"
 
 #include "core/discovery/device_manager.h"
-#include "core/discovery/drive_finder.h"
-#include "core/support/failure.h"
-
-#include <condition_variable>
-#include <mutex>
+#include "shared/scripted_drive_finder.h"
 
 namespace glimmercube {
 
-struct ScriptedDriveState
-{
-    std::mutex mutex;
-    std::condition_variable opened;
-    QStringList roots;
-    QString failure;
-    bool held = false;
-    int lookups = 0;
-};
-
-namespace {
-
-class ScriptedDriveFinder final : public DriveFinder
-{
-public:
-    explicit ScriptedDriveFinder(std::shared_ptr<ScriptedDriveState> state)
-        : m_state(std::move(state))
-    {
-    }
-
-    QStringList findDrives() const override
-    {
-        std::unique_lock lock(m_state->mutex);
-        m_state->opened.wait(lock, [this] { return !m_state->held; });
-        ++m_state->lookups;
-        if (!m_state->failure.isEmpty())
-            throw Failure::fromSystem(m_state->failure);
-        return m_state->roots;
-    }
-
-private:
-    std::shared_ptr<ScriptedDriveState> m_state;
-};
-
-} // namespace
+using testing::ScriptedDriveFinder;
 
 ScriptedDrives::ScriptedDrives(QObject *parent)
     : QObject(parent)
-    , m_state(std::make_shared<ScriptedDriveState>())
+    , m_finder(std::make_shared<ScriptedDriveFinder>())
 {
 }
 
@@ -58,15 +20,11 @@ ScriptedDrives::~ScriptedDrives()
 
 void ScriptedDrives::install()
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->roots.clear();
-        m_state->failure.clear();
-        m_state->held = false;
-        m_state->lookups = 0;
-    }
-    m_state->opened.notify_all();
-    DeviceManager::instance().setDriveFinder(std::make_shared<ScriptedDriveFinder>(m_state));
+    release();
+    m_finder = std::make_shared<ScriptedDriveFinder>();
+    m_roots.clear();
+    m_failure.clear();
+    DeviceManager::instance().setDriveFinder(m_finder);
 }
 
 void ScriptedDrives::uninstall()
@@ -77,35 +35,35 @@ void ScriptedDrives::uninstall()
 
 void ScriptedDrives::setRoots(const QStringList &roots)
 {
-    std::lock_guard lock(m_state->mutex);
-    m_state->roots = roots;
+    m_roots = roots;
+    script();
 }
 
 void ScriptedDrives::setFailure(const QString &description)
 {
-    std::lock_guard lock(m_state->mutex);
-    m_state->failure = description;
+    m_failure = description;
+    script();
+}
+
+void ScriptedDrives::script()
+{
+    m_finder->setScript(
+        {m_failure.isEmpty() ? testing::drives(m_roots) : testing::failing(m_failure)});
 }
 
 void ScriptedDrives::hold()
 {
-    std::lock_guard lock(m_state->mutex);
-    m_state->held = true;
+    m_finder->hold();
 }
 
 void ScriptedDrives::release()
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->held = false;
-    }
-    m_state->opened.notify_all();
+    m_finder->release();
 }
 
 int ScriptedDrives::lookups() const
 {
-    std::lock_guard lock(m_state->mutex);
-    return m_state->lookups;
+    return m_finder->lookups();
 }
 
 } // namespace glimmercube

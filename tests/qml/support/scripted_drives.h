@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -8,11 +9,13 @@
 
 namespace glimmercube {
 
-struct ScriptedDriveState;
+namespace testing {
+class ScriptedDriveFinder;
+}
 
-/// Hands the device manager scripted drive roots for QML tests: the roots to report, a failure
-/// to raise instead, and a gate that holds lookups (to keep a screen in its loading state).
-/// Every lookup, from the one-shot detection or a watcher poll, reads the current script.
+/// Hands the device manager the scripted drive finder for QML tests: the roots to report, a
+/// failure to raise instead, and a hold on lookups (to keep a screen in its loading state).
+/// Every lookup, from the one-shot detection or a watcher poll, answers the current script.
 class ScriptedDrives : public QObject
 {
     Q_OBJECT
@@ -24,9 +27,9 @@ public:
     explicit ScriptedDrives(QObject *parent = nullptr);
     ~ScriptedDrives() override;
 
-    /// Installs the scripted finder with no roots, no failure and the gate open.
+    /// Installs the scripted finder with no roots, no failure and no hold.
     Q_INVOKABLE void install();
-    /// Gives the platform finder back to the device manager and opens the gate.
+    /// Gives the platform finder back to the device manager and lets held lookups go.
     Q_INVOKABLE void uninstall();
     Q_INVOKABLE void setRoots(const QStringList &roots);
     /// Lookups throw a failure with this description; an empty text stops failing.
@@ -37,7 +40,11 @@ public:
     int lookups() const;
 
 private:
-    std::shared_ptr<ScriptedDriveState> m_state;
+    void script();
+
+    std::shared_ptr<testing::ScriptedDriveFinder> m_finder;
+    QStringList m_roots;
+    QString m_failure;
 };
 
 } // namespace glimmercube

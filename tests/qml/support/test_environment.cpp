@@ -1,8 +1,11 @@
 #include "test_environment.h"
 
 #include "core/discovery/device_manager.h"
+#include "core/support/background_task.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThreadPool>
 
 namespace glimmercube {
 
@@ -30,6 +33,14 @@ bool TestEnvironment::moveDirectory(const QString &from, const QString &to) cons
 QString TestEnvironment::value(const QString &name) const
 {
     return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
+bool TestEnvironment::waitForWorkers(int timeoutMs) const
+{
+    const bool done = QThreadPool::globalInstance()->waitForDone(timeoutMs)
+        && discoveryThreadPool().waitForDone(timeoutMs);
+    QCoreApplication::sendPostedEvents();
+    return done;
 }
 
 } // namespace glimmercube

@@ -26,6 +26,9 @@ public:
     Q_INVOKABLE bool moveDirectory(const QString &from, const QString &to) const;
     /// The variable's value, or an empty string when it is not set.
     Q_INVOKABLE QString value(const QString &name) const;
+    /// Waits until every job on the application's worker threads (device jobs, lookups) has
+    /// ended, then delivers what they posted to this thread; false when `timeoutMs` passes first.
+    Q_INVOKABLE bool waitForWorkers(int timeoutMs = 5000) const;
 };
 
 } // namespace glimmercube
