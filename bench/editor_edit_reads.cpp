@@ -84,14 +84,15 @@ int main(int argc, char **argv)
     SceneOrderEditor editor;
     editor.setDevicePath(device.path());
     const auto idle = [&] {
-        return editor.orderStatus() != SceneOrderEditor::Pending && !editor.busy();
+        return editor.session()->orderStatus() != DeviceSession::Pending && !editor.busy();
     };
-    if (!waitFor(idle) || editor.rowCount() < 2) {
+    OrderEditing &order = *editor.order();
+    if (!waitFor(idle) || order.rowCount() < 2) {
         std::fprintf(stderr, "the editor did not load the device\n");
         return 2;
     }
     std::printf("device: %s, %d files, %d rows\n", qPrintable(device.path()), files,
-                editor.rowCount());
+                order.rowCount());
 
     quint64 editReads = 0;
     const auto step = [&](const char *name, const std::function<void()> &edit) {
@@ -105,10 +106,10 @@ int main(int argc, char **argv)
         editReads += read;
     };
     step("delete row 2", [&] {
-        editor.toggleOrDeleteAt(1);
-        editor.toggleOrDeleteAt(1);
+        order.toggleOrDeleteAt(1);
+        order.toggleOrDeleteAt(1);
     });
-    step("undo", [&] { editor.undo(); });
-    step("redo", [&] { editor.redo(); });
+    step("undo", [&] { order.undo(); });
+    step("redo", [&] { order.redo(); });
     return editReads == 0 ? 0 : 1;
 }

@@ -1,10 +1,10 @@
-#include "app/editor/device_files_watcher.h"
 #include "app/editor/order_rows_model.h"
 #include "app/editor/scene_order_editor.h"
 #include "core/files/json_file.h"
 #include "shared/demo_device.h"
 #include "shared/fat_volume.h"
 #include "shared/files.h"
+#include "shared/loaded_editor.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -20,22 +20,6 @@ using namespace glimmercube::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A loaded editor on a copy of the demo device, idle.
-struct LoadedEditor
-{
-    QTemporaryDir dir;
-    QString device = copyDemoDevice(dir);
-    SceneOrderEditor editor;
-
-    bool load()
-    {
-        editor.setDevicePath(device);
-        return QTest::qWaitFor(
-            [this] { return editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(); },
-            10000);
-    }
-};
 
 QStringList names(const OrderRowsModel &model)
 {
@@ -222,34 +206,33 @@ void TestSceneOrderEditor::editorLoadsDropsAndSaves()
     QTemporaryDir dir;
     const QString device = copyDemoDevice(dir);
     SceneOrderEditor editor;
-    QAbstractItemModelTester tester(editor.orderModel(),
+    QAbstractItemModelTester tester(editor.order()->orderModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy notes(&editor, &SceneOrderEditor::notificationRequested);
-    QSignalSpy dropped(&editor, &SceneOrderEditor::rowsDropped);
+    QSignalSpy dropped(editor.order(), &OrderEditing::rowsDropped);
     editor.setDevicePath(device);
-    QTRY_COMPARE(editor.orderStatus(), SceneOrderEditor::Done);
-    QTRY_VERIFY(!editor.busy());
-    QCOMPARE(editor.workingOrder().size(), 6);
-    QCOMPARE(editor.availableModel()->rowCount(), 8);
-    QCOMPARE(editor.orderModel()->index(0).data(OrderRowsModel::LabelRole).toString(),
+    QVERIFY(loadedAndIdle(editor));
+    QCOMPARE(editor.order()->workingOrder().size(), 6);
+    QCOMPARE(editor.session()->availableModel()->rowCount(), 8);
+    QCOMPARE(editor.order()->orderModel()->index(0).data(OrderRowsModel::LabelRole).toString(),
              QStringLiteral("Hi from the shop window!"));
 
     // A dropped file enters as its identifier and stands under the name the device gives it; a
     // file the device does not have names nothing and says so.
-    editor.dropAtEnd(QStringLiteral("clock.json"));
-    editor.dropOntoRow(QStringLiteral("nothing-packaged.json"), 0, 1.0, 52.0);
+    editor.order()->dropAtEnd(QStringLiteral("clock.json"));
+    editor.order()->dropOntoRow(QStringLiteral("nothing-packaged.json"), 0, 1.0, 52.0);
     QTRY_VERIFY(!editor.busy());
-    QCOMPARE(editor.workingOrder().constFirst(), QStringLiteral("nothing-packaged"));
-    QVERIFY(editor.orderModel()->index(0).data(OrderRowsModel::MissingRole).toBool());
-    QCOMPARE(editor.workingOrder().constLast(), QStringLiteral("  Desk Clock "));
-    QVERIFY(editor.hasChanges());
+    QCOMPARE(editor.order()->workingOrder().constFirst(), QStringLiteral("nothing-packaged"));
+    QVERIFY(editor.order()->orderModel()->index(0).data(OrderRowsModel::MissingRole).toBool());
+    QCOMPARE(editor.order()->workingOrder().constLast(), QStringLiteral("  Desk Clock "));
+    QVERIFY(editor.order()->hasChanges());
     // The rows of the last drop applied are brought into view.
     QVERIFY(!dropped.isEmpty());
     QCOMPARE(dropped.constLast(), (QVariantList{0, 1}));
 
-    editor.saveChanges();
-    QVERIFY(editor.saving());
-    QTRY_VERIFY(!editor.saving());
+    editor.saver()->saveChanges();
+    QVERIFY(editor.saver()->saving());
+    QTRY_VERIFY(!editor.saver()->saving());
     QCOMPARE(notes.count(), 1);
     QCOMPARE(notes.at(0).at(0).toString(), QStringLiteral("Scene order saved successfully!"));
     QCOMPARE(notes.at(0).at(1).value<SceneOrderEditor::NotificationKind>(),
@@ -258,12 +241,12 @@ void TestSceneOrderEditor::editorLoadsDropsAndSaves()
     QCOMPARE(writtenOrder(device),
              (QStringList{u"\"nothing-packaged\""_s, u"\"hello\""_s, u"\"ticker\""_s, u"\"fire\""_s,
                           u"\"countdown\""_s, u"\"clock\""_s, u"\"party\""_s, u"\"clock\""_s}));
-    QVERIFY(!editor.hasChanges());
+    QVERIFY(!editor.order()->hasChanges());
 
     // Saving again without changes does nothing at all.
     QTRY_VERIFY(!editor.busy());
-    editor.saveChanges();
-    QVERIFY(!editor.saving());
+    editor.saver()->saveChanges();
+    QVERIFY(!editor.saver()->saving());
     QVERIFY(!editor.busy());
 }
 
@@ -274,30 +257,30 @@ void TestSceneOrderEditor::textEditKeepsTheUnsavedOrder()
     LoadedEditor loaded;
     QVERIFY(loaded.load());
     SceneOrderEditor &editor = loaded.editor;
-    editor.onReorder(0, 3); // "Hello" below "Campfire"
-    const QStringList moved = editor.workingOrder();
+    editor.order()->onReorder(0, 3); // "Hello" below "Campfire"
+    const QStringList moved = editor.order()->workingOrder();
     QCOMPARE(moved.at(2), u"Hello"_s);
-    const std::set<int> marks = editor.state().changedIndices();
+    const std::set<int> marks = editor.order()->state().changedIndices();
 
-    QSignalSpy dialogs(&editor, &SceneOrderEditor::editDialogRequested);
-    QSignalSpy rescanned(&editor, &SceneOrderEditor::rescanned);
-    editor.editOrderRow(2);
+    QSignalSpy dialogs(editor.edits(), &SceneEditFlow::dialogRequested);
+    QSignalSpy rescanned(editor.session(), &DeviceSession::rescanned);
+    editor.edits()->editOrderRow(2);
     QTRY_COMPARE(dialogs.count(), 1);
-    editor.confirmEdit(dialogs.at(0).at(0).toInt(), u"Greeting"_s, u"Good morning"_s);
+    editor.edits()->confirm(dialogs.at(0).at(0).toInt(), u"Greeting"_s, u"Good morning"_s);
     QTRY_VERIFY(rescanned.count() >= 1);
     QTRY_VERIFY(!editor.busy());
 
     QStringList renamed = moved;
     renamed[2] = u"Greeting"_s;
-    QCOMPARE(editor.workingOrder(), renamed);
-    QCOMPARE(editor.orderModel()->index(2).data(OrderRowsModel::LabelRole).toString(),
+    QCOMPARE(editor.order()->workingOrder(), renamed);
+    QCOMPARE(editor.order()->orderModel()->index(2).data(OrderRowsModel::LabelRole).toString(),
              u"Good morning"_s);
-    QCOMPARE(editor.state().changedIndices(), marks);
-    QVERIFY(editor.hasChanges());
-    QVERIFY(editor.canUndo());
+    QCOMPARE(editor.order()->state().changedIndices(), marks);
+    QVERIFY(editor.order()->hasChanges());
+    QVERIFY(editor.order()->canUndo());
 
-    editor.saveChanges();
-    QTRY_VERIFY(!editor.saving());
+    editor.saver()->saveChanges();
+    QTRY_VERIFY(!editor.saver()->saving());
     QCOMPARE(writtenOrder(loaded.device),
              (QStringList{u"\"ticker\""_s, u"\"fire\""_s, u"\"hello\""_s, u"\"countdown\""_s,
                           u"\"clock\""_s, u"\"party\""_s}));
@@ -308,64 +291,64 @@ void TestSceneOrderEditor::textEditKeepsTheUnsavedOrder()
 
 void TestSceneOrderEditor::showcardChangedOnTheDeviceIsAskedAbout_data()
 {
-    QTest::addColumn<SceneOrderEditor::ConflictChoice>("choice");
+    QTest::addColumn<OrderSaver::ConflictChoice>("choice");
     QTest::addColumn<QStringList>("onDevice");
     QTest::addColumn<QStringList>("shown");
     const QStringList theirs{u"\"party\""_s, u"\"hello\""_s};
-    QTest::newRow("overwrite") << SceneOrderEditor::Overwrite
+    QTest::newRow("overwrite") << OrderSaver::Overwrite
                                << QStringList{u"\"ticker\""_s, u"\"fire\""_s, u"\"countdown\""_s,
                                               u"\"clock\""_s, u"\"party\""_s}
                                << QStringList{u"News Ticker"_s, u"Campfire"_s, u"Countdown"_s,
                                               u"  Desk Clock "_s, u"Party Lights"_s};
-    QTest::newRow("reload") << SceneOrderEditor::Reload << theirs
+    QTest::newRow("reload") << OrderSaver::Reload << theirs
                             << QStringList{u"Party Lights"_s, u"Hello"_s};
-    QTest::newRow("cancel") << SceneOrderEditor::Cancel << theirs
+    QTest::newRow("cancel") << OrderSaver::Cancel << theirs
                             << QStringList{u"News Ticker"_s, u"Campfire"_s, u"Countdown"_s,
                                            u"  Desk Clock "_s, u"Party Lights"_s};
 }
 
 void TestSceneOrderEditor::showcardChangedOnTheDeviceIsAskedAbout()
 {
-    QFETCH(SceneOrderEditor::ConflictChoice, choice);
+    QFETCH(OrderSaver::ConflictChoice, choice);
     QFETCH(QStringList, onDevice);
     QFETCH(QStringList, shown);
     LoadedEditor loaded;
     QVERIFY(loaded.load());
     SceneOrderEditor &editor = loaded.editor;
-    editor.toggleOrDeleteAt(0);
-    editor.toggleOrDeleteAt(0);
+    editor.order()->toggleOrDeleteAt(0);
+    editor.order()->toggleOrDeleteAt(0);
     // Another program rewrites the order while the editor has unsaved edits: they stay.
     writeShowcardOrder(loaded.device, {u"party"_s, u"hello"_s});
-    QSignalSpy rescanned(&editor, &SceneOrderEditor::rescanned);
-    editor.rescanDevice();
+    QSignalSpy rescanned(editor.session(), &DeviceSession::rescanned);
+    editor.session()->rescan();
     QTRY_COMPARE(rescanned.count(), 1);
-    QCOMPARE(editor.workingOrder(),
+    QCOMPARE(editor.order()->workingOrder(),
              (QStringList{u"News Ticker"_s, u"Campfire"_s, u"Countdown"_s, u"  Desk Clock "_s,
                           u"Party Lights"_s}));
 
-    QSignalSpy conflicts(&editor, &SceneOrderEditor::saveConflict);
-    QSignalSpy finished(&editor, &SceneOrderEditor::saveFinished);
+    QSignalSpy conflicts(editor.saver(), &OrderSaver::saveConflict);
+    QSignalSpy finished(editor.saver(), &OrderSaver::saveFinished);
     QSignalSpy notes(&editor, &SceneOrderEditor::notificationRequested);
-    editor.saveChanges();
+    editor.saver()->saveChanges();
     QTRY_COMPARE(conflicts.count(), 1);
-    QVERIFY(!editor.saving());
+    QVERIFY(!editor.saver()->saving());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(notes.count(), 0);
     QCOMPARE(writtenOrder(loaded.device), (QStringList{u"\"party\""_s, u"\"hello\""_s}));
 
-    editor.answerSaveConflict(choice);
+    editor.saver()->answerSaveConflict(choice);
     QTRY_COMPARE(finished.count(), 1);
     QTRY_VERIFY(!editor.busy());
-    QCOMPARE(finished.at(0).at(0).toBool(), choice == SceneOrderEditor::Overwrite);
+    QCOMPARE(finished.at(0).at(0).toBool(), choice == OrderSaver::Overwrite);
     QCOMPARE(writtenOrder(loaded.device), onDevice);
-    QCOMPARE(editor.workingOrder(), shown);
-    QCOMPARE(editor.hasChanges(), choice == SceneOrderEditor::Cancel);
+    QCOMPARE(editor.order()->workingOrder(), shown);
+    QCOMPARE(editor.order()->hasChanges(), choice == OrderSaver::Cancel);
 
     // After an overwrite the bytes written are the ones the next save expects.
-    if (choice == SceneOrderEditor::Overwrite) {
-        editor.onReorder(0, 2);
-        editor.saveChanges();
-        QTRY_VERIFY(!editor.saving());
+    if (choice == OrderSaver::Overwrite) {
+        editor.order()->onReorder(0, 2);
+        editor.saver()->saveChanges();
+        QTRY_VERIFY(!editor.saver()->saving());
         QCOMPARE(conflicts.count(), 1);
         QCOMPARE(writtenOrder(loaded.device).constFirst(), u"\"fire\""_s);
     }
@@ -379,12 +362,12 @@ void TestSceneOrderEditor::changesOnTheDeviceRelabelRows()
     QVERIFY(loaded.load());
     SceneOrderEditor &editor = loaded.editor;
     const QString hello = loaded.device + u"/animations/hello.json"_s;
-    QTRY_VERIFY(editor.watchedPaths().contains(hello));
+    QTRY_VERIFY(editor.session()->watchedPaths().contains(hello));
     auto label = [&](int row) {
-        return editor.orderModel()->index(row).data(OrderRowsModel::LabelRole).toString();
+        return editor.order()->orderModel()->index(row).data(OrderRowsModel::LabelRole).toString();
     };
 
-    editor.onReorder(0, 2);
+    editor.order()->onReorder(0, 2);
     QVERIFY(writeFile(hello, R"({"name": "Hello", "frames": [[["text", "Edited in place"]]]})"));
     QTRY_COMPARE(label(1), u"Edited in place"_s);
 
@@ -394,30 +377,29 @@ void TestSceneOrderEditor::changesOnTheDeviceRelabelRows()
     QVERIFY(QFile::remove(hello));
     QVERIFY(QFile::rename(hello + u".new"_s, hello));
     QTRY_COMPARE(label(1), u"Renamed over"_s);
-    QCOMPARE(editor.workingOrder().at(1), u"Hi"_s);
-    QVERIFY(editor.hasChanges());
-    QTRY_VERIFY(editor.watchedPaths().contains(hello));
+    QCOMPARE(editor.order()->workingOrder().at(1), u"Hi"_s);
+    QVERIFY(editor.order()->hasChanges());
+    QTRY_VERIFY(editor.session()->watchedPaths().contains(hello));
     QVERIFY(writeFile(hello, R"({"name": "Hi", "frames": [[["text", "Watched again"]]]})"));
     QTRY_COMPARE(label(1), u"Watched again"_s);
 
     // Without unsaved edits, an order rewritten on the device is shown as it is there.
-    editor.resetChanges();
+    editor.order()->resetChanges();
     writeShowcardOrder(loaded.device, {u"party"_s, u"ghost"_s});
-    QTRY_COMPARE(editor.workingOrder(), (QStringList{u"Party Lights"_s, u"ghost"_s}));
-    QVERIFY(!editor.hasChanges());
-    QVERIFY(editor.orderModel()->index(1).data(OrderRowsModel::MissingRole).toBool());
+    QTRY_COMPARE(editor.order()->workingOrder(), (QStringList{u"Party Lights"_s, u"ghost"_s}));
+    QVERIFY(!editor.order()->hasChanges());
+    QVERIFY(editor.order()->orderModel()->index(1).data(OrderRowsModel::MissingRole).toBool());
 
-    // The editor's own save is read back once at most, and no read starts another.
-    QSignalSpy rescanned(&editor, &SceneOrderEditor::rescanned);
-    editor.onReorder(0, 2);
-    editor.saveChanges();
-    QTRY_VERIFY(!editor.saving());
-    QTRY_VERIFY(!editor.busy());
-    QTest::qWait(DeviceFilesWatcher::settleMs * 4);
-    QVERIFY(rescanned.count() <= 1);
-    QVERIFY(!editor.busy());
-    QCOMPARE(editor.workingOrder(), (QStringList{u"ghost"_s, u"Party Lights"_s}));
-    QVERIFY(!editor.hasChanges());
+    // The editor's own save is read back once, and that read starts no other.
+    QSignalSpy rescanned(editor.session(), &DeviceSession::rescanned);
+    editor.order()->onReorder(0, 2);
+    editor.saver()->saveChanges();
+    QTRY_VERIFY(!editor.saver()->saving());
+    QTRY_COMPARE(rescanned.count(), 1);
+    QTRY_VERIFY(editor.session()->settled() && !editor.busy());
+    QCOMPARE(rescanned.count(), 1);
+    QCOMPARE(editor.order()->workingOrder(), (QStringList{u"ghost"_s, u"Party Lights"_s}));
+    QVERIFY(!editor.order()->hasChanges());
 }
 
 // The same on the device's own file system: an edit inside a scene file and a replace by a rename
@@ -445,15 +427,18 @@ void TestSceneOrderEditor::watcherOnAFatVolume()
     {
         SceneOrderEditor editor;
         editor.setDevicePath(volume.root());
-        QTRY_VERIFY_WITH_TIMEOUT(editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(),
-                                 10000);
-        QTRY_VERIFY(editor.watchedPaths().contains(hello));
+        QVERIFY(loadedAndIdle(editor));
+        QTRY_VERIFY(editor.session()->watchedPaths().contains(hello));
         auto label = [&](int row) {
-            return editor.orderModel()->index(row).data(OrderRowsModel::LabelRole).toString();
+            return editor.order()
+                ->orderModel()
+                ->index(row)
+                .data(OrderRowsModel::LabelRole)
+                .toString();
         };
         QCOMPARE(label(0), u"Hi"_s);
 
-        editor.onReorder(0, 2);
+        editor.order()->onReorder(0, 2);
         QVERIFY(writeFile(hello, R"({"name": "Hello", "frames": [[["text", "Edited"]]]})"));
         QTRY_COMPARE_WITH_TIMEOUT(label(1), u"Edited"_s, 10000);
 
@@ -461,12 +446,12 @@ void TestSceneOrderEditor::watcherOnAFatVolume()
         json::writeFile(hello,
                         Json::parse(R"({"name": "Hi", "frames": [[["text", "Renamed over"]]]})"));
         QTRY_COMPARE_WITH_TIMEOUT(label(1), u"Renamed over"_s, 10000);
-        QCOMPARE(editor.workingOrder(), (QStringList{u"Fire"_s, u"Hi"_s}));
-        QTRY_VERIFY(editor.watchedPaths().contains(hello));
+        QCOMPARE(editor.order()->workingOrder(), (QStringList{u"Fire"_s, u"Hi"_s}));
+        QTRY_VERIFY(editor.session()->watchedPaths().contains(hello));
 
-        editor.saveChanges();
-        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving() && !editor.busy(), 10000);
-        QVERIFY(!editor.hasChanges());
+        editor.saver()->saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saver()->saving() && !editor.busy(), 10000);
+        QVERIFY(!editor.order()->hasChanges());
     }
     QVERIFY(volume.unmount());
     const Json card = Json::parse(volume.readFromImage(u"::/showcard.json"_s).toStdString());
@@ -482,7 +467,7 @@ void TestSceneOrderEditor::editorGoneBeforeAnswersArrive()
     const QString device = copyDemoDevice(dir);
     auto editor = std::make_unique<SceneOrderEditor>();
     editor->setDevicePath(device);
-    editor->dropAtEnd(QStringLiteral("clock.json"));
+    editor->order()->dropAtEnd(QStringLiteral("clock.json"));
     editor.reset();
     // The workers finish against a deleted editor; their answers must be dropped.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
@@ -496,7 +481,7 @@ void TestSceneOrderEditor::orderEditsReadNoSceneFile()
     LoadedEditor loaded;
     QVERIFY(loaded.load());
     SceneOrderEditor &editor = loaded.editor;
-    const QStringList saved = editor.workingOrder();
+    const QStringList saved = editor.order()->workingOrder();
     const quint64 before = json::filesRead();
 
     // Rows keep the extras of their files, so no edit of the order starts a device job.
@@ -504,32 +489,32 @@ void TestSceneOrderEditor::orderEditsReadNoSceneFile()
         step();
         QVERIFY2(!editor.busy(), "an order edit started a device job");
     };
-    edit([&] { editor.onReorder(0, 3); });
-    edit([&] { editor.toggleOrDeleteAt(2); });
-    edit([&] { editor.toggleOrDeleteAt(2); });
-    edit([&] { editor.undo(); });
-    edit([&] { editor.undo(); });
-    edit([&] { editor.redo(); });
-    edit([&] { editor.tapDown(1, 1, true, 10, 10, 100, 100); });
-    edit([&] { editor.resetChanges(); });
-    QCOMPARE(editor.workingOrder(), saved);
+    edit([&] { editor.order()->onReorder(0, 3); });
+    edit([&] { editor.order()->toggleOrDeleteAt(2); });
+    edit([&] { editor.order()->toggleOrDeleteAt(2); });
+    edit([&] { editor.order()->undo(); });
+    edit([&] { editor.order()->undo(); });
+    edit([&] { editor.order()->redo(); });
+    edit([&] { editor.order()->tapDown(1, 1, true, 10, 10, 100, 100); });
+    edit([&] { editor.order()->resetChanges(); });
+    QCOMPARE(editor.order()->workingOrder(), saved);
     QCOMPARE(json::filesRead(), before);
 
     // A drop lists the scenes directory as it is now, which reads the show card alone: the load
     // answered every file's extras already.
-    editor.dropAtEnd(QStringLiteral("birthday.json"));
+    editor.order()->dropAtEnd(QStringLiteral("birthday.json"));
     QTRY_VERIFY(!editor.busy());
     QCOMPARE(json::filesRead(), before + 1);
-    QCOMPARE(editor.workingOrder().constLast(), QStringLiteral("Happy Birthday"));
-    QCOMPARE(editor.orderModel()->index(6).data(OrderRowsModel::LabelRole).toString(),
+    QCOMPARE(editor.order()->workingOrder().constLast(), QStringLiteral("Happy Birthday"));
+    QCOMPARE(editor.order()->orderModel()->index(6).data(OrderRowsModel::LabelRole).toString(),
              QStringLiteral("Happy birthday, Sam!"));
     // Deleting a row and taking that back still knows the deleted row's label.
     const quint64 afterDrop = json::filesRead();
-    edit([&] { editor.toggleOrDeleteAt(1); });
-    edit([&] { editor.toggleOrDeleteAt(1); });
-    edit([&] { editor.undo(); });
+    edit([&] { editor.order()->toggleOrDeleteAt(1); });
+    edit([&] { editor.order()->toggleOrDeleteAt(1); });
+    edit([&] { editor.order()->undo(); });
     QCOMPARE(json::filesRead(), afterDrop);
-    QCOMPARE(editor.orderModel()->index(1).data(OrderRowsModel::LabelRole).toString(),
+    QCOMPARE(editor.order()->orderModel()->index(1).data(OrderRowsModel::LabelRole).toString(),
              QStringLiteral("Sale ends Sunday"));
 }
 
@@ -550,17 +535,17 @@ void TestSceneOrderEditor::editFlowStopsWhenItsRowIsGone()
     LoadedEditor loaded;
     QVERIFY(loaded.load());
     SceneOrderEditor &editor = loaded.editor;
-    QSignalSpy dialogs(&editor, &SceneOrderEditor::editDialogRequested);
+    QSignalSpy dialogs(editor.edits(), &SceneEditFlow::dialogRequested);
 
     // The pencil's lookup runs on a worker; the row changes before its answer can arrive.
-    editor.editOrderRow(0);
+    editor.edits()->editOrderRow(0);
     if (meanwhile == u"delete"_s) {
-        editor.toggleOrDeleteAt(0);
-        editor.toggleOrDeleteAt(0);
+        editor.order()->toggleOrDeleteAt(0);
+        editor.order()->toggleOrDeleteAt(0);
     } else if (meanwhile.startsWith(u"move"_s)) {
-        editor.onReorder(0, 2);
+        editor.order()->onReorder(0, 2);
         if (meanwhile.endsWith(u"undo"_s))
-            editor.undo();
+            editor.order()->undo();
     }
     QTRY_VERIFY(!editor.busy());
     QCOMPARE(dialogs.count(), dialogOpens ? 1 : 0);
@@ -604,19 +589,20 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone()
     json::writeFile(loaded.device + u"/showcard.json"_s, card);
     QVERIFY(loaded.load());
     SceneOrderEditor &editor = loaded.editor;
-    const int row = int(editor.workingOrder().indexOf(storedName));
+    const int row = int(editor.order()->workingOrder().indexOf(storedName));
     QVERIFY(row >= 0);
     const QByteArray before = readText(scene);
 
-    QSignalSpy dialogs(&editor, &SceneOrderEditor::editDialogRequested);
-    QSignalSpy edited(&editor, &SceneOrderEditor::sceneEdited);
-    editor.editOrderRow(row);
+    QSignalSpy dialogs(editor.edits(), &SceneEditFlow::dialogRequested);
+    QSignalSpy edited(editor.edits(), &SceneEditFlow::written);
+    editor.edits()->editOrderRow(row);
     QTRY_COMPARE(dialogs.count(), 1);
     const int requestId = dialogs.at(0).at(0).toInt();
     QCOMPARE(dialogs.at(0).at(1).toString(), storedName);
     QCOMPARE(dialogs.at(0).at(2).toString(), storedText);
 
-    editor.confirmEdit(requestId, nameEdited ? name : storedName, textEdited ? text : storedText);
+    editor.edits()->confirm(requestId, nameEdited ? name : storedName,
+                            textEdited ? text : storedText);
     QTRY_VERIFY(!editor.busy());
     QCOMPARE(edited.count(), written ? 1 : 0);
     if (!written) {

@@ -8,6 +8,7 @@
 #include "core/files/json_file.h"
 #include "shared/demo_device.h"
 #include "shared/files.h"
+#include "shared/loaded_editor.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -26,12 +27,6 @@ const QStringList kSceneFilesByName = {u"Happy Birthday"_s, u"  Desk Clock "_s, 
                                        u"News Ticker"_s};
 const QStringList kSceneEntriesByName = {u"birthday"_s, u"clock"_s, u"countdown"_s, u"fire"_s,
                                          u"hello"_s,    u"party"_s, u"ticker"_s};
-
-bool idle(SceneOrderEditor &editor)
-{
-    return QTest::qWaitFor(
-        [&] { return editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(); }, 10000);
-}
 
 Json showcardOn(const QString &device)
 {
@@ -94,45 +89,45 @@ private slots:
         ShowcardRepairFlow &repair = *editor.repair();
         QSignalSpy notes(&editor, &SceneOrderEditor::notificationRequested);
         editor.setDevicePath(device);
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
 
         QVERIFY2(repair.damage().contains(reasonHas), qPrintable(repair.damage()));
         QVERIFY(repair.damage().endsWith(u'.'));
         QVERIFY(repair.rebuildable());
-        QVERIFY(editor.loadedOrderEmpty());
-        QCOMPARE(editor.rowCount(), 0);
-        QCOMPARE(editor.availableModel()->count(), 0);
-        QVERIFY(!editor.hasChanges());
+        QVERIFY(editor.order()->loadedOrderEmpty());
+        QCOMPARE(editor.order()->rowCount(), 0);
+        QCOMPARE(editor.session()->availableModel()->count(), 0);
+        QVERIFY(!editor.order()->hasChanges());
 
         const QMap<QString, QByteArray> before = filesBelow(device);
         repair.rebuild();
         QVERIFY(repair.rebuilding());
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
         QVERIFY(!repair.rebuilding());
         QMap<QString, QByteArray> expected = before;
         expected.insert(u"showcard.damaged.json"_s, damaged);
         QCOMPARE(filesBelow(device), expected);
         QCOMPARE(repair.keptCopy(), u"showcard.damaged.json"_s);
-        QCOMPARE(editor.workingOrder(), rebuiltRows);
-        QVERIFY(editor.hasChanges());
-        QVERIFY(!editor.loadedOrderEmpty());
+        QCOMPARE(editor.order()->workingOrder(), rebuiltRows);
+        QVERIFY(editor.order()->hasChanges());
+        QVERIFY(!editor.order()->loadedOrderEmpty());
         // The kept copy, seen by the watcher, changes nothing on screen.
-        QVERIFY(idle(editor));
-        QCOMPARE(editor.workingOrder(), rebuiltRows);
+        QVERIFY(loadedAndIdle(editor));
+        QCOMPARE(editor.order()->workingOrder(), rebuiltRows);
         QVERIFY(notes.isEmpty());
 
-        editor.saveChanges();
-        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving() && !editor.busy(), 10000);
+        editor.saver()->saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saver()->saving() && !editor.busy(), 10000);
         QCOMPARE(notes.count(), 1);
         QCOMPARE(notes.at(0).at(0).toString(), u"Scene order saved successfully!"_s);
         const Json card = showcardOn(device);
         QCOMPARE(json::textOf(card.at("scenes").get<std::string>()), u"animations"_s);
         QCOMPARE(entriesOf(card), savedEntries);
         QCOMPARE(readText(device + u"/showcard.damaged.json"_s), damaged);
-        QVERIFY(!editor.hasChanges());
+        QVERIFY(!editor.order()->hasChanges());
         QTRY_VERIFY_WITH_TIMEOUT(repair.damage().isEmpty() && !editor.busy(), 10000);
-        QCOMPARE(editor.workingOrder(), rebuiltRows);
-        QCOMPARE(editor.availableModel()->count(), 8);
+        QCOMPARE(editor.order()->workingOrder(), rebuiltRows);
+        QCOMPARE(editor.session()->availableModel()->count(), 8);
     }
 
     // A show card that is missing, readable, or a directory is no damaged one: no panel.
@@ -155,7 +150,7 @@ private slots:
             QVERIFY(QDir(device).mkdir(u"showcard.json"_s));
         SceneOrderEditor editor;
         editor.setDevicePath(device);
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
         QVERIFY(editor.repair()->damage().isEmpty());
         QVERIFY(!editor.repair()->rebuildable());
     }
@@ -175,22 +170,22 @@ private slots:
         ShowcardRepairFlow &repair = *editor.repair();
         QSignalSpy asked(&repair, &ShowcardRepairFlow::scenesDirectoryRequested);
         editor.setDevicePath(device);
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
 
         const QMap<QString, QByteArray> before = filesBelow(device);
         repair.rebuild();
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.at(0).at(0).toStringList(), (QStringList{u"extra"_s, u"shows"_s}));
         QCOMPARE(filesBelow(device), before);
-        QVERIFY(!editor.hasChanges());
+        QVERIFY(!editor.order()->hasChanges());
 
         repair.rebuildWith(u"shows"_s);
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
         QCOMPARE(readText(device + u"/showcard.damaged.json"_s), damaged);
-        QCOMPARE(editor.workingOrder(), (QStringList{u"Party Lights"_s, u"Hello"_s}));
-        editor.saveChanges();
-        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving() && !editor.busy(), 10000);
+        QCOMPARE(editor.order()->workingOrder(), (QStringList{u"Party Lights"_s, u"Hello"_s}));
+        editor.saver()->saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saver()->saving() && !editor.busy(), 10000);
         const Json card = showcardOn(device);
         QCOMPARE(json::textOf(card.at("scenes").get<std::string>()), u"shows"_s);
         QCOMPARE(entriesOf(card), (QStringList{u"party"_s, u"hello"_s}));
@@ -208,25 +203,25 @@ private slots:
         ShowcardRepairFlow &repair = *editor.repair();
         QSignalSpy notes(&editor, &SceneOrderEditor::notificationRequested);
         editor.setDevicePath(device);
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
 
         repair.rebuild();
-        QVERIFY(idle(editor));
-        QCOMPARE(editor.workingOrder(), QStringList{u"Campfire"_s});
-        editor.resetChanges();
-        QVERIFY(!editor.hasChanges());
-        QCOMPARE(editor.rowCount(), 0);
-        QVERIFY(editor.loadedOrderEmpty());
+        QVERIFY(loadedAndIdle(editor));
+        QCOMPARE(editor.order()->workingOrder(), QStringList{u"Campfire"_s});
+        editor.order()->resetChanges();
+        QVERIFY(!editor.order()->hasChanges());
+        QCOMPARE(editor.order()->rowCount(), 0);
+        QVERIFY(editor.order()->loadedOrderEmpty());
         QVERIFY(repair.keptCopy().isEmpty());
         QVERIFY(!repair.damage().isEmpty());
 
         repair.rebuild();
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
         QCOMPARE(repair.keptCopy(), u"showcard.damaged (2).json"_s);
         const QByteArray other = R"({"scenes": "animations", "order": ["party"]})";
         writeText(device + u"/showcard.json"_s, other);
-        editor.saveChanges();
-        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving(), 10000);
+        editor.saver()->saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saver()->saving(), 10000);
         QCOMPARE(readText(device + u"/showcard.json"_s), other);
         QVERIFY(!notes.isEmpty());
         QCOMPARE(notes.at(0).at(1).value<SceneOrderEditor::NotificationKind>(),
@@ -254,14 +249,14 @@ private slots:
         writeText(device + u"/showcard.json"_s, damaged);
         SceneOrderEditor editor;
         editor.setDevicePath(device);
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
         editor.repair()->rebuild();
-        QVERIFY(idle(editor));
-        QCOMPARE(editor.rowCount(), 149);
-        QCOMPARE(editor.workingOrder().constLast(), u"Scene 148"_s);
-        QCOMPARE(editor.availableModel()->count(), 200);
-        editor.saveChanges();
-        QTRY_VERIFY_WITH_TIMEOUT(!editor.saving() && !editor.busy(), 10000);
+        QVERIFY(loadedAndIdle(editor));
+        QCOMPARE(editor.order()->rowCount(), 149);
+        QCOMPARE(editor.order()->workingOrder().constLast(), u"Scene 148"_s);
+        QCOMPARE(editor.session()->availableModel()->count(), 200);
+        editor.saver()->saveChanges();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.saver()->saving() && !editor.busy(), 10000);
         const QStringList saved = entriesOf(showcardOn(device));
         QCOMPARE(saved.size(), 149);
         QCOMPARE(saved.constLast(), u"s148"_s);
@@ -277,10 +272,10 @@ private slots:
         writeText(device + u"/animations/fire.json"_s, R"({"name": "Campfire", "frames": [)");
         SceneOrderEditor editor;
         editor.setDevicePath(device);
-        QVERIFY(idle(editor));
+        QVERIFY(loadedAndIdle(editor));
         QVERIFY(editor.repair()->damage().isEmpty());
 
-        const OrderRowsModel &rows = *editor.orderModel();
+        const OrderRowsModel &rows = *editor.order()->orderModel();
         QHash<QString, QString> rowDamage;
         for (int row = 0; row < rows.rowCount(); ++row)
             rowDamage.insert(rows.rows().at(row).file,
@@ -289,9 +284,9 @@ private slots:
                  qPrintable(rowDamage.value(u"fire.json"_s)));
         QVERIFY(rowDamage.value(u"hello.json"_s).isEmpty());
         // Its row keeps the fallback name.
-        QCOMPARE(editor.workingOrder().at(2), u"fire"_s);
+        QCOMPARE(editor.order()->workingOrder().at(2), u"fire"_s);
 
-        const AvailableRowsModel &cards = *editor.availableModel();
+        const AvailableRowsModel &cards = *editor.session()->availableModel();
         QHash<QString, QString> cardDamage;
         for (int row = 0; row < cards.rowCount(); ++row)
             cardDamage.insert(cards.files().at(row),

@@ -9,6 +9,7 @@
 
 #include "shared/demo_device.h"
 #include "shared/files.h"
+#include "shared/loaded_editor.h"
 #include "shared/udisks_standin.h"
 
 #include <QFile>
@@ -40,28 +41,23 @@ struct EditorOnCubeA
     bool open()
     {
         editor.setDevicePath(device);
-        if (!QTest::qWaitFor(
-                [this] { return editor.orderStatus() == SceneOrderEditor::Done && !editor.busy(); },
-                10000))
+        if (!loadedAndIdle(editor))
             return false;
-        editor.onReorder(0, 2);
-        return editor.hasChanges();
+        editor.order()->onReorder(0, 2);
+        return editor.order()->hasChanges();
     }
 
-    bool idle()
-    {
-        return QTest::qWaitFor([this] { return !editor.busy(); }, 10000);
-    }
+    bool idle() { return testing::idle(editor); }
 
     // Opens the edit dialog of order row 0 and confirms a new text.
     bool editText()
     {
-        QSignalSpy dialogs(&editor, &SceneOrderEditor::editDialogRequested);
-        editor.editOrderRow(0);
+        QSignalSpy dialogs(editor.edits(), &SceneEditFlow::dialogRequested);
+        editor.edits()->editOrderRow(0);
         if (!dialogs.wait(10000))
             return false;
-        editor.confirmEdit(dialogs.at(0).at(0).toInt(), dialogs.at(0).at(1).toString(),
-                           u"Written to the wrong cube"_s);
+        editor.edits()->confirm(dialogs.at(0).at(0).toInt(), dialogs.at(0).at(1).toString(),
+                                u"Written to the wrong cube"_s);
         return idle();
     }
 };
@@ -210,21 +206,21 @@ private slots:
         QVERIFY(swapOut(cube, swappedIn, otherShowcard));
         const QMap<QString, QByteArray> before = filesBelow(cube.device);
         QSignalSpy told(&cube.editor, &SceneOrderEditor::notificationRequested);
-        QSignalSpy conflicts(&cube.editor, &SceneOrderEditor::saveConflict);
+        QSignalSpy conflicts(cube.editor.saver(), &OrderSaver::saveConflict);
         if (textEdit) {
             QVERIFY(cube.editText());
         } else {
-            cube.editor.saveChanges();
+            cube.editor.saver()->saveChanges();
             QVERIFY(cube.idle());
         }
 
         if (refusal.isEmpty()) {
             QVERIFY(filesBelow(cube.device) != before);
-            QVERIFY(!cube.editor.hasChanges());
+            QVERIFY(!cube.editor.order()->hasChanges());
             return;
         }
         QCOMPARE(filesBelow(cube.device), before);
-        QVERIFY(cube.editor.hasChanges());
+        QVERIFY(cube.editor.order()->hasChanges());
         if (refusal == u"conflict"_s) {
             QCOMPARE(conflicts.count(), 1);
             QCOMPARE(told.count(), 0);
@@ -259,7 +255,7 @@ private slots:
         EditorOnCubeA cube;
         QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
         QVERIFY(cube.open());
-        cube.editor.resetChanges();
+        cube.editor.order()->resetChanges();
         QTemporaryDir computer;
         const QString archive = computer.filePath(u"cube.zip"_s);
         DeviceBackupFlow &backup = *cube.editor.backup();
@@ -299,26 +295,81 @@ private slots:
         QVERIFY(cube.open());
         const QString showcard = cube.device + u"/showcard.json"_s;
         writeText(showcard, readText(showcard).replace("\"fire\"", "\"party\""));
-        QSignalSpy conflicts(&cube.editor, &SceneOrderEditor::saveConflict);
-        QSignalSpy finished(&cube.editor, &SceneOrderEditor::saveFinished);
-        cube.editor.saveChanges();
+        QSignalSpy conflicts(cube.editor.saver(), &OrderSaver::saveConflict);
+        QSignalSpy finished(cube.editor.saver(), &OrderSaver::saveFinished);
+        cube.editor.saver()->saveChanges();
         QVERIFY(conflicts.wait(10000));
 
         QVERIFY(swap(u"sdb1"_s, u"sdc1"_s, cubeB));
         const QMap<QString, QByteArray> before = filesBelow(cube.device);
-        cube.editor.answerSaveConflict(SceneOrderEditor::Overwrite);
+        cube.editor.saver()->answerSaveConflict(OrderSaver::Overwrite);
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QCOMPARE(filesBelow(cube.device), before);
 
         // Cube A back: the answer writes.
         QVERIFY(swap(u"sdc1"_s, u"sdd1"_s, cubeA));
-        cube.editor.saveChanges();
+        cube.editor.saver()->saveChanges();
         QVERIFY(conflicts.wait(10000));
-        cube.editor.answerSaveConflict(SceneOrderEditor::Overwrite);
+        cube.editor.saver()->answerSaveConflict(OrderSaver::Overwrite);
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.at(1).at(0).toBool(), true);
         QVERIFY(filesBelow(cube.device) != before);
+    }
+
+    // An eject asked for while the screen writes is refused with why, and the write ends whole;
+    // once an eject has started, no write begins.
+    void anEjectWaitsForTheWrites()
+    {
+        EditorOnCubeA cube;
+        QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
+        QVERIFY(cube.open());
+        QTemporaryDir computer;
+        const QString aurora = computer.filePath(u"aurora.json"_s);
+        const QString borealis = computer.filePath(u"borealis.json"_s);
+        for (const QString &scene : {aurora, borealis})
+            QVERIFY(writeFile(scene, R"({"name": "Lights", "frames": []})"));
+        DeviceEjector ejector;
+        QSignalSpy ejected(&ejector, &DeviceEjector::ejected);
+        QSignalSpy failed(&ejector, &DeviceEjector::ejectFailed);
+        QSignalSpy told(&cube.editor, &SceneOrderEditor::notificationRequested);
+
+        // The add's check of the device, just before it writes, waits for a held lookup.
+        QVERIFY(m_standIn.setDelay(u"GetManagedObjects"_s, UdisksStandIn::neverAnswer));
+        const qsizetype before = m_standIn.calls().size();
+        cube.editor.transfer()->addFiles({aurora});
+        QTRY_COMPARE_WITH_TIMEOUT(m_standIn.calls().size(), before + 1, 10000);
+        QVERIFY(cube.editor.access()->canEject());
+        ejector.eject(cube.device);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(2).toString(),
+                 u"GLIMMERCUBE is still being written to. Eject it when the writing has "
+                 "finished."_s);
+        QVERIFY(ejector.ejecting().isEmpty());
+        QVERIFY(m_standIn.setDelay(u"GetManagedObjects"_s, 0));
+        QVERIFY(m_standIn.releaseCalls());
+        QTRY_VERIFY_WITH_TIMEOUT(!cube.editor.transfer()->busy(), 10000);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.constLast().at(0).toString(), u"Added 1 scene"_s);
+        QVERIFY(QFile::exists(cube.device + u"/animations/aurora.json"_s));
+
+        QVERIFY(m_standIn.setDelay(u"Unmount"_s, UdisksStandIn::neverAnswer));
+        const qsizetype ejecting = m_standIn.calls().size();
+        ejector.eject(cube.device);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(cube.editor.access()->ejecting());
+        QVERIFY(!cube.editor.access()->canAdd());
+        QVERIFY(!cube.editor.access()->canSave());
+        cube.editor.transfer()->addFiles({borealis});
+        cube.editor.saver()->saveChanges();
+        QVERIFY(!cube.editor.transfer()->busy());
+        QVERIFY(!cube.editor.saver()->saving());
+        QTRY_COMPARE_WITH_TIMEOUT(m_standIn.calls().size(), ejecting + 1, 10000);
+        QVERIFY(m_standIn.releaseCalls());
+        QVERIFY(ejected.wait(10000));
+        QVERIFY(cube.idle());
+        QVERIFY(!QFile::exists(cube.device + u"/animations/borealis.json"_s));
+        QVERIFY(cube.editor.order()->hasChanges());
     }
 
     void ejectingLastsUntilTheUnmountAnswers()

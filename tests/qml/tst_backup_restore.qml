@@ -72,7 +72,7 @@ Item {
         function backUp(name) {
             const archive = computer + "/" + name
             DesktopStandIns.answerFileDialogsWith([archive])
-            mouseClick(view.backUpButton)
+            mouseClick(view.usageCard.backUpButton)
             waitUntilDone()
             verify(TestDevices.exists(archive), archive)
             return archive
@@ -81,12 +81,12 @@ Item {
         // Chooses `archive` after a click on `button` and waits for the preview.
         function openPreview(archive, button) {
             DesktopStandIns.answerFileDialogsWith([archive])
-            mouseClick(button || view.restoreButton)
+            mouseClick(button || view.usageCard.restoreButton)
             openedDialog("restoreDialog")
         }
 
         function dialogChild(name) {
-            const dialog = view.restoreDialog
+            const dialog = view.dialogs.restoreDialog
             return findChild(dialog.contentItem, name) || findChild(dialog.footer, name)
         }
 
@@ -101,10 +101,10 @@ Item {
             openPreview(archive)
             compare(dialogChild("restoreSummary").text,
                     "GLIMMERCUBE already holds every file of this backup as it is.")
-            compare(view.restoreDialog.unchangedCount, 9)
+            compare(view.dialogs.restoreDialog.unchangedCount, 9)
             verify(!dialogChild("restoreConfirm").enabled)
             mouseClick(dialogChild("restoreCancel"))
-            tryCompare(view.restoreDialog, "visible", false)
+            tryCompare(view.dialogs.restoreDialog, "visible", false)
         }
 
         // A backup chosen on the device itself writes nothing there, and the next one starts
@@ -112,7 +112,7 @@ Item {
         function test_backUpOntoTheDeviceIsRefused() {
             const original = DesktopStandIns.treeDigest(device)
             DesktopStandIns.answerFileDialogsWith([device + "/cube.zip"])
-            mouseClick(view.backUpButton)
+            mouseClick(view.usageCard.backUpButton)
             waitUntilDone()
             tryVerify(() => host.text.indexOf("it would be on the device it backs up") >= 0, 5000,
                       host.text)
@@ -131,11 +131,11 @@ Item {
                                          '{"name": "Hello", "frames": [], "loop": true}'))
             verify(TestDevices.removeFile(scenes("party.json")))
             verify(TestDevices.writeText(scenes("intruder.json"), '{"name": "Intruder"}'))
-            tryVerify(() => editor.workingOrder[5] === "party", 5000, JSON.stringify(editor.workingOrder))
+            tryVerify(() => editor.order.workingOrder[5] === "party", 5000, JSON.stringify(editor.order.workingOrder))
             waitUntilDone()
 
             openPreview(archive)
-            const dialog = view.restoreDialog
+            const dialog = view.dialogs.restoreDialog
             compare(dialog.title, "Restore GLIMMERCUBE from cube.zip?")
             compare([dialog.addedCount, dialog.replacedCount, dialog.onlyOnDeviceCount,
                      dialog.unchangedCount], [1, 1, 1, 7])
@@ -164,45 +164,45 @@ Item {
             compare(DesktopStandIns.treeDigest(device), original)
             tryCompare(host, "text", "Restored GLIMMERCUBE from cube.zip\n2 files written\n1 file removed")
             // The editor reads the device again.
-            tryCompare(editor, "workingOrder", loadedOrder)
-            verify(!editor.hasChanges)
-            verify(!editor.readOnly)
+            tryCompare(editor.order, "workingOrder", loadedOrder)
+            verify(!editor.order.hasChanges)
+            verify(!editor.access.readOnly)
         }
 
         function test_unsavedEditsAskedAboutFirst() {
             const archive = backUp("cube.zip")
             verify(TestDevices.removeFile(scenes("party.json")))
-            tryVerify(() => editor.workingOrder[5] === "party", 5000, JSON.stringify(editor.workingOrder))
+            tryVerify(() => editor.order.workingOrder[5] === "party", 5000, JSON.stringify(editor.order.workingOrder))
             waitUntilDone()
-            editor.onReorder(0, 2)
-            verify(editor.hasChanges)
+            editor.order.onReorder(0, 2)
+            verify(editor.order.hasChanges)
 
             // Cancel: no dialog, nothing written, the edit stays.
             DesktopStandIns.answerFileDialogsWith([archive])
             const answered = DesktopStandIns.dialogsAnswered
-            mouseClick(view.restoreButton)
-            tryVerify(() => !!view.restoreGuard.dialog && view.restoreGuard.dialog.opened)
-            const question = view.restoreGuard.dialog
+            mouseClick(view.usageCard.restoreButton)
+            tryVerify(() => !!view.dialogs.restoreGuard.dialog && view.dialogs.restoreGuard.dialog.opened)
+            const question = view.dialogs.restoreGuard.dialog
             mouseClick(findChild(question.footer, "discardCancel"))
             tryCompare(question, "visible", false)
             compare(DesktopStandIns.dialogsAnswered, answered)
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
 
             // Discard lets the restore go on; the edit stays until the restore writes.
-            mouseClick(view.restoreButton)
+            mouseClick(view.usageCard.restoreButton)
             tryCompare(question, "opened", true)
             mouseClick(findChild(question.footer, "discardDiscard"))
             openedDialog("restoreDialog")
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
             mouseClick(dialogChild("restoreConfirm"))
             waitUntilDone()
             verify(TestDevices.exists(scenes("party.json")))
-            tryCompare(editor, "workingOrder", loadedOrder)
-            verify(!editor.hasChanges)
+            tryCompare(editor.order, "workingOrder", loadedOrder)
+            verify(!editor.order.hasChanges)
 
             // Asked again the next time: the answer was for that restore only.
-            editor.onReorder(0, 2)
-            mouseClick(view.restoreButton)
+            editor.order.onReorder(0, 2)
+            mouseClick(view.usageCard.restoreButton)
             tryCompare(question, "opened", true)
             mouseClick(findChild(question.footer, "discardCancel"))
             tryCompare(question, "visible", false)
@@ -213,7 +213,7 @@ Item {
             const notZip = computer + "/notes.zip"
             verify(TestDevices.writeText(notZip, "these are notes, not an archive"))
             DesktopStandIns.answerFileDialogsWith([notZip])
-            mouseClick(view.restoreButton)
+            mouseClick(view.usageCard.restoreButton)
             waitUntilDone()
             tryCompare(host, "text", "notes.zip cannot be restored: it is not a zip archive")
             verify(!dialogShown("restoreDialog"))
@@ -224,11 +224,11 @@ Item {
             verify(TestDevices.removeFile(scenes("party.json")))
             const changed = DesktopStandIns.treeDigest(device)
             openPreview(archive)
-            DesktopStandIns.typeKey(view.restoreDialog.contentItem, Qt.Key_Escape)
-            tryCompare(view.restoreDialog, "visible", false)
+            DesktopStandIns.typeKey(view.dialogs.restoreDialog.contentItem, Qt.Key_Escape)
+            tryCompare(view.dialogs.restoreDialog, "visible", false)
             waitUntilDone()
             compare(DesktopStandIns.treeDigest(device), changed)
-            verify(view.restoreButton.enabled)
+            verify(view.usageCard.restoreButton.enabled)
         }
 
         function test_spaceCheckedBeforeAnyWrite() {
@@ -251,7 +251,7 @@ Item {
             verify(!problem.visible)
             verify(dialogChild("restoreConfirm").enabled)
             mouseClick(dialogChild("restoreCancel"))
-            tryCompare(view.restoreDialog, "visible", false)
+            tryCompare(view.dialogs.restoreDialog, "visible", false)
             compare(DesktopStandIns.treeDigest(device), before)
         }
 
@@ -260,18 +260,18 @@ Item {
             const showcard = TestDevices.readText(device + "/showcard.json")
             verify(TestDevices.writeText(device + "/showcard.json",
                                          '{"scenes": "animations", "order": ["hello"'))
-            editor.refreshSceneData()
-            const panel = view.damagedPanel
+            editor.session.refresh()
+            const panel = findChild(view, "damagedPanel")
             tryCompare(panel, "visible", true)
             waitUntilDone()
 
             openPreview(archive, findChild(panel, "restoreFromBackupButton"))
-            compare(view.restoreDialog.replacedCount, 1)
+            compare(view.dialogs.restoreDialog.replacedCount, 1)
             mouseClick(dialogChild("restoreConfirm"))
             waitUntilDone()
             compare(TestDevices.readText(device + "/showcard.json"), showcard)
             tryCompare(panel, "visible", false)
-            tryCompare(editor, "workingOrder", loadedOrder)
+            tryCompare(editor.order, "workingOrder", loadedOrder)
         }
     }
 }

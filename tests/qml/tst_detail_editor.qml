@@ -60,10 +60,10 @@ Item {
             const list = view.orderList
             const dragged = rowItem(from)
             const gap = dragged.card.y + dragged.card.height
-            const last = rowItem(editor.rowCount - 1)
+            const last = rowItem(editor.order.rowCount - 1)
             // The top of the row's new place: the top of row `boundary`, less the gap when the
             // rows above it move up into the dragged row's old place.
-            const below = boundary < editor.rowCount ? rowItem(boundary).y
+            const below = boundary < editor.order.rowCount ? rowItem(boundary).y
                                                      : last.y + last.card.y + last.card.height
             const top = boundary > from ? below - gap : below
             return list.contentItem.mapToItem(root, list.width / 2,
@@ -106,8 +106,8 @@ Item {
         }
 
         function test_loadsRowsWithExtras() {
-            compare(editor.workingOrder, loadedOrder)
-            compare(editor.hasChanges, false)
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
             verify(!findChild(view, "changeActions").visible)
             // Labels come from one scan: the text of text animations, else the name.
             tryCompare(findChild(rowItem(0), "label"), "text", "Hi from the shop window!")
@@ -133,21 +133,21 @@ Item {
         function test_reorderDrag(data) {
             const expected = moved(loadedOrder, data.from, data.boundary)
             dragRowTo(data.from, data.boundary)
-            compare(editor.workingOrder, expected)
+            compare(editor.order.workingOrder, expected)
             compare(changedRows(), data.changed)
             verify(findChild(view, "changeActions").visible)
             // Nothing stays lifted, faded or lit once the row is in place.
             verify(!findChild(view, "liftedRow").visible)
             compare(view.orderBox.reorderFrom, -1)
-            for (let i = 0; i < editor.rowCount; ++i)
+            for (let i = 0; i < editor.order.rowCount; ++i)
                 compare(rowItem(i).opacity, 1)
 
             // Dragging the row back restores the saved order and clears every mark.
             const now = expected.indexOf(loadedOrder[data.from])
             dragRowTo(now, data.from > now ? data.from + 1 : data.from)
-            compare(editor.workingOrder, loadedOrder)
+            compare(editor.order.workingOrder, loadedOrder)
             compare(changedRows(), [])
-            compare(editor.hasChanges, false)
+            compare(editor.order.hasChanges, false)
         }
 
         function test_dragStartsAnywhereOnTheRow_data() {
@@ -162,9 +162,9 @@ Item {
         function test_dragStartsAnywhereOnTheRow(data) {
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             dragRowTo(0, 3, data.part)
-            compare(editor.workingOrder, moved(loadedOrder, 0, 3))
+            compare(editor.order.workingOrder, moved(loadedOrder, 0, 3))
             // The press became a drag: the badge did not arm, the pencil opened nothing.
-            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, -1)
             tryCompare(editor, "busy", false)
             verify(!dialogShown("editDialog"))
         }
@@ -175,22 +175,22 @@ Item {
             const scene = TestDevices.readJson(file)
             scene.frames[0][0][1] = "Hi from the\nshop window!"
             verify(TestDevices.writeText(file, JSON.stringify(scene, null, 2)))
-            editor.refreshSceneData()
+            editor.session.refresh()
             tryCompare(editor, "busy", false)
             tryVerify(() => card(0).height > card(1).height)
             const tall = card(0).height
 
             dragRowTo(0, 3)
-            compare(editor.workingOrder, moved(loadedOrder, 0, 3))
+            compare(editor.order.workingOrder, moved(loadedOrder, 0, 3))
             compare(card(2).height, tall)
             // A row dragged across the tall one, up and then down past it.
             dragRowTo(3, 1)
             const across = moved(moved(loadedOrder, 0, 3), 3, 1)
-            compare(editor.workingOrder, across)
+            compare(editor.order.workingOrder, across)
             dragRowTo(1, 5)
-            compare(editor.workingOrder, moved(across, 1, 5))
+            compare(editor.order.workingOrder, moved(across, 1, 5))
             // The rows lie one below the other, each as tall as its content.
-            for (let i = 0; i + 1 < editor.rowCount; ++i)
+            for (let i = 0; i + 1 < editor.order.rowCount; ++i)
                 compare(rowItem(i + 1).y, rowItem(i).y + rowItem(i).height)
         }
 
@@ -215,20 +215,20 @@ Item {
         }
 
         function test_pressesOutsideTheBoxDisarm(data) {
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             settle()
             mouseClick(findChild(rowItem(3), "badge"))
-            compare(editor.pendingDeleteIndex, 3)
+            compare(editor.order.pendingDeleteIndex, 3)
             data.press()
-            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, -1)
             tryCompare(editor, "busy", false)
             tryVerify(() => !dialogShown("saveDialog"))
             // The next tap on that badge arms it again instead of deleting the row.
             settle()
-            const rows = editor.rowCount
+            const rows = editor.order.rowCount
             mouseClick(findChild(rowItem(3), "badge"))
-            compare(editor.pendingDeleteIndex, 3)
-            compare(editor.rowCount, rows)
+            compare(editor.order.pendingDeleteIndex, 3)
+            compare(editor.order.rowCount, rows)
         }
 
         function test_sceneDrops_data() {
@@ -250,7 +250,7 @@ Item {
 
         function test_sceneDrops(data) {
             mouseClick(findChild(rowItem(3), "badge"))
-            compare(editor.pendingDeleteIndex, 3)
+            compare(editor.order.pendingDeleteIndex, 3)
             const expected = loadedOrder.slice()
             expected.splice(data.index, data.replaces ? 1 : 0, "  Desk Clock ")
 
@@ -261,12 +261,12 @@ Item {
                 compare(page.dragPreview.sceneFile, "clock.json")
             })
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder, expected, "the order after the drop")
+            compare(editor.order.workingOrder, expected, "the order after the drop")
             compare(changedRows().length, expected.length, "every row is marked")
-            compare(editor.pendingDeleteIndex, -1, "the drop disarmed the badge")
-            compare(editor.dropTargetIndex, -1, "no slot stays lit")
+            compare(editor.order.pendingDeleteIndex, -1, "the drop disarmed the badge")
+            compare(editor.order.dropTargetIndex, -1, "no slot stays lit")
             verify(!page.dragPreview.visible)
-            for (let i = 0; i < editor.rowCount; ++i)
+            for (let i = 0; i < editor.order.rowCount; ++i)
                 verify(!findChild(rowItem(i), "slotLine").visible, "slot " + i + " stays lit")
         }
 
@@ -280,20 +280,20 @@ Item {
                 verify(!view.orderBox.reordering)
             })
             settle()
-            compare(editor.workingOrder, loadedOrder)
-            compare(editor.hasChanges, false)
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
             compare(view.orderBox.reorderTarget, -1)
 
             dragScene("clock.json", centreOf(findChild(rowItem(2), "slot_2")), () => {
-                compare(editor.dropTargetIndex, 2)
+                compare(editor.order.dropTargetIndex, 2)
                 keyClick(Qt.Key_Escape)
                 verify(!page.dragPreview.visible)
             })
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder, loadedOrder)
-            compare(editor.hasChanges, false)
-            compare(editor.dropTargetIndex, -1)
-            for (let i = 0; i < editor.rowCount; ++i)
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
+            compare(editor.order.dropTargetIndex, -1)
+            for (let i = 0; i < editor.order.rowCount; ++i)
                 verify(!findChild(rowItem(i), "slotLine").visible, "slot " + i + " stays lit")
             compare(availableCard("clock.json").opacity, 1)
         }
@@ -319,7 +319,7 @@ Item {
             })
             root.width = wide
             settle()
-            compare(editor.workingOrder, moved(loadedOrder, 0, 3))
+            compare(editor.order.workingOrder, moved(loadedOrder, 0, 3))
         }
 
         // The chip with Save and Reset sits in the header row: its coming pushes no row down.
@@ -328,14 +328,14 @@ Item {
             const top = () => list.mapToItem(root, 0, 0).y
             const rowTops = () => {
                 const tops = []
-                for (let i = 0; i < editor.rowCount; ++i)
+                for (let i = 0; i < editor.order.rowCount; ++i)
                     tops.push(Math.round(rowItem(i).mapToItem(root, 0, 0).y))
                 return tops
             }
             const listTop = top()
             const before = rowTops()
             verify(!findChild(view, "changeActions").visible)
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             tryVerify(() => findChild(view, "changeActions").visible)
             settle()
             compare(top(), listTop)
@@ -347,12 +347,12 @@ Item {
         function test_hoverLightsSlotThenRow() {
             const slot = findChild(rowItem(2), "slot_2")
             dragScene("clock.json", centreOf(slot), () => {
-                compare(editor.dropTargetIndex, 2)
+                compare(editor.order.dropTargetIndex, 2)
                 verify(findChild(slot, "slotLine").visible)
                 // Moving on to the row turns the line off and the row's border green.
                 const onRow = centreOf(card(2))
                 mouseMove(root, onRow.x, onRow.y)
-                compare(editor.dropTargetIndex, -1)
+                compare(editor.order.dropTargetIndex, -1)
                 verify(!findChild(slot, "slotLine").visible)
                 verify(rowItem(2).sceneHovered)
                 compare(card(2).border.color, Qt.color("#4CAF50"))
@@ -363,57 +363,57 @@ Item {
                 return outside
             })
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder, loadedOrder)
-            compare(editor.hasChanges, false)
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
         }
 
         function test_twoTapDeletionAndDisarming() {
             // Arming moves from one badge to another; a second tap deletes.
             mouseClick(findChild(rowItem(1), "badge"))
-            compare(editor.pendingDeleteIndex, 1)
+            compare(editor.order.pendingDeleteIndex, 1)
             verify(rowItem(1).armed)
             mouseClick(findChild(rowItem(3), "badge"))
-            compare(editor.pendingDeleteIndex, 3)
+            compare(editor.order.pendingDeleteIndex, 3)
             verify(!rowItem(1).armed)
             mouseClick(findChild(rowItem(3), "badge"))
-            compare(editor.workingOrder, ["Hello", "News Ticker", "Campfire", "  Desk Clock ", "Party Lights"])
+            compare(editor.order.workingOrder, ["Hello", "News Ticker", "Campfire", "  Desk Clock ", "Party Lights"])
             compare(changedRows(), [0, 1, 2, 3, 4])
-            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, -1)
             verify(findChild(view, "changeActions").visible)
 
             // Taps inside the order box keep the badge armed: the armed row's own card, a slot.
             mouseClick(findChild(rowItem(0), "badge"))
             mouseClick(card(0))
-            compare(editor.pendingDeleteIndex, 0)
+            compare(editor.order.pendingDeleteIndex, 0)
             mouseClick(findChild(rowItem(2), "slot_2"))
-            compare(editor.pendingDeleteIndex, 0)
+            compare(editor.order.pendingDeleteIndex, 0)
             // Another row's card disarms.
             mouseClick(card(2))
-            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, -1)
 
             // A tap-down outside the box disarms, also on a control.
             mouseClick(findChild(rowItem(0), "badge"))
             mouseClick(findChild(view, "rootPath"))
-            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, -1)
             mouseClick(findChild(rowItem(0), "badge"))
             const box = view.orderBox
             const edge = box.mapToItem(root, box.width * 0.5, box.height)
             mouseClick(root, edge.x, edge.y + 0.5)
-            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, -1)
         }
 
         function test_saveWritesShowcard() {
             dragRowTo(0, 2)
             mouseClick(findChild(rowItem(5), "badge"))
             mouseClick(findChild(rowItem(5), "badge"))
-            tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
+            tryVerify(() => editor.order.hasChanges && findChild(view, "saveButton").visible)
             verify(Frames.waitForFrame(view))
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(host.background, Qt.color("#4CAF50"))
             compare(showcardOrder(), ["ticker", "hello", "fire", "countdown", "clock"])
             compare(TestDevices.readJson(device + "/showcard.json").brightness, 80)
-            compare(editor.hasChanges, false)
+            compare(editor.order.hasChanges, false)
             compare(changedRows(), [])
             verify(!findChild(view, "changeActions").visible)
             tryVerify(() => !dialogShown("saveDialog"))
@@ -421,13 +421,13 @@ Item {
 
         function test_saveFailureKeepsEdits() {
             dragRowTo(0, 2)
-            tryVerify(() => editor.hasChanges && findChild(view, "saveButton").visible)
+            tryVerify(() => editor.order.hasChanges && findChild(view, "saveButton").visible)
             verify(Frames.waitForFrame(view))
             verify(TestDevices.removeFile(device + "/showcard.json"))
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Failed to save changes: Exception: showcard.json not found")
             tryVerify(() => !dialogShown("saveDialog"))
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
             compare(changedRows(), [0, 1])
             verify(!TestDevices.exists(device + "/showcard.json"))
         }
@@ -437,7 +437,7 @@ Item {
             mouseClick(findChild(rowItem(0), "badge"))
             mouseClick(findChild(rowItem(0), "badge"))
             mouseClick(findChild(view, "resetButton"))
-            compare(editor.workingOrder, loadedOrder)
+            compare(editor.order.workingOrder, loadedOrder)
             compare(changedRows(), [])
             verify(!findChild(view, "changeActions").visible)
             compare(showcardOrder(), ["hello", "ticker", "fire", "countdown", "clock", "party"])
@@ -451,12 +451,12 @@ Item {
 
         function test_editFromOrderRowKeepsTheUnsavedOrder() {
             dragRowTo(1, 3)
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
             const moved = ["Hello", "Campfire", "News Ticker", "Countdown", "  Desk Clock ",
                            "Party Lights"]
-            compare(editor.workingOrder, moved)
+            compare(editor.order.workingOrder, moved)
             openOrderEdit()
-            const dialog = view.editDialog
+            const dialog = view.dialogs.editDialog
             compare(dialog.nameField.text, "Hello")
             compare(dialog.textArea.text, "Hi from the shop window!")
             verify(dialog.nameField.activeFocus)
@@ -471,10 +471,10 @@ Item {
             // its marks and its undo stay.
             tryCompare(findChild(rowItem(0), "label"), "text", "Open late\ntonight")
             moved[0] = "Evening"
-            tryCompare(editor, "workingOrder", moved)
-            verify(editor.hasChanges)
+            tryCompare(editor.order, "workingOrder", moved)
+            verify(editor.order.hasChanges)
             compare(changedRows(), [1, 2])
-            verify(editor.canUndo)
+            verify(editor.order.canUndo)
             // The card shows each of its two lines on one line.
             tryVerify(() => {
                 const card = findChild(view.availableList, "available_hello.json")
@@ -487,7 +487,7 @@ Item {
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(showcardOrder(), ["hello", "fire", "ticker", "countdown", "clock", "party"])
             compare(TestDevices.readJson(device + "/animations/hello.json").name, "Evening")
-            compare(editor.hasChanges, false)
+            compare(editor.order.hasChanges, false)
         }
 
         // Two scenes of one name keep their own places: the save writes each row's entry, never
@@ -499,15 +499,15 @@ Item {
             verify(TestDevices.writeText(path + "/showcard.json", JSON.stringify(
                 { scenes: "animations", order: ["fire", "clock", "fire_blue"], brightness: 80 })))
             openDevice(path)
-            compare(editor.workingOrder, ["Campfire", "  Desk Clock ", "Campfire"])
+            compare(editor.order.workingOrder, ["Campfire", "  Desk Clock ", "Campfire"])
             dragRowTo(0, 3)
-            compare(editor.workingOrder, ["  Desk Clock ", "Campfire", "Campfire"])
+            compare(editor.order.workingOrder, ["  Desk Clock ", "Campfire", "Campfire"])
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(showcardOrder(), ["clock", "fire_blue", "fire"])
-            editor.refreshSceneData()
+            editor.session.refresh()
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder, ["  Desk Clock ", "Campfire", "Campfire"])
+            compare(editor.order.workingOrder, ["  Desk Clock ", "Campfire", "Campfire"])
         }
 
         // The device names clock.json "  Desk Clock ", its packaged copy "Clock Face": the drop
@@ -516,14 +516,14 @@ Item {
             dragScene("clock.json", centreOf(findChild(rowItem(5), "endSlot")))
             tryCompare(editor, "busy", false)
             const expected = loadedOrder.concat(["  Desk Clock "])
-            compare(editor.workingOrder, expected)
+            compare(editor.order.workingOrder, expected)
             mouseClick(findChild(view, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(showcardOrder(), ["hello", "ticker", "fire", "countdown", "clock", "party",
                                       "clock"])
-            editor.refreshSceneData()
+            editor.session.refresh()
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder, expected)
+            compare(editor.order.workingOrder, expected)
         }
 
         function test_editFromAvailableStartsFromPackagedCopy() {
@@ -531,15 +531,15 @@ Item {
             tryVerify(() => findChild(card, "editMark").visible)
             mouseClick(findChild(card, "editMark"))
             openedDialog("editDialog")
-            compare(view.editDialog.nameField.text, "Hello")
-            compare(view.editDialog.textArea.text, "Hello!")
-            view.editDialog.nameField.text = "  Greeting  "
-            mouseClick(findChild(view.editDialog.footer, "saveEditButton"))
+            compare(view.dialogs.editDialog.nameField.text, "Hello")
+            compare(view.dialogs.editDialog.textArea.text, "Hello!")
+            view.dialogs.editDialog.nameField.text = "  Greeting  "
+            mouseClick(findChild(view.dialogs.editDialog.footer, "saveEditButton"))
             tryCompare(editor, "busy", false)
             const written = TestDevices.readJson(device + "/animations/hello.json")
             compare(written.name, "Greeting")
             compare(written.frames[0][0][1], "Hello!")
-            compare(editor.workingOrder[0], "Greeting")
+            compare(editor.order.workingOrder[0], "Greeting")
         }
 
         function test_closingWithoutChangesWritesNothing_data() {
@@ -553,14 +553,14 @@ Item {
         function test_closingWithoutChangesWritesNothing(data) {
             const before = TestDevices.readText(device + "/animations/hello.json")
             dragRowTo(2, 4)
-            const edited = editor.workingOrder
+            const edited = editor.order.workingOrder
             openOrderEdit()
-            data.close(view.editDialog)
-            tryCompare(view.editDialog, "visible", false)
+            data.close(view.dialogs.editDialog)
+            tryCompare(view.dialogs.editDialog, "visible", false)
             tryCompare(editor, "busy", false)
             compare(TestDevices.readText(device + "/animations/hello.json"), before)
-            compare(editor.workingOrder, edited)
-            verify(editor.hasChanges)
+            compare(editor.order.workingOrder, edited)
+            verify(editor.order.hasChanges)
         }
     }
 }

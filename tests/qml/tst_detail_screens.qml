@@ -68,10 +68,10 @@ Item {
                 mouseMove(screen, start.x, start.y + (end.y - start.y) * s / 8)
             mouseRelease(screen, end.x, end.y)
             tryCompare(view.orderBox, "settling", false)
-            compare(editor.workingOrder[1], "Hello")
+            compare(editor.order.workingOrder[1], "Hello")
             mouseClick(findChild(rowItem(3), "badge"))
-            compare(editor.pendingDeleteIndex, 3)
-            verify(editor.hasChanges)
+            compare(editor.order.pendingDeleteIndex, 3)
+            verify(editor.order.hasChanges)
             shoot(screen, "detail-unsaved")
         }
 
@@ -85,13 +85,13 @@ Item {
             mouseMove(screen, from.x + 8, from.y - 8)
             mouseMove(screen, (from.x + to.x) / 2, (from.y + to.y) / 2)
             mouseMove(screen, to.x, to.y)
-            compare(editor.dropTargetIndex, 2)
+            compare(editor.order.dropTargetIndex, 2)
             shoot(screen, "detail-drag")
             // Released outside every target: nothing changes.
             mouseMove(screen, 5, 5)
             mouseRelease(screen, 5, 5)
             tryCompare(editor, "busy", false)
-            verify(!editor.hasChanges)
+            verify(!editor.order.hasChanges)
         }
 
         function test_editDialog() {
@@ -99,12 +99,12 @@ Item {
             mouseClick(findChild(rowItem(1), "pencil"))
             openedDialog("editDialog")
             shoot(screen, "detail-edit-dialog")
-            mouseClick(findChild(view.editDialog.footer, "cancelButton"))
-            tryCompare(view.editDialog, "visible", false)
+            mouseClick(findChild(view.dialogs.editDialog.footer, "cancelButton"))
+            tryCompare(view.dialogs.editDialog, "visible", false)
         }
 
         function test_discardPrompt() {
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             mouseClick(findChild(page, "backButton"))
             const dialog = page.leaveGuard.dialog
             tryCompare(dialog, "opened", true)
@@ -115,7 +115,7 @@ Item {
         }
 
         function test_saveConflictAsked() {
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             // Another program writes the order meanwhile; Reload shows what it wrote.
             verify(TestDevices.writeText(device + "/showcard.json",
                                          '{"scenes": "animations", "order": ["party", "hello"]}'))
@@ -124,8 +124,8 @@ Item {
             shoot(screen, "detail-save-conflict")
             mouseClick(findChild(dialog.footer, "conflictReload"))
             tryCompare(dialog, "visible", false)
-            tryCompare(editor, "workingOrder", ["Party Lights", "Hello"])
-            verify(!editor.hasChanges)
+            tryCompare(editor.order, "workingOrder", ["Party Lights", "Hello"])
+            verify(!editor.order.hasChanges)
         }
 
         function test_errorPanel() {

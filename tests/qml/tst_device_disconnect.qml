@@ -42,9 +42,9 @@ AppSurface {
             // The page's watch lists the device before it goes.
             tryCompare(page.presence, "seen", true, 5000)
             verify(!bannerShown(page))
-            editor.onReorder(0, 2)
-            editor.toggleOrDeleteAt(4)
-            const edited = editor.workingOrder
+            editor.order.onReorder(0, 2)
+            editor.order.toggleOrDeleteAt(4)
+            const edited = editor.order.workingOrder
 
             verify(TestEnvironment.moveDirectory(device, device + "-away"))
             tryCompare(page.presence, "connected", false, 5000)
@@ -58,16 +58,16 @@ AppSurface {
             // Ctrl+S waits for the device as the button does.
             // Keys are handled as they are sent, so a save it started would show at once.
             keyClick(Qt.Key_S, Qt.ControlModifier)
-            verify(!editor.saving)
-            compare(editor.workingOrder, edited)
+            verify(!editor.saver.saving)
+            compare(editor.order.workingOrder, edited)
             compare(changedRows(), [0, 1])
-            compare(editor.pendingDeleteIndex, 4)
+            compare(editor.order.pendingDeleteIndex, 4)
 
             verify(TestEnvironment.moveDirectory(device + "-away", device))
             tryCompare(page.presence, "connected", true, 5000)
             verify(!banner.visible)
             verify(save.enabled)
-            compare(editor.workingOrder, edited)
+            compare(editor.order.workingOrder, edited)
             mouseClick(save)
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(TestDevices.readJson(device + "/showcard.json").order,
@@ -76,15 +76,15 @@ AppSurface {
 
         function test_saveFailingOnPulledDeviceKeepsEdits() {
             tryCompare(page.presence, "seen", true, 5000)
-            editor.onReorder(0, 2)
-            const edited = editor.workingOrder
+            editor.order.onReorder(0, 2)
+            const edited = editor.order.workingOrder
             // Pulled and saved before the next poll could notice.
             verify(TestEnvironment.moveDirectory(device, device + "-away"))
-            editor.saveChanges()
+            editor.saver.saveChanges()
             tryVerify(() => host.text.startsWith("Failed to save changes: "))
             compare(host.background, Qt.color("#F44336"))
-            compare(editor.workingOrder, edited)
-            verify(editor.hasChanges)
+            compare(editor.order.workingOrder, edited)
+            verify(editor.order.hasChanges)
             compare(changedRows(), [0, 1])
         }
     }

@@ -36,7 +36,7 @@ Item {
         }
 
         function reload() {
-            editor.refreshSceneData()
+            editor.session.refresh()
             tryCompare(editor, "busy", false)
             tryCompare(view.orderBox, "settling", false)
             verify(Frames.waitForFrame(view))
@@ -57,7 +57,7 @@ Item {
             card.order = ["spaced"].concat(card.order)
             verify(TestDevices.writeText(device + "/showcard.json", JSON.stringify(card, null, 2)))
             reload()
-            compare(editor.workingOrder[0], "  Spaced  ")
+            compare(editor.order.workingOrder[0], "  Spaced  ")
             const stored = TestDevices.readText(path)
 
             // Save with nothing touched writes nothing.
@@ -80,21 +80,21 @@ Item {
             const written = TestDevices.readJson(path)
             compare(written.name, "Renamed")
             compare(written.frames[0][0][1], "a\u00a0b\tc\r\nd\u2028f")
-            compare(editor.workingOrder[0], "Renamed")
+            compare(editor.order.workingOrder[0], "Renamed")
         }
 
         function test_emptyTextShowsEmpty() {
             changeScene("hello.json", scene => scene.frames[0][0][1] = "")
             const label = findChild(rowItem(0), "label")
-            compare(editor.workingOrder[0], "Hello")
+            compare(editor.order.workingOrder[0], "Hello")
             compare(label.text, "")
             verify(findChild(rowItem(0), "pencil").visible)
         }
 
         function test_sceneChangedOnDeviceRelabelsItsRowAndKeepsTheUnsavedOrder() {
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             const moved = ["News Ticker", "Hello"].concat(loadedOrder.slice(2))
-            compare(editor.workingOrder, moved)
+            compare(editor.order.workingOrder, moved)
 
             // Another program rewrites the scene in place; nothing here asks for a reload.
             const path = device + "/animations/hello.json"
@@ -103,12 +103,12 @@ Item {
             scene.frames[0][0][1] = "Changed on the device"
             verify(TestDevices.writeText(path, JSON.stringify(scene, null, 2)))
 
-            tryVerify(() => editor.workingOrder[1] === "Hello Again", 5000)
+            tryVerify(() => editor.order.workingOrder[1] === "Hello Again", 5000)
             tryVerify(() => rowItem(1) !== null && findChild(rowItem(1), "label").text
                       === "Changed on the device")
-            compare(editor.workingOrder, ["News Ticker", "Hello Again"].concat(loadedOrder.slice(2)))
-            verify(editor.hasChanges)
-            verify(editor.canUndo)
+            compare(editor.order.workingOrder, ["News Ticker", "Hello Again"].concat(loadedOrder.slice(2)))
+            verify(editor.order.hasChanges)
+            verify(editor.order.canUndo)
         }
 
         function test_availableCardKeepsEachLineOnOneLine() {
@@ -132,7 +132,7 @@ Item {
             // Hover first, then tap; the pointer stays on the badge.
             mouseMove(badge, badge.width / 2, badge.height / 2)
             mouseClick(badge)
-            compare(editor.pendingDeleteIndex, 1)
+            compare(editor.order.pendingDeleteIndex, 1)
             // Once the press ripple has faded, the fill is the armed colour itself.
             const armed = Qt.color("#EF9A9A")
             const sample = badge.mapToItem(root, 5, badge.height / 2)
@@ -150,8 +150,8 @@ Item {
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             mouseClick(findChild(rowItem(0), "pencil"))
             openedDialog("editDialog")
-            mouseClick(findChild(view.editDialog.footer, "cancelButton"))
-            tryCompare(view.editDialog, "visible", false)
+            mouseClick(findChild(view.dialogs.editDialog.footer, "cancelButton"))
+            tryCompare(view.dialogs.editDialog, "visible", false)
             verify(Frames.waitForFrame(view))
             compare(rings().length, 0)
 

@@ -277,7 +277,7 @@ AppSurface {
             tryCompare(stack, "busy", false)
             const page = stack.currentItem
             tryVerify(() => page.detailView !== null, 10000)
-            tryCompare(page.detailView.editor, "orderStatus", SceneOrderEditor.Done, 10000)
+            tryCompare(page.detailView.editor.session, "orderStatus", DeviceSession.Done, 10000)
             return page
         }
 
@@ -287,7 +287,7 @@ AppSurface {
             const eject = findChild(page, "ejectButton")
             verify(eject.visible)
             compare(eject.Accessible.name, "Eject")
-            page.detailView.editor.onReorder(0, 2)
+            page.detailView.editor.order.onReorder(0, 2)
             const callsBefore = UdisksService.calls().length
 
             mouseClick(eject)
@@ -307,14 +307,14 @@ AppSurface {
             verify(UdisksService.setFailure("Unmount", busyError, busyReason))
             const home = openHome()
             const page = openDeviceScreen(home, first)
-            page.detailView.editor.onReorder(0, 2)
-            const edited = page.detailView.editor.workingOrder
+            page.detailView.editor.order.onReorder(0, 2)
+            const edited = page.detailView.editor.order.workingOrder
             mouseClick(findChild(page, "ejectButton"))
             mouseClick(findChild(page.leaveGuard.dialog.footer, "discardDiscard"))
             tryCompare(host, "text", firstInUse, 10000)
             compare(stack.currentItem, page)
-            compare(page.detailView.editor.workingOrder, edited)
-            verify(page.detailView.editor.hasChanges)
+            compare(page.detailView.editor.order.workingOrder, edited)
+            verify(page.detailView.editor.order.hasChanges)
             // The edits are still there, so leaving asks again.
             page.goBack()
             tryCompare(page.leaveGuard.dialog, "opened", true)
@@ -332,13 +332,13 @@ AppSurface {
             const editor = page.detailView.editor
             const save = findChild(page.detailView, "saveButton")
             tryCompare(page.presence, "seen", true, 10000)
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             verify(save.enabled)
             // A copy: the page and its editor go before the end.
-            const edited = Array.from(editor.workingOrder)
+            const edited = Array.from(editor.order.workingOrder)
             const list = page.detailView.orderList
             let pencil = null
-            for (let i = 0; i < editor.rowCount && !pencil; ++i) {
+            for (let i = 0; i < editor.order.rowCount && !pencil; ++i) {
                 const candidate = findChild(list.itemAtIndex(i), "pencil")
                 if (candidate && candidate.visible)
                     pencil = candidate
@@ -365,13 +365,13 @@ AppSurface {
             verify(!pencil.visible)
             keyClick(Qt.Key_S, Qt.ControlModifier)
             mouseClick(save)
-            verify(!editor.saving)
-            editor.saveChanges()
-            verify(!editor.saving)
+            verify(!editor.saver.saving)
+            editor.saver.saveChanges()
+            verify(!editor.saver.saving)
             tryCompare(editor, "busy", false)
             compare(TestDevices.readText(first + "/showcard.json"), cubeB)
-            compare(editor.workingOrder, edited)
-            verify(editor.hasChanges)
+            compare(editor.order.workingOrder, edited)
+            verify(editor.order.hasChanges)
             verify(Frames.waitForFrame(banner))
             shoot(root, "detail-different-device")
 
@@ -384,9 +384,9 @@ AppSurface {
             compare(stack.depth, 2)
             const opened = stack.currentItem
             tryVerify(() => opened.detailView !== null, 10000)
-            tryCompare(opened.detailView.editor, "orderStatus", SceneOrderEditor.Done, 10000)
-            verify(!opened.detailView.editor.hasChanges)
-            compare(opened.detailView.editor.workingOrder.slice(-2), edited.slice(-2).reverse())
+            tryCompare(opened.detailView.editor.session, "orderStatus", DeviceSession.Done, 10000)
+            verify(!opened.detailView.editor.order.hasChanges)
+            compare(opened.detailView.editor.order.workingOrder.slice(-2), edited.slice(-2).reverse())
             tryCompare(opened.presence, "seen", true, 10000)
             verify(opened.presence.connected)
             verify(!bannerShown(opened))
@@ -412,8 +412,8 @@ AppSurface {
             const home = openHome()
             const page = openDeviceScreen(home, first)
             const editor = page.detailView.editor
-            editor.onReorder(0, 2)
-            const edited = editor.workingOrder
+            editor.order.onReorder(0, 2)
+            const edited = editor.order.workingOrder
             const callsBefore = UdisksService.calls().length
             const eject = findChild(page, "ejectButton")
             mouseClick(eject)
@@ -423,7 +423,7 @@ AppSurface {
             const banner = findChild(page, "disconnectBanner")
             compare(findChild(banner, "disconnectText").text, "Ejecting…")
             verify(findChild(banner, "ejectingIndicator").running)
-            verify(editor.readOnly)
+            verify(editor.access.readOnly)
             verify(!eject.enabled)
             verify(!findChild(page.detailView, "orderArea").enabled)
             verify(!findChild(page.detailView, "availableArea").enabled)
@@ -432,17 +432,17 @@ AppSurface {
             const rows = page.detailView.orderList
             const row = rows.itemAtIndex(1)
             mouseDrag(row, row.width - 20, row.height / 2, 0, 3 * row.height)
-            editor.onReorder(1, 3)
-            editor.toggleOrDeleteAt(4)
-            editor.toggleOrDeleteAt(4)
-            editor.dropAtEnd("fire.json")
+            editor.order.onReorder(1, 3)
+            editor.order.toggleOrDeleteAt(4)
+            editor.order.toggleOrDeleteAt(4)
+            editor.order.dropAtEnd("fire.json")
             keyClick(Qt.Key_Z, Qt.ControlModifier)
-            verify(!editor.undo())
-            editor.resetChanges()
-            editor.saveChanges()
-            verify(!editor.saving)
+            verify(!editor.order.undo())
+            editor.order.resetChanges()
+            editor.saver.saveChanges()
+            verify(!editor.saver.saving)
             tryCompare(editor, "busy", false)
-            compare(editor.workingOrder, edited)
+            compare(editor.order.workingOrder, edited)
             verify(Frames.waitForFrame(banner))
             if (data.stays)
                 shoot(root, "detail-ejecting")
@@ -453,12 +453,12 @@ AppSurface {
             if (data.stays) {
                 // As it was: the edits, and an editor that takes gestures again.
                 compare(stack.currentItem, page)
-                tryCompare(editor, "readOnly", false)
+                tryCompare(editor.access, "readOnly", false)
                 verify(!banner.visible)
                 verify(eject.enabled)
-                compare(editor.workingOrder, edited)
-                verify(editor.hasChanges)
-                verify(editor.undo())
+                compare(editor.order.workingOrder, edited)
+                verify(editor.order.hasChanges)
+                verify(editor.order.undo())
             } else {
                 tryCompare(stack, "depth", 1)
                 compare(stack.currentItem, home)

@@ -43,7 +43,7 @@ AppSurface {
             keyClick(Qt.Key_Up)
             compare(list.currentIndex, 1)
             // Plain arrows only move the focus.
-            compare(editor.workingOrder, loadedOrder)
+            compare(editor.order.workingOrder, loadedOrder)
             // The ring goes with the focus.
             keyClick(Qt.Key_Tab)
             verify(!list.activeFocus)
@@ -54,7 +54,7 @@ AppSurface {
             tabToOrderList()
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down, Qt.ControlModifier)
-            compare(editor.workingOrder, ["Hello", "Campfire", "News Ticker", "Countdown",
+            compare(editor.order.workingOrder, ["Hello", "Campfire", "News Ticker", "Countdown",
                                           "  Desk Clock ", "Party Lights"])
             compare(list.currentIndex, 2)
             compare(changedRows(), [1, 2])
@@ -68,37 +68,37 @@ AppSurface {
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Up, Qt.ControlModifier)
             keyClick(Qt.Key_Up, Qt.ControlModifier)
-            compare(editor.workingOrder, ["News Ticker", "Hello", "Campfire", "Countdown",
+            compare(editor.order.workingOrder, ["News Ticker", "Hello", "Campfire", "Countdown",
                                           "  Desk Clock ", "Party Lights"])
             compare(list.currentIndex, 0)
             compare(changedRows(), [0, 1])
             // At the top edge nothing moves.
             keyClick(Qt.Key_Up, Qt.ControlModifier)
-            compare(editor.workingOrder[0], "News Ticker")
+            compare(editor.order.workingOrder[0], "News Ticker")
             // Moving back clears the marks.
             keyClick(Qt.Key_Down, Qt.ControlModifier)
-            compare(editor.workingOrder, loadedOrder)
-            compare(editor.hasChanges, false)
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
             compare(changedRows(), [])
             // At the bottom edge nothing moves either.
             list.currentIndex = 5
             keyClick(Qt.Key_Down, Qt.ControlModifier)
-            compare(editor.workingOrder, loadedOrder)
+            compare(editor.order.workingOrder, loadedOrder)
         }
 
         function test_deleteArmsThenDeletesEscapeDisarms() {
             tabToOrderList()
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Delete)
-            compare(editor.pendingDeleteIndex, 1)
+            compare(editor.order.pendingDeleteIndex, 1)
             keyClick(Qt.Key_Escape)
-            compare(editor.pendingDeleteIndex, -1)
-            compare(editor.rowCount, 6)
+            compare(editor.order.pendingDeleteIndex, -1)
+            compare(editor.order.rowCount, 6)
             keyClick(Qt.Key_Delete)
             keyClick(Qt.Key_Delete)
-            compare(editor.workingOrder, ["Hello", "Campfire", "Countdown", "  Desk Clock ",
+            compare(editor.order.workingOrder, ["Hello", "Campfire", "Countdown", "  Desk Clock ",
                                           "Party Lights"])
-            compare(editor.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, -1)
             verify(list.activeFocus)
         }
 
@@ -112,10 +112,10 @@ AppSurface {
             compare(TestDevices.readText(device + "/showcard.json"), before)
 
             keyClick(Qt.Key_Down, Qt.ControlModifier)
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
             keyClick(Qt.Key_R, Qt.ControlModifier)
-            compare(editor.workingOrder, loadedOrder)
-            compare(editor.hasChanges, false)
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
 
             // The reset moved the row back to the top, and the focus went with it.
             keyClick(Qt.Key_Down, Qt.ControlModifier)
@@ -123,7 +123,7 @@ AppSurface {
             tryCompare(host, "text", "Scene order saved successfully!")
             compare(TestDevices.readJson(device + "/showcard.json").order,
                     ["ticker", "hello", "fire", "countdown", "clock", "party"])
-            compare(editor.hasChanges, false)
+            compare(editor.order.hasChanges, false)
         }
 
         function test_enterOnEditableRowOpensEditDialog() {
@@ -137,9 +137,9 @@ AppSurface {
             list.currentIndex = 0
             keyClick(Qt.Key_Return)
             openedDialog("editDialog")
-            compare(view.editDialog.nameField.text, "Hello")
+            compare(view.dialogs.editDialog.nameField.text, "Hello")
             keyClick(Qt.Key_Escape)
-            tryCompare(view.editDialog, "visible", false)
+            tryCompare(view.dialogs.editDialog, "visible", false)
         }
 
         function test_quickEntersInsertInTheOrderPressed() {
@@ -156,12 +156,12 @@ AppSurface {
             }
             // One at a time gives the expected order; all at once must give the same.
             pressAll(true)
-            const expected = editor.workingOrder
+            const expected = editor.order.workingOrder
             compare(expected.length, 11)
-            editor.resetChanges()
-            compare(editor.workingOrder, loadedOrder)
+            editor.order.resetChanges()
+            compare(editor.order.workingOrder, loadedOrder)
             pressAll(false)
-            compare(editor.workingOrder, expected)
+            compare(editor.order.workingOrder, expected)
         }
 
         function test_enterOnAvailableCardInserts_data() {
@@ -189,8 +189,8 @@ AppSurface {
             const expected = loadedOrder.slice()
             // The row shows what the device's clock.json is named, not its packaged copy's name.
             expected.splice(data.index, 0, "  Desk Clock ")
-            compare(editor.workingOrder, expected)
-            verify(editor.hasChanges)
+            compare(editor.order.workingOrder, expected)
+            verify(editor.order.hasChanges)
         }
     }
 }

@@ -52,7 +52,7 @@ Item {
                                 StackView.Immediate)
             tryVerify(() => page.detailView !== null)
             editor = page.detailView.editor
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done)
+            tryCompare(editor.session, "orderStatus", DeviceSession.Done)
             tryCompare(editor, "busy", false)
             verify(Frames.waitForFrame(page))
         }
@@ -78,9 +78,9 @@ Item {
 
         function test_backWithoutChangesLeavesAtOnce() {
             // An edit taken back by hand leaves nothing unsaved.
-            editor.onReorder(0, 2)
-            editor.onReorder(1, 0)
-            compare(editor.hasChanges, false)
+            editor.order.onReorder(0, 2)
+            editor.order.onReorder(1, 0)
+            compare(editor.order.hasChanges, false)
             mouseClick(findChild(page, "backButton"))
             compare(stack.depth, 1)
         }
@@ -103,8 +103,8 @@ Item {
         }
 
         function test_backWithChangesAsks(data) {
-            editor.onReorder(0, 2)
-            const edited = editor.workingOrder
+            editor.order.onReorder(0, 2)
+            const edited = editor.order.workingOrder
             if (data.removeShowcard)
                 verify(TestDevices.removeFile(device + "/showcard.json"))
             mouseClick(findChild(page, "backButton"))
@@ -120,8 +120,8 @@ Item {
                 tryCompare(host, "text", data.notice)
             tryCompare(stack, "depth", data.depth)
             if (data.kept) {
-                compare(editor.workingOrder, edited)
-                verify(editor.hasChanges)
+                compare(editor.order.workingOrder, edited)
+                verify(editor.order.hasChanges)
             }
             if (data.written)
                 compare(showcardIds(), data.written)
@@ -132,11 +132,11 @@ Item {
         function test_saveAndResetNeverAsk() {
             // The question is made the first time it is asked.
             const asked = () => !!page.leaveGuard.dialog && page.leaveGuard.dialog.opened
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             mouseClick(findChild(page.detailView, "resetButton"))
             verify(!asked())
-            compare(editor.hasChanges, false)
-            editor.onReorder(0, 2)
+            compare(editor.order.hasChanges, false)
+            editor.order.onReorder(0, 2)
             mouseClick(findChild(page.detailView, "saveButton"))
             tryCompare(host, "text", "Scene order saved successfully!")
             verify(!asked())
@@ -151,7 +151,7 @@ Item {
             openPage(mainStack)
 
             // With unsaved edits the window stays open and asks.
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             window.close()
             const dialog = page.leaveGuard.dialog
             tryCompare(dialog, "opened", true)

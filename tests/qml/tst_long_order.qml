@@ -47,7 +47,7 @@ AppSurface {
         function init() {
             openDevice(longDevice)
             // The order is as long as the file count less the entries that name no file.
-            loadedRows = editor.rowCount
+            loadedRows = editor.order.rowCount
             verify(loadedRows > 190, "rows: " + loadedRows)
         }
 
@@ -56,10 +56,10 @@ AppSurface {
             root.height = 1100
             // Nothing of a drag may outlive it.
             verify(!view.orderBox.reordering)
-            verify(!view.sceneDrag.active)
+            verify(!view.dragLayer.sceneDrag.active)
             verify(!page.dragPreview.visible)
             tryCompare(view.orderBox, "settling", false)
-            compare(editor.dropTargetIndex, -1)
+            compare(editor.order.dropTargetIndex, -1)
         }
 
         // A picture is taken mid-drag, where the rows never come to rest.
@@ -97,7 +97,7 @@ AppSurface {
 
         function test_wheelDuringReorderDrag() {
             const from = 1
-            const name = editor.workingOrder[from]
+            const name = editor.order.workingOrder[from]
             const start = centreOf(list.itemAtIndex(from).card)
             mousePress(root, start.x, start.y)
             const at = glide(start, Qt.point(start.x, start.y + 25))
@@ -114,9 +114,9 @@ AppSurface {
             mouseRelease(root, at.x, at.y)
             verify(!view.orderBox.reordering)
             tryCompare(view.orderBox, "settling", false)
-            compare(editor.workingOrder[target - 1], name)
+            compare(editor.order.workingOrder[target - 1], name)
             verify(!findChild(view, "liftedRow").visible)
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
         }
 
         function test_wheelDuringSceneDrag() {
@@ -126,7 +126,7 @@ AppSurface {
             const start = centreOf(source)
             mousePress(root, start.x, start.y)
             let at = glide(start, Qt.point(start.x + 10, start.y + 20))
-            verify(view.sceneDrag.active)
+            verify(view.dragLayer.sceneDrag.active)
             for (let notch = 0; notch < 20; ++notch)
                 mouseWheel(root, at.x, at.y, 0, -120, Qt.LeftButton)
             tryCompare(available, "moving", false)
@@ -137,19 +137,19 @@ AppSurface {
             const row = middleRow()
             const slot = centreOf(findChild(row, "slot_" + row.index))
             at = glide(at, slot)
-            compare(editor.dropTargetIndex, row.index)
+            compare(editor.order.dropTargetIndex, row.index)
             const index = row.index
             mouseRelease(root, at.x, at.y)
             verify(!page.dragPreview.visible)
             compare(view.availableArea.draggedFile, "")
             tryCompare(editor, "busy", false)
-            compare(editor.rowCount, loadedRows + 1)
-            compare(editor.workingOrder[index], file.replace(/\.json$/, ""))
+            compare(editor.order.rowCount, loadedRows + 1)
+            compare(editor.order.workingOrder[index], file.replace(/\.json$/, ""))
         }
 
         function test_autoScrollCarriesARowFar() {
             const from = 0
-            const name = editor.workingOrder[from]
+            const name = editor.order.workingOrder[from]
             const start = centreOf(list.itemAtIndex(from).card)
             mousePress(root, start.x, start.y)
             let at = glide(start, nearBottomEdge(6))
@@ -167,8 +167,8 @@ AppSurface {
             const belowTop = inView(below)
             mouseRelease(root, at.x, at.y)
             tryCompare(view.orderBox, "settling", false)
-            compare(editor.workingOrder[target - 1], name)
-            compare(editor.workingOrder.indexOf(name), target - 1)
+            compare(editor.order.workingOrder[target - 1], name)
+            compare(editor.order.workingOrder.indexOf(name), target - 1)
             // It went into the gap that was shown, and the rows around it stayed where they were.
             compare(inView(list.itemAtIndex(target - 1)), gapTop)
             compare(inView(list.itemAtIndex(target)), belowTop)
@@ -189,12 +189,12 @@ AppSurface {
             verify(row.index >= 150, "row " + row.index)
             at = glide(at, centreOf(findChild(row, "slot_" + row.index)))
             const index = row.index
-            compare(editor.dropTargetIndex, index)
+            compare(editor.order.dropTargetIndex, index)
             verify(findChild(row, "slotLine").visible)
             mouseRelease(root, at.x, at.y)
             tryCompare(editor, "busy", false)
-            compare(editor.rowCount, loadedRows + 1)
-            compare(editor.workingOrder[index], file.replace(/\.json$/, ""))
+            compare(editor.order.rowCount, loadedRows + 1)
+            compare(editor.order.workingOrder[index], file.replace(/\.json$/, ""))
         }
 
         function test_pageScrollsWhereTheBoxEdgeIsOutOfSight() {
@@ -219,7 +219,7 @@ AppSurface {
             mouseRelease(root, at.x, at.y)
             tryCompare(box, "settling", false)
             if (target >= 0)
-                compare(editor.workingOrder.indexOf(editor.workingOrder[target - 1]), target - 1)
+                compare(editor.order.workingOrder.indexOf(editor.order.workingOrder[target - 1]), target - 1)
         }
 
         function test_scrollBarHasItsOwnLane() {
@@ -259,12 +259,12 @@ AppSurface {
             const slot = centreOf(findChild(list.itemAtIndex(1), "slot_1"))
             mousePress(root, centreOf(source).x, centreOf(source).y)
             const at = glide(centreOf(source), slot)
-            compare(editor.dropTargetIndex, 1)
+            compare(editor.order.dropTargetIndex, 1)
             mouseRelease(root, at.x, at.y)
             tryCompare(editor, "busy", false)
             // The new row shows the name the device's file gives, as the order will after a save.
             compare(file, "text19.json")
-            compare(editor.workingOrder[1], "Message 19")
+            compare(editor.order.workingOrder[1], "Message 19")
 
             // Escape in the field shows every card again.
             mouseClick(filter)

@@ -69,37 +69,37 @@ AppSurface {
             tryVerify(() => page.detailView !== null, timeout)
             const view = page.detailView
             const editor = view.editor
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
+            tryCompare(editor.session, "orderStatus", DeviceSession.Done, timeout)
             idle(editor)
             // Both lists have made their first rows (a few a frame) and the push has come to rest.
             tryVerify(() => view.orderList.itemAtIndex(0) !== null
                       && view.availableList.itemAtIndex(0) !== null, timeout)
             tryVerify(() => view.orderBox.filled && view.availableArea.box.filled, timeout)
             tryCompare(stack, "busy", false, timeout)
-            const loadedRows = editor.rowCount
+            const loadedRows = editor.order.rowCount
             // The order is as long as the file count less the few entries that name no file.
             verify(loadedRows > files * 0.95, "rows: " + loadedRows)
             compare(view.availableList.count, files)
 
             probe.phase = "refresh"
-            editor.refreshSceneData()
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, timeout)
+            editor.session.refresh()
+            tryCompare(editor.session, "orderStatus", DeviceSession.Done, timeout)
             idle(editor)
-            compare(editor.rowCount, loadedRows)
+            compare(editor.order.rowCount, loadedRows)
 
             probe.phase = "drop"
-            editor.dropIntoSlot("text1.json", 500)
-            tryCompare(editor, "rowCount", loadedRows + 1, timeout)
+            editor.order.dropIntoSlot("text1.json", 500)
+            tryCompare(editor.order, "rowCount", loadedRows + 1, timeout)
             idle(editor)
             // The row shows the name the device's file gives.
-            compare(editor.workingOrder[500], "Message 1")
-            verify(editor.hasChanges)
+            compare(editor.order.workingOrder[500], "Message 1")
+            verify(editor.order.hasChanges)
 
             probe.phase = "save"
-            editor.saveChanges()
-            tryCompare(editor, "saving", false, timeout)
+            editor.saver.saveChanges()
+            tryCompare(editor.saver, "saving", false, timeout)
             idle(editor)
-            verify(!editor.hasChanges)
+            verify(!editor.order.hasChanges)
             const written = probe.showcardOrder(device)
             compare(written.length, loadedRows + 1)
             compare(written[500], "text1")

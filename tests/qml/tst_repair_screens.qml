@@ -73,12 +73,12 @@ Item {
             tryVerify(() => findChild(rowItem(0), "pencil").visible)
             mouseClick(findChild(rowItem(0), "pencil"))
             openedDialog("editDialog")
-            tryVerify(() => view.editDialog.nameField.activeFocus)
+            tryVerify(() => view.dialogs.editDialog.nameField.activeFocus)
         }
 
         function test_damagedShowcardRebuiltAndSaved() {
             const path = openWithShowcard(cutShort)
-            const panel = view.damagedPanel
+            const panel = findChild(view, "damagedPanel")
             tryCompare(panel, "visible", true)
             compare(findChild(panel, "damagedTitle").text, "showcard.json on GLIMMERCUBE is damaged")
             verify(findChild(panel, "damagedReason").text.startsWith("It is cut short at line 1, column "))
@@ -90,17 +90,17 @@ Item {
 
             mouseClick(findChild(panel, "rebuildButton"))
             tryCompare(editor, "busy", false)
-            tryCompare(editor, "workingOrder", ["Hello", "News Ticker"])
+            tryCompare(editor.order, "workingOrder", ["Hello", "News Ticker"])
             compare(TestDevices.readText(path + "/showcard.damaged.json"), cutShort)
             compare(TestDevices.readText(path + "/showcard.json"), cutShort)
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
             verify(findChild(view, "saveButton").visible)
             verify(!findChild(panel, "rebuildButton").visible)
             verify(findChild(panel, "damagedNext").text.indexOf("showcard.damaged.json") >= 0)
             shoot(screen, "detail-rebuilt")
 
             mouseClick(findChild(view, "saveButton"))
-            tryCompare(editor, "hasChanges", false)
+            tryCompare(editor.order, "hasChanges", false)
             tryCompare(editor, "busy", false)
             const card = TestDevices.readJson(path + "/showcard.json")
             compare(card.scenes, "animations")
@@ -114,7 +114,7 @@ Item {
             verify(TestDevices.writeText(path + "/showcard.json", '{"scenes": "gone", "order": ['))
             verify(TestDevices.renameDirectory(path + "/animations", path + "/shows"))
             openDevice(path)
-            mouseClick(findChild(view.damagedPanel, "rebuildButton"))
+            mouseClick(findChild(findChild(view, "damagedPanel"), "rebuildButton"))
             const dialog = openedDialog("scenesFolderDialog")
             shoot(screen, "repair-scenes-folder")
             verify(!TestDevices.exists(path + "/showcard.damaged.json"))
@@ -122,7 +122,7 @@ Item {
             mouseClick(findChild(dialog.footer, "folderRebuildButton"))
             tryCompare(dialog, "visible", false)
             tryCompare(editor, "busy", false)
-            tryCompare(editor, "workingOrder", ["Happy Birthday", "  Desk Clock ", "Countdown", "Campfire",
+            tryCompare(editor.order, "workingOrder", ["Happy Birthday", "  Desk Clock ", "Countdown", "Campfire",
                                                  "Hello", "Party Lights", "News Ticker"])
             verify(TestDevices.exists(path + "/showcard.damaged.json"))
         }
@@ -165,7 +165,7 @@ Item {
 
         function test_tooltipsOnHover(data) {
             if (data.change) {
-                editor.onReorder(0, 2)
+                editor.order.onReorder(0, 2)
                 settle()
             }
             if (data.arm)
@@ -207,7 +207,7 @@ Item {
             verify(hint.visible)
             const height = header.height
             const box = view.orderBox.mapToItem(view, 0, 0).y
-            editor.onReorder(0, 2)
+            editor.order.onReorder(0, 2)
             settle()
             verify(!hint.visible)
             verify(findChild(view, "unsavedBadge").visible)
@@ -218,7 +218,7 @@ Item {
         function test_editDialogCtrlEnterSaves() {
             const path = device + "/animations/hello.json"
             openOrderEdit()
-            const dialog = view.editDialog
+            const dialog = view.dialogs.editDialog
             mouseClick(dialog.textArea, 10, 10)
             keyClick(Qt.Key_End, Qt.ControlModifier)
             keyClick(Qt.Key_Return)
@@ -242,7 +242,7 @@ Item {
             const path = device + "/animations/hello.json"
             const before = TestDevices.readText(path)
             openOrderEdit()
-            const dialog = view.editDialog
+            const dialog = view.dialogs.editDialog
             typeText("X")
             data.dismiss()
             const question = dialog.discardQuestion

@@ -93,7 +93,7 @@ Item {
         // The files chosen in the dialog after a click on "Add scenes…".
         function addThroughDialog(paths) {
             DesktopStandIns.answerFileDialogsWith(paths)
-            mouseClick(view.addButton)
+            mouseClick(findChild(view, "addScenesButton"))
         }
 
         function test_leftoversSweptWhenTheScreenOpens() {
@@ -137,8 +137,8 @@ Item {
             clearNotifications()
             shoot(screen, "add-new-marks")
             // The order is the user's to change: nothing was added to it.
-            compare(editor.workingOrder, loadedOrder)
-            verify(!editor.hasChanges)
+            compare(editor.order.workingOrder, loadedOrder)
+            verify(!editor.order.hasChanges)
         }
 
         function test_addByDropFromFileManager() {
@@ -189,12 +189,12 @@ Item {
             const before = DesktopStandIns.treeDigest(device)
             addThroughDialog([sceneOnComputer("new.json", "new"), sceneOnComputer("fire.json", "f")])
             openedDialog("collisionDialog")
-            verify(!findChild(view.collisionDialog.contentItem, "collisionForAll").visible)
+            verify(!findChild(view.dialogs.collisionDialog.contentItem, "collisionForAll").visible)
             // A click beside the question dismisses it.
             mouseClick(screen, 5, screen.height - 5)
             waitUntilDone()
             compare(DesktopStandIns.treeDigest(device), before)
-            verify(view.addButton.enabled)
+            verify(findChild(view, "addScenesButton").enabled)
         }
 
         function test_notEnoughSpaceWritesNothing() {
@@ -226,22 +226,22 @@ Item {
             const item = findChild(menu.contentItem, "removeSceneItem")
             mouseClick(item)
             openedDialog("removeDialog")
-            compare(view.removeDialog.file, file)
+            compare(view.dialogs.removeDialog.file, file)
         }
 
         function test_removeSceneOutsideTheOrder() {
             const showcard = TestDevices.readText(device + "/showcard.json")
             openRemoveFromMenu("birthday.json", true)
-            mouseClick(findChild(view.removeDialog.footer, "removeCancel"))
-            tryCompare(view.removeDialog, "visible", false)
+            mouseClick(findChild(view.dialogs.removeDialog.footer, "removeCancel"))
+            tryCompare(view.dialogs.removeDialog, "visible", false)
             verify(TestDevices.exists(scenes("birthday.json")))
 
             const usedBefore = page.controller.usedText
             openRemoveFromMenu("birthday.json", false)
-            const text = findChild(view.removeDialog.contentItem, "removeText").text
+            const text = findChild(view.dialogs.removeDialog.contentItem, "removeText").text
             compare(text, "birthday.json (250.0 B) will be deleted from GLIMMERCUBE. This cannot be undone.")
-            verify(!findChild(view.removeDialog.contentItem, "removeOrderText").visible)
-            mouseClick(findChild(view.removeDialog.footer, "removeConfirm"))
+            verify(!findChild(view.dialogs.removeDialog.contentItem, "removeOrderText").visible)
+            mouseClick(findChild(view.dialogs.removeDialog.footer, "removeConfirm"))
             waitUntilDone()
             verify(!TestDevices.exists(scenes("birthday.json")))
             compare(TestDevices.readText(device + "/showcard.json"), showcard)
@@ -252,8 +252,8 @@ Item {
 
         function test_removeSceneTheOrderUses() {
             // An unsaved move first: the removal's save writes it too, as the dialog says.
-            editor.onReorder(0, 2)
-            compare(editor.workingOrder[1], "Hello")
+            editor.order.onReorder(0, 2)
+            compare(editor.order.workingOrder[1], "Hello")
             const fire = card("fire.json")
             view.availableList.currentIndex = fire.index
             view.availableList.forceActiveFocus()
@@ -276,25 +276,25 @@ Item {
             const expected = ["ticker", "hello", "countdown", "clock", "party"]
             compare(TestDevices.readJson(device + "/showcard.json").order, expected)
             compare(TestDevices.readJson(device + "/showcard.json").brightness, 80)
-            compare(editor.workingOrder, ["News Ticker", "Hello", "Countdown", "  Desk Clock ",
+            compare(editor.order.workingOrder, ["News Ticker", "Hello", "Countdown", "  Desk Clock ",
                                           "Party Lights"])
-            verify(!editor.hasChanges)
+            verify(!editor.order.hasChanges)
             // Nothing brings the removed scene's row back into what a save would write.
-            verify(!editor.canUndo)
-            editor.resetChanges()
+            verify(!editor.order.canUndo)
+            editor.order.resetChanges()
             compare(TestDevices.readJson(device + "/showcard.json").order, expected)
         }
 
         function test_removeUnsavedRowStillSavedOnDevice() {
             // The row of fire is deleted on screen but not saved: the device's order still names
             // the file, so removing it saves the order shown.
-            editor.toggleOrDeleteAt(2)
-            editor.toggleOrDeleteAt(2)
-            compare(editor.workingOrder.indexOf("Campfire"), -1)
+            editor.order.toggleOrDeleteAt(2)
+            editor.order.toggleOrDeleteAt(2)
+            compare(editor.order.workingOrder.indexOf("Campfire"), -1)
             openRemoveFromMenu("fire.json", false)
-            compare(view.removeDialog.orderRows, 0)
-            verify(view.removeDialog.savesOrder)
-            mouseClick(findChild(view.removeDialog.footer, "removeConfirm"))
+            compare(view.dialogs.removeDialog.orderRows, 0)
+            verify(view.dialogs.removeDialog.savesOrder)
+            mouseClick(findChild(view.dialogs.removeDialog.footer, "removeConfirm"))
             waitUntilDone()
             verify(!TestDevices.exists(scenes("fire.json")))
             compare(TestDevices.readJson(device + "/showcard.json").order,

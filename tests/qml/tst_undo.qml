@@ -34,56 +34,56 @@ Item {
             verify(!undoButton.enabled)
             verify(!redoButton.enabled)
             // Arming a badge is no edit.
-            editor.toggleOrDeleteAt(3)
-            verify(!editor.canUndo)
+            editor.order.toggleOrDeleteAt(3)
+            verify(!editor.order.canUndo)
 
             const orders = [loadedOrder]
-            editor.onReorder(0, 2)
-            orders.push(editor.workingOrder)
-            editor.dropAtEnd("clock.json")
+            editor.order.onReorder(0, 2)
+            orders.push(editor.order.workingOrder)
+            editor.order.dropAtEnd("clock.json")
             tryCompare(editor, "busy", false)
-            orders.push(editor.workingOrder)
-            editor.dropOntoRow("clock.json", 2, 26, 52)
+            orders.push(editor.order.workingOrder)
+            editor.order.dropOntoRow("clock.json", 2, 26, 52)
             tryCompare(editor, "busy", false)
-            orders.push(editor.workingOrder)
-            editor.toggleOrDeleteAt(1)
-            editor.toggleOrDeleteAt(1)
-            orders.push(editor.workingOrder)
+            orders.push(editor.order.workingOrder)
+            editor.order.toggleOrDeleteAt(1)
+            editor.order.toggleOrDeleteAt(1)
+            orders.push(editor.order.workingOrder)
             compare(orders[4], ["News Ticker", "  Desk Clock ", "Countdown", "  Desk Clock ",
                                 "Party Lights", "  Desk Clock "])
             verify(undoButton.enabled)
 
             for (let step = 3; step >= 0; --step) {
                 undoKey()
-                compare(editor.workingOrder, orders[step], "undo to step " + step)
+                compare(editor.order.workingOrder, orders[step], "undo to step " + step)
             }
             // Back at the saved order: no marks, nothing to save, nothing more to undo.
-            compare(editor.hasChanges, false)
+            compare(editor.order.hasChanges, false)
             compare(changedRows(), [])
             verify(!findChild(view, "changeActions").visible)
             verify(!undoButton.enabled)
             undoKey()
-            compare(editor.workingOrder, loadedOrder)
+            compare(editor.order.workingOrder, loadedOrder)
 
             redoKey()
-            compare(editor.workingOrder, orders[1])
+            compare(editor.order.workingOrder, orders[1])
             compare(changedRows(), [0, 1])
-            verify(editor.hasChanges)
+            verify(editor.order.hasChanges)
             redoKey()
             mouseClick(redoButton)
-            compare(editor.workingOrder, orders[3])
+            compare(editor.order.workingOrder, orders[3])
             mouseClick(undoButton)
-            compare(editor.workingOrder, orders[2])
+            compare(editor.order.workingOrder, orders[2])
 
             // A new edit drops what could have been redone.
-            verify(editor.canRedo)
-            editor.onReorder(0, 1)
-            compare(editor.workingOrder, orders[2])
-            editor.onReorder(1, 0)
-            verify(!editor.canRedo)
+            verify(editor.order.canRedo)
+            editor.order.onReorder(0, 1)
+            compare(editor.order.workingOrder, orders[2])
+            editor.order.onReorder(1, 0)
+            verify(!editor.order.canRedo)
             verify(!redoButton.enabled)
             undoKey()
-            compare(editor.workingOrder, orders[2])
+            compare(editor.order.workingOrder, orders[2])
         }
 
         function test_saveResetAndRefreshStartNewHistory_data() {
@@ -97,7 +97,7 @@ Item {
                   order: ["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ",
                           "Party Lights"] },
                 { tag: "refresh", act: () => {
-                    editor.refreshSceneData()
+                    editor.session.refresh()
                     tryCompare(editor, "busy", false)
                 }, order: ["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ",
                            "Party Lights"] },
@@ -105,19 +105,19 @@ Item {
         }
 
         function test_saveResetAndRefreshStartNewHistory(data) {
-            editor.onReorder(0, 2)
-            editor.onReorder(0, 3)
+            editor.order.onReorder(0, 2)
+            editor.order.onReorder(0, 3)
             undoKey()
-            verify(editor.canUndo)
-            verify(editor.canRedo)
+            verify(editor.order.canUndo)
+            verify(editor.order.canRedo)
             data.act()
             tryCompare(editor, "busy", false)
-            verify(!editor.canUndo)
-            verify(!editor.canRedo)
+            verify(!editor.order.canUndo)
+            verify(!editor.order.canRedo)
             undoKey()
             redoKey()
-            compare(editor.workingOrder, data.order)
-            compare(editor.hasChanges, false)
+            compare(editor.order.workingOrder, data.order)
+            compare(editor.order.hasChanges, false)
             compare(changedRows(), [])
         }
     }

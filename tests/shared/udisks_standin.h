@@ -10,8 +10,9 @@
 //                                                       within one lookup;
 //   setFailure                                          Unmount or PowerOff refused with a given
 //                                                       D-Bus error;
-//   setDelay, releaseCalls                              Unmount or PowerOff answered late, or held
-//                                                       until the test releases them;
+//   setDelay, releaseCalls                              Unmount, PowerOff or the lookups
+//                                                       (GetManagedObjects) answered late, or
+//                                                       held until the test releases them;
 //   reset                                               all of it undone, between tests.
 
 #include <QDBusConnection>
@@ -162,10 +163,11 @@ public:
     {
         return control(QStringLiteral("SetFailure"), {method, errorName, message});
     }
-    /// Answers every later call of `method` ("Unmount", "PowerOff") `milliseconds` after it
-    /// arrives (0: at once), or, with neverAnswer, not until releaseCalls(). The answer is the one
-    /// due when the call arrived (a failure set then), and takes effect when it is sent: an
-    /// Unmount answered after 4 seconds leaves the volume mounted for those 4 seconds.
+    /// Answers every later call of `method` ("Unmount", "PowerOff", "GetManagedObjects")
+    /// `milliseconds` after it arrives (0: at once), or, with neverAnswer, not until
+    /// releaseCalls(). The answer is the one due when the call arrived (a failure set then), and
+    /// takes effect when it is sent: an Unmount answered after 4 seconds leaves the volume
+    /// mounted for those 4 seconds. A lookup is among calls() only while it is delayed.
     bool setDelay(const QString &method, int milliseconds)
     {
         return control(QStringLiteral("SetDelay"), {method, milliseconds});

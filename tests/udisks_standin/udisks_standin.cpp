@@ -88,7 +88,14 @@ public:
             return control(message, member, args);
         if (message.path() == root && interface == managerInterface
             && member == u"GetManagedObjects"_s) {
-            reply(message, message.createReply(QVariant::fromValue(managedObjects())));
+            // At once, and left out of the calls, unless a test holds or delays the lookups.
+            const auto respond = [this, message] {
+                reply(message, message.createReply(QVariant::fromValue(managedObjects())));
+            };
+            if (m_delays.value(member, 0) == 0)
+                respond();
+            else
+                answer(message, member, respond);
             return true;
         }
         for (auto it = m_filesystems.cbegin(); it != m_filesystems.cend(); ++it) {

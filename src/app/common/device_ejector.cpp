@@ -1,7 +1,11 @@
 #include "app/common/device_ejector.h"
 
+#include "app/common/device_write_gate.h"
+#include "core/discovery/device_info.h"
+
 #include "core/discovery/drive_eject.h"
 #include "core/support/background_task.h"
+#include "core/support/device_messages.h"
 #include "core/support/failure.h"
 #include "core/support/logger.h"
 
@@ -34,7 +38,12 @@ DeviceEjector::DeviceEjector(QObject *parent)
 {
 }
 
-DeviceEjector::~DeviceEjector() = default;
+DeviceEjector::~DeviceEjector()
+{
+    // No one is left to hear how these end; the writes they held back may start again.
+    for (const QString &root : std::as_const(m_ejecting))
+        DeviceWriteGate::instance().endEject(root);
+}
 
 void DeviceEjector::setEjector(std::shared_ptr<const DriveEjector> ejector)
 {
@@ -43,8 +52,17 @@ void DeviceEjector::setEjector(std::shared_ptr<const DriveEjector> ejector)
 
 void DeviceEjector::eject(const QString &root)
 {
-    if (root.isEmpty() || m_ejecting.contains(root))
+    DeviceWriteGate &gate = DeviceWriteGate::instance();
+    if (root.isEmpty() || m_ejecting.contains(root) || gate.ejecting(root))
         return;
+    // Pulled while a write is under way, the device could keep a file cut short.
+    if (!gate.startEject(root)) {
+        const QString message =
+            DeviceMessages::stillBeingWritten(DeviceInfo::fromPath(root).displayName());
+        logInfo(QStringLiteral("Eject of %1 refused: a write is in flight").arg(root));
+        emit ejectFailed(root, message, message);
+        return;
+    }
     m_ejecting.append(root);
     emit ejectingChanged();
     const std::shared_ptr<const DriveEjector> ejector = m_ejector;
@@ -66,6 +84,7 @@ void DeviceEjector::eject(const QString &root)
 
 void DeviceEjector::finish(const QString &root)
 {
+    DeviceWriteGate::instance().endEject(root);
     m_ejecting.removeAll(root);
     emit ejectingChanged();
 }

@@ -27,7 +27,9 @@ public:
 
     QStringList ejecting() const { return m_ejecting; }
 
-    /// Starts ejecting the device at `root`; does nothing while that root is being ejected.
+    /// Starts ejecting the device at `root`; does nothing while that root is being ejected. While
+    /// a write of the app is in flight on the device the eject is refused at once (ejectFailed,
+    /// "GLIMMERCUBE1 is still being written to. ..."), and from its start no write begins.
     Q_INVOKABLE void eject(const QString &root);
 
     /// Replaces the platform's ejector, for tests; nullptr restores it.

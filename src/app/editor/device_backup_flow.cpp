@@ -1,8 +1,9 @@
 #include "app/editor/device_backup_flow.h"
 
 #include "app/common/job_runner.h"
-#include "app/editor/editor_writes.h"
-#include "app/editor/scene_order_editor.h"
+#include "app/editor/device_session.h"
+#include "app/editor/editor_access.h"
+#include "app/editor/write_path.h"
 #include "core/backup/backup.h"
 #include "core/support/format_utils.h"
 #include "core/support/logger.h"
@@ -21,47 +22,17 @@ QString filesText(qsizetype count)
 
 } // namespace
 
-DeviceBackupFlow::DeviceBackupFlow(SceneOrderEditor &editor, EditorWrites &writes, JobRunner &jobs,
-                                   QObject *parent)
+DeviceBackupFlow::DeviceBackupFlow(DeviceSession &session, WritePath &writes,
+                                   const EditorAccess &access, JobRunner &jobs, QObject *parent)
     : QObject(parent)
-    , m_editor(editor)
+    , m_session(session)
     , m_writes(writes)
+    , m_access(access)
     , m_jobs(jobs)
     , m_previewModel(this)
 {
-    connect(this, &DeviceBackupFlow::busyChanged, this, &DeviceBackupFlow::availabilityChanged);
-    connect(&editor, &SceneOrderEditor::accessChanged, this,
-            &DeviceBackupFlow::availabilityChanged);
-    connect(&editor, &SceneOrderEditor::savingChanged, this,
-            &DeviceBackupFlow::availabilityChanged);
-    connect(editor.transfer(), &SceneTransfer::busyChanged, this,
-            &DeviceBackupFlow::availabilityChanged);
-}
-
-bool DeviceBackupFlow::canBackUp() const
-{
-    return !busy() && !m_devicePath.isEmpty() && m_editor.mayWrite();
-}
-
-bool DeviceBackupFlow::canRestore() const
-{
-    return canBackUp() && !m_editor.saving() && !m_editor.transfer()->busy();
-}
-
-void DeviceBackupFlow::setDeviceName(const QString &name)
-{
-    if (name == m_deviceName)
-        return;
-    m_deviceName = name;
-    emit deviceNameChanged();
-}
-
-void DeviceBackupFlow::setDevicePath(const QString &devicePath)
-{
-    if (devicePath == m_devicePath)
-        return;
-    m_devicePath = devicePath;
-    emit availabilityChanged();
+    connect(this, &DeviceBackupFlow::previewChanged, this, &DeviceBackupFlow::restorableChanged);
+    connect(&access, &EditorAccess::changed, this, &DeviceBackupFlow::restorableChanged);
 }
 
 void DeviceBackupFlow::setActivity(const QString &activity, bool restoring)
@@ -85,13 +56,15 @@ QString DeviceBackupFlow::suggestedArchiveName() const
 
 void DeviceBackupFlow::backUpTo(const QString &archivePath)
 {
-    if (archivePath.isEmpty() || !canBackUp())
+    if (archivePath.isEmpty() || !m_access.canBackUp())
         return;
     setActivity(QStringLiteral("Backing up %1…").arg(m_deviceName));
-    m_jobs.run(
+    // Through the write path although it writes only the archive: the device is not ejected
+    // while it is read, and the archive is never of another device.
+    m_writes.write(
         this,
-        [path = m_devicePath, archivePath] {
-            return answerOf([&] { return backUpDevice(path, archivePath); });
+        [archivePath](const WritePath::Writing &writing) {
+            return backUpDevice(writing.root(), archivePath);
         },
         [this, archivePath](const Answer<BackupResult> &answer) {
             setActivity({});
@@ -111,12 +84,12 @@ void DeviceBackupFlow::backUpTo(const QString &archivePath)
 
 void DeviceBackupFlow::checkArchive(const QString &archivePath)
 {
-    if (archivePath.isEmpty() || busy() || m_devicePath.isEmpty())
+    if (archivePath.isEmpty() || !m_access.canRestore())
         return;
     setActivity(QStringLiteral("Checking %1…").arg(QFileInfo(archivePath).fileName()));
     m_jobs.run(
         this,
-        [path = m_devicePath, archivePath] {
+        [path = m_session.devicePath(), archivePath] {
             return answerOf([&] {
                 RestorePlan plan = planRestore(path, archivePath);
                 const RestoreFits fits = restoreFits(plan);
@@ -154,6 +127,11 @@ QString DeviceBackupFlow::spaceProblem(bool exact) const
     return verdict.fits() ? QString() : notEnoughSpaceMessage(m_deviceName, verdict);
 }
 
+bool DeviceBackupFlow::restorable(bool exact) const
+{
+    return m_access.canRestore() && changes(exact) && spaceProblem(exact).isEmpty();
+}
+
 void DeviceBackupFlow::cancelRestore()
 {
     if (!m_restoring)
@@ -162,19 +140,16 @@ void DeviceBackupFlow::cancelRestore()
 
 void DeviceBackupFlow::restore(bool exact)
 {
-    if (!m_preview || !canRestore())
+    if (!restorable(exact))
         return;
     setActivity(QStringLiteral("Restoring %1…").arg(m_deviceName), true);
     // The full check once, before the first write: it compares the show card with the one the
-    // editor loaded, which the restore itself then replaces. Each write checks the identity.
-    m_writes.run(
+    // screen loaded, which the restore itself then replaces. Each write checks the identity.
+    m_writes.write(
         this,
-        [plan = m_preview->plan, exact, device = m_writes.deviceCheck(),
-         identity = m_writes.identityCheck()] {
-            return answerOf([&] {
-                requireSameDevice(device);
-                return restoreBackup(plan, exact,
-                                     [&identity](const QString &) { requireSameDevice(identity); });
+        [plan = m_preview->plan, exact](const WritePath::Writing &writing) {
+            return restoreBackup(plan, exact, [&writing](const QString &) {
+                writing.requireSameDevice(ShowcardCompare::ByWriter);
             });
         },
         [this, archive = previewArchive()](const Answer<RestoreResult> &answer) {
@@ -186,10 +161,10 @@ void DeviceBackupFlow::restore(bool exact)
                 return;
             }
             const RestoreResult &result = *answer.value;
-            if (!result.written.isEmpty() || !result.removed.isEmpty()) {
-                m_editor.restoredFromBackup();
-                emit deviceChanged();
-            }
+            // The restore replaced the order that unsaved edits changed: both lists are read
+            // again.
+            if (!result.written.isEmpty() || !result.removed.isEmpty())
+                m_session.refresh();
             emit outcome(tellRestored(result, archive), !result.complete());
         });
 }

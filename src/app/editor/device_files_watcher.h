@@ -36,6 +36,8 @@ public:
 
     /// The paths watched now, once every earlier request has been carried out; for tests.
     QStringList watchedPaths() const;
+    /// Whether a burst of changes is being waited out.
+    bool settling() const { return m_settle.isActive(); }
 
 signals:
     /// Something watched changed; the editor reads the device again.

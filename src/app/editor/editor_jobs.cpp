@@ -6,9 +6,9 @@
 #include "core/scenes/packaged_scenes.h"
 #include "core/scenes/row_extras.h"
 #include "core/scenes/scene_damage.h"
-#include "core/scenes/scene_rewrite.h"
 #include "core/scenes/scene_search.h"
 #include "core/scenes/text_content.h"
+#include "core/support/error_handler.h"
 #include "core/support/failure.h"
 
 #include <algorithm>
@@ -44,18 +44,6 @@ modelAvailableExtras(const std::vector<AvailableRowExtras> &available)
     return extras;
 }
 
-// The core's reasons read as part of a sentence ("it is cut short at line 3, column 9"); the
-// screen shows them on their own.
-QString sentence(const QString &reason)
-{
-    if (reason.isEmpty())
-        return reason;
-    QString text = reason.at(0).toUpper() + reason.mid(1);
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text;
-}
-
 // Marks the rows of the ".json" files that hold no scene with why.
 template<typename Extras>
 void markDamaged(QHash<QString, Extras> &extras, const QMap<QString, QString> &damaged)
@@ -63,7 +51,7 @@ void markDamaged(QHash<QString, Extras> &extras, const QMap<QString, QString> &d
     for (auto it = damaged.cbegin(); it != damaged.cend(); ++it) {
         const auto found = extras.find(it.key());
         if (found != extras.end())
-            found->damage = sentence(it.value());
+            found->damage = ErrorHandler::asSentence(it.value());
     }
 }
 
@@ -91,7 +79,7 @@ Listings loadListings(const QString &devicePath, const PackagedScenes &packaged,
         const ShowcardDiagnosis diagnosis = diagnoseShowcard(devicePath);
         if (diagnosis.health == ShowcardHealth::Damaged
             || diagnosis.health == ShowcardHealth::Unreadable) {
-            listings.showcardDamage = sentence(diagnosis.reason);
+            listings.showcardDamage = ErrorHandler::asSentence(diagnosis.reason);
             listings.showcardRebuildable = diagnosis.health == ShowcardHealth::Damaged;
         }
     }
@@ -132,27 +120,6 @@ OrderEntry dropEntry(const QString &devicePath, const QString &fileName)
     return droppedEntry(fileName, files);
 }
 
-SaveAnswer saveOrder(const QString &devicePath, const SceneOrder &order,
-                     const std::optional<QByteArray> &loaded,
-                     const EditorWrites::DeviceCheck &check)
-{
-    SaveAnswer answer;
-    try {
-        if (QString refusal = check(); !refusal.isEmpty()) {
-            answer.failure = std::move(refusal);
-            return answer;
-        }
-        DeviceScenes device(devicePath);
-        OrderSave save = saveSceneOrder(device, order, loaded);
-        answer.changedOnDevice = save.changedOnDevice;
-        answer.found = std::move(save.found);
-        answer.written = std::move(save.written);
-    } catch (...) {
-        answer.failure = describeFailure(std::current_exception());
-    }
-    return answer;
-}
-
 EditStart editStart(const QString &devicePath, const QString &scene, const QString &file,
                     bool fromOrder, const PackagedScenes &packaged)
 {
@@ -174,37 +141,19 @@ EditStart editStart(const QString &devicePath, const QString &scene, const QStri
     return start;
 }
 
-EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &file,
-                     const QString &name, const QString &text, bool fromOrder,
-                     const EditorWrites::DeviceCheck &check)
+std::optional<QString> editMyScene(const QString &scene)
 {
-    EditAnswer answer;
-    // The user's own scenes are not on the device: only a device write is checked.
-    if (!(fromOrder && isMyScene(scene))) {
-        if (QString refusal = check(); !refusal.isEmpty())
-            return {EditOutcome::Refused, std::move(refusal)};
+    try {
+        const QList<MyScene> scenes = MyScenesService::getScenes();
+        const auto found = std::find_if(scenes.cbegin(), scenes.cend(),
+                                        [&](const MyScene &mine) { return mine.name == scene; });
+        if (found == scenes.cend())
+            return std::nullopt;
+        // The service keeps its scenes itself and offers no way to change them.
+        throw Failure::raised(QStringLiteral("My Scenes cannot be changed from this device"));
+    } catch (...) {
+        return describeFailure(std::current_exception());
     }
-    if (fromOrder && isMyScene(scene)) {
-        try {
-            const QList<MyScene> scenes = MyScenesService::getScenes();
-            const auto found =
-                std::find_if(scenes.cbegin(), scenes.cend(),
-                             [&](const MyScene &mine) { return mine.name == scene; });
-            if (found == scenes.cend()) {
-                answer.outcome = EditOutcome::MySceneMissing;
-                return answer;
-            }
-            // The service keeps its scenes itself and offers no way to change them.
-            throw Failure::raised(QStringLiteral("My Scenes cannot be changed from this device"));
-        } catch (...) {
-            answer.outcome = EditOutcome::MySceneFailed;
-            answer.failure = describeFailure(std::current_exception());
-        }
-        return answer;
-    }
-    const bool written = updateSceneFile(file, EditResult{name, text}, devicePath);
-    answer.outcome = written ? EditOutcome::Written : EditOutcome::NotWritten;
-    return answer;
 }
 
 } // namespace glimmercube::editorjobs

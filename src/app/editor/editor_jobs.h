@@ -1,11 +1,9 @@
 #pragma once
 
 #include "app/editor/available_rows_model.h"
-#include "app/editor/editor_writes.h"
 #include "app/editor/order_rows_model.h"
 #include "core/content/scene_order.h"
 #include "core/content/showcard.h"
-#include "core/discovery/device_identity.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -45,9 +43,6 @@ struct Listings
     QString scenesDirectory;
     /// The extras of every file's order rows and of the available cards, from the same scan.
     RowExtras extras;
-    /// The identity of the volume at the path, read just before the listing when the editor
-    /// first loads.
-    DeviceIdentity identity;
     /// The device at the path is not the one the editor opened: nothing was listed.
     bool otherDevice = false;
     /// Why the show card, which exists, cannot be read (empty when it can or there is none), and
@@ -56,30 +51,10 @@ struct Listings
     bool showcardRebuildable = false;
 };
 
-struct SaveAnswer
-{
-    /// The failure's description; nothing on success.
-    std::optional<QString> failure;
-    /// The show card changed on the device since it was loaded: nothing was written.
-    bool changedOnDevice = false;
-    /// The show card's bytes found on the device then: what an "Overwrite" may write over.
-    QByteArray found;
-    /// The show card's bytes as written.
-    QByteArray written;
-};
-
 struct EditStart
 {
     QString name;
     QString text;
-};
-
-enum class EditOutcome { Written, NotWritten, MySceneMissing, MySceneFailed, Refused };
-
-struct EditAnswer
-{
-    EditOutcome outcome = EditOutcome::NotWritten;
-    QString failure;
 };
 
 /// The order, the available files and the extras of their rows from one scan; a listing that
@@ -97,24 +72,14 @@ scanOrderExtras(const QString &devicePath, const QStringList &files, const Packa
 /// as it is now. Reads the show card alone: the rows' extras are the scans'.
 OrderEntry dropEntry(const QString &devicePath, const QString &fileName);
 
-/// Writes `order` into the show card unless `check` refuses (its reason is the failure) or the
-/// show card's bytes differ from `loaded` (when given); the failure's description, or what was
-/// written.
-SaveAnswer saveOrder(const QString &devicePath, const SceneOrder &order,
-                     const std::optional<QByteArray> &loaded,
-                     const EditorWrites::DeviceCheck &check);
-
 /// What the edit dialog starts from: for an order row (`fromOrder`) the text its file shows on
 /// the device, for an available file the packaged copy's text.
 EditStart editStart(const QString &devicePath, const QString &scene, const QString &file,
                     bool fromOrder, const PackagedScenes &packaged);
 
-/// Writes a confirmed edit into the scene file `file` unless `check` refuses (Refused, with its
-/// reason). Order rows that are one of the user's own scenes (by the row's display name `scene`)
-/// go to that service instead of the device.
-EditAnswer applyEdit(const QString &devicePath, const QString &scene, const QString &file,
-                     const QString &name, const QString &text, bool fromOrder,
-                     const EditorWrites::DeviceCheck &check);
+/// Applies an edit to the user's own scene `scene`: nothing when the user has none of that name
+/// (the edit stops), else the description of why it failed.
+std::optional<QString> editMyScene(const QString &scene);
 
 } // namespace editorjobs
 } // namespace glimmercube

@@ -1,20 +1,48 @@
 #include "app/editor/scene_edit_flow.h"
 
 #include "app/common/job_runner.h"
+#include "app/editor/device_session.h"
+#include "app/editor/editor_access.h"
 #include "app/editor/editor_jobs.h"
-#include "app/editor/editor_writes.h"
+#include "app/editor/order_editing.h"
+#include "app/editor/write_path.h"
+#include "core/scenes/my_scenes.h"
+#include "core/scenes/scene_rewrite.h"
 
 namespace glimmercube {
 
-SceneEditFlow::SceneEditFlow(EditorWrites &writes, JobRunner &jobs,
-                             std::shared_ptr<const PackagedScenes> packaged, StillShown stillShown,
-                             QObject *parent)
+SceneEditFlow::SceneEditFlow(DeviceSession &session, OrderEditing &order, WritePath &writes,
+                             const EditorAccess &access, JobRunner &jobs, QObject *parent)
     : QObject(parent)
+    , m_session(session)
+    , m_order(order)
     , m_writes(writes)
+    , m_access(access)
     , m_jobs(jobs)
-    , m_packaged(std::move(packaged))
-    , m_stillShown(std::move(stillShown))
 {
+}
+
+void SceneEditFlow::editOrderRow(int index)
+{
+    const QList<OrderRowsModel::Row> &rows = m_order.orderModel()->rows();
+    if (!m_access.canEditText() || index < 0 || index >= rows.size()
+        || rows.at(index).file.isEmpty())
+        return;
+    open(m_order.orderModel()->nameAt(index), rows.at(index).file, index);
+}
+
+void SceneEditFlow::editAvailableScene(const QString &fileName)
+{
+    if (!m_access.canEditText())
+        return;
+    open(fileName, fileName, std::nullopt);
+}
+
+bool SceneEditFlow::stillShown(const QString &file, std::optional<int> orderRow) const
+{
+    if (orderRow)
+        return m_order.rowShows(*orderRow, file);
+    return m_session.availableModel()->files().contains(file);
 }
 
 void SceneEditFlow::open(const QString &scene, const QString &file, std::optional<int> orderRow)
@@ -22,13 +50,14 @@ void SceneEditFlow::open(const QString &scene, const QString &file, std::optiona
     const bool fromOrder = orderRow.has_value();
     m_jobs.run(
         this,
-        [path = m_devicePath, scene, file, fromOrder, packaged = m_packaged] {
+        [path = m_session.devicePath(), scene, file, fromOrder,
+         packaged = m_session.packagedScenes()] {
             return editorjobs::editStart(path, scene, file, fromOrder, *packaged);
         },
         [this, scene, file, orderRow](editorjobs::EditStart start) {
             // The row the pencil belonged to was deleted, moved or reloaded away meanwhile:
             // a dialog now would edit a scene the user no longer points at.
-            if (!m_stillShown(file, orderRow))
+            if (!stillShown(file, orderRow))
                 return;
             const int requestId = m_nextRequestId++;
             m_pending.insert(
@@ -49,37 +78,35 @@ void SceneEditFlow::confirm(int requestId, const QString &name, const QString &t
         return;
     const PendingEdit edit = *found;
     m_pending.erase(found);
-    // The dialog hands back a field the user left alone exactly as it opened. A name the user
-    // only padded with blanks trims back to the same name, so it counts as kept too.
-    const bool nameKept = name == edit.name || name.trimmed() == edit.name;
     // A dialog confirmed as it opened asks for nothing: writing it would overwrite the device's
-    // scene with the starting values.
-    if (nameKept && text == edit.text)
+    // scene with the starting values. An order row's dialog opens with the file's own name.
+    const std::optional<EditResult> change =
+        confirmedEdit({edit.name, edit.text}, {name, text}, edit.fromOrder);
+    if (!change || !m_access.canEditText())
         return;
-    // An order row's dialog opens with the file's own name, so a kept name travels as "no new
-    // name" and the file keeps it byte for byte, blanks included. An available card's dialog
-    // opens with the packaged copy's name, which Save writes as the scene's name.
-    const QString trimmedName = nameKept && edit.fromOrder ? QString() : name.trimmed();
-    m_writes.run(
+    // The user's own scenes are not on the device.
+    if (edit.fromOrder && isMyScene(edit.scene)) {
+        m_jobs.run(
+            this, [scene = edit.scene] { return editorjobs::editMyScene(scene); },
+            [this](const std::optional<QString> &failure) {
+                if (failure)
+                    emit failed(QStringLiteral("Failed to update My Scene: ") + *failure);
+            });
+        return;
+    }
+    m_writes.write(
         this,
-        [path = m_devicePath, edit, trimmedName, text, check = m_writes.deviceCheck()] {
-            return editorjobs::applyEdit(path, edit.scene, edit.file, trimmedName, text,
-                                         edit.fromOrder, check);
+        [file = edit.file, change = *change](const WritePath::Writing &writing) {
+            return updateSceneFile(file, change, writing.root());
         },
-        [this](editorjobs::EditAnswer answer) {
-            switch (answer.outcome) {
-            case editorjobs::EditOutcome::Written:
-                emit written();
-                break;
-            case editorjobs::EditOutcome::MySceneFailed:
-                emit failed(QStringLiteral("Failed to update My Scene: ") + answer.failure);
-                break;
-            case editorjobs::EditOutcome::Refused:
+        [this](const Answer<bool> &answer) {
+            if (!answer.value) {
                 emit failed(QStringLiteral("Failed to update the scene: ") + answer.failure);
-                break;
-            case editorjobs::EditOutcome::NotWritten:
-            case editorjobs::EditOutcome::MySceneMissing:
-                break;
+                return;
+            }
+            if (*answer.value) {
+                emit written();
+                m_session.rescan();
             }
         });
 }

@@ -3,47 +3,44 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 namespace glimmercube {
 
-class EditorWrites;
+class DeviceSession;
+class EditorAccess;
 class JobRunner;
-class PackagedScenes;
+class OrderEditing;
+class WritePath;
 
 /// The text edit of one scene, from the pencil to the write: looks up what the dialog starts
-/// from, asks for the dialog, and writes what the user confirmed. The scene order editor owns it
-/// and forwards the screen's calls.
+/// from, asks for the dialog, and writes what the user confirmed. The screen reaches it as the
+/// editor's `edits`.
 class SceneEditFlow : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
-    /// Whether the row an edit started from still shows the scene file `file` (`orderRow`: the
-    /// order row, or none for an available card).
-    using StillShown = std::function<bool(const QString &file, std::optional<int> orderRow)>;
+    SceneEditFlow(DeviceSession &session, OrderEditing &order, WritePath &writes,
+                  const EditorAccess &access, JobRunner &jobs, QObject *parent = nullptr);
 
-    /// Reads through `jobs`; the confirmed edit is written through `writes`.
-    SceneEditFlow(EditorWrites &writes, JobRunner &jobs,
-                  std::shared_ptr<const PackagedScenes> packaged, StillShown stillShown,
-                  QObject *parent = nullptr);
-
-    void setDevicePath(const QString &devicePath) { m_devicePath = devicePath; }
-
-    /// Looks up the starting name and text of the scene file `file`, shown as `scene` (an order
-    /// row's display name, or an available card's file name), then asks for the dialog.
-    void open(const QString &scene, const QString &file, std::optional<int> orderRow);
+    /// The pencil of order row `index`: looks up its text, then asks for the edit dialog.
+    Q_INVOKABLE void editOrderRow(int index);
+    /// The edit mark of the available card for `fileName`.
+    Q_INVOKABLE void editAvailableScene(const QString &fileName);
     /// The dialog of request `requestId` closed with Save.
-    void confirm(int requestId, const QString &name, const QString &text);
+    Q_INVOKABLE void confirm(int requestId, const QString &name, const QString &text);
     /// The dialog of request `requestId` closed without a result.
-    void cancel(int requestId);
+    Q_INVOKABLE void cancel(int requestId);
 
 signals:
+    /// Opens the edit dialog with a starting name and text; the answer goes to confirm or cancel
+    /// with the same id.
     void dialogRequested(int requestId, const QString &name, const QString &text);
-    /// The edit was written to the device.
+    /// A text edit was written and the device is being read again.
     void written();
     /// The edit could not be made; `text` is meant for the user.
     void failed(const QString &text);
@@ -58,11 +55,17 @@ private:
         bool fromOrder = false;
     };
 
-    EditorWrites &m_writes;
+    /// Looks up the starting name and text of the scene file `file`, shown as `scene` (an order
+    /// row's display name, or an available card's file name), then asks for the dialog.
+    void open(const QString &scene, const QString &file, std::optional<int> orderRow);
+    /// Whether the row an edit started from still shows `file`.
+    bool stillShown(const QString &file, std::optional<int> orderRow) const;
+
+    DeviceSession &m_session;
+    OrderEditing &m_order;
+    WritePath &m_writes;
+    const EditorAccess &m_access;
     JobRunner &m_jobs;
-    std::shared_ptr<const PackagedScenes> m_packaged;
-    StillShown m_stillShown;
-    QString m_devicePath;
     int m_nextRequestId = 1;
     QHash<int, PendingEdit> m_pending;
 };

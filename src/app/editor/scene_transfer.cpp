@@ -1,44 +1,29 @@
 #include "app/editor/scene_transfer.h"
 
 #include "app/common/job_runner.h"
-#include "app/editor/editor_writes.h"
-#include "app/editor/scene_order_editor.h"
+#include "app/editor/device_session.h"
+#include "app/editor/editor_access.h"
+#include "app/editor/order_editing.h"
+#include "app/editor/order_saver.h"
+#include "app/editor/write_path.h"
 #include "core/content/device_scenes.h"
-#include "core/support/failure.h"
+#include "core/editor/order_removal.h"
 #include "core/transfer/leftovers.h"
 #include "core/transfer/remove_scenes.h"
 
-#include <algorithm>
-
 namespace glimmercube {
 
-namespace {
-
-// Whether `entry` names the scene file `file` and no other: it leaves the order with the file.
-bool namesOnly(const OrderEntry &entry, const QString &file)
-{
-    return !entry.files.isEmpty()
-        && std::all_of(entry.files.cbegin(), entry.files.cend(),
-                       [&file](const QString &named) { return named == file; });
-}
-
-} // namespace
-
-SceneTransfer::SceneTransfer(SceneOrderEditor &editor, EditorWrites &writes, JobRunner &jobs,
+SceneTransfer::SceneTransfer(DeviceSession &session, OrderEditing &order, OrderSaver &saver,
+                             WritePath &writes, const EditorAccess &access, JobRunner &jobs,
                              QObject *parent)
     : QObject(parent)
-    , m_editor(editor)
+    , m_session(session)
+    , m_order(order)
+    , m_saver(saver)
     , m_writes(writes)
+    , m_access(access)
     , m_jobs(jobs)
 {
-}
-
-void SceneTransfer::setDeviceName(const QString &name)
-{
-    if (name == m_deviceName)
-        return;
-    m_deviceName = name;
-    emit deviceNameChanged();
 }
 
 void SceneTransfer::setBusy(bool busy)
@@ -49,29 +34,29 @@ void SceneTransfer::setBusy(bool busy)
     emit busyChanged();
 }
 
-void SceneTransfer::setDevicePath(const QString &devicePath)
+void SceneTransfer::sweepLeftovers()
 {
-    m_devicePath = devicePath;
-    if (devicePath.isEmpty())
-        return;
     // Only files older than a minute go: a writer at work now, of this program or another, is
     // left alone. The files are no scenes, so nothing on screen changes but the usage figures.
-    m_jobs.run(
-        this, [devicePath] { return sweepLeftoverTemporaries(devicePath); },
-        [this](const LeftoverSweep &sweep) {
-            if (!sweep.removed.isEmpty())
-                emit deviceChanged();
+    m_writes.write(
+        this,
+        [](const WritePath::Writing &writing) { return sweepLeftoverTemporaries(writing.root()); },
+        [this](const Answer<LeftoverSweep> &sweep) {
+            if (sweep.value && !sweep.value->removed.isEmpty())
+                m_session.rescan();
         });
 }
 
 void SceneTransfer::addFiles(const QStringList &paths)
 {
-    if (paths.isEmpty() || m_busy || m_devicePath.isEmpty() || m_editor.readOnly())
+    if (paths.isEmpty() || !m_access.canAdd())
         return;
     setBusy(true);
     m_jobs.run(
         this,
-        [path = m_devicePath, paths] { return answerOf([&] { return planAdd(path, paths); }); },
+        [path = m_session.devicePath(), paths] {
+            return answerOf([&] { return planAdd(path, paths); });
+        },
         [this](Answer<AddPlan> answer) {
             if (!answer.value) {
                 setBusy(false);
@@ -92,7 +77,7 @@ bool SceneTransfer::addUrls(const QList<QUrl> &urls)
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
     }
-    if (paths.isEmpty() || m_busy)
+    if (paths.isEmpty() || !m_access.canAdd())
         return false;
     addFiles(paths);
     return true;
@@ -136,13 +121,11 @@ void SceneTransfer::cancelAdd()
 
 void SceneTransfer::writePlan()
 {
-    m_writes.run(
+    m_writes.write(
         this,
-        [plan = *m_plan, choices = m_choices, check = m_writes.deviceCheck()] {
-            return answerOf([&] {
-                return addScenes(plan, choices,
-                                 [&check](const QString &) { requireSameDevice(check); });
-            });
+        [plan = *m_plan, choices = m_choices](const WritePath::Writing &writing) {
+            return addScenes(plan, choices,
+                             [&writing](const QString &) { writing.requireSameDevice(); });
         },
         [this](const Answer<AddResult> &answer) {
             m_plan.reset();
@@ -183,20 +166,20 @@ void SceneTransfer::tellAdded(const AddResult &result)
         lines.append(QStringLiteral("No scenes were added"));
     }
     if (!added.isEmpty() || result.showcardCreated || result.scenesDirectoryCreated) {
-        m_editor.transferWritten(added, false);
-        emit deviceChanged();
+        m_session.availableModel()->markNew(added);
+        m_session.rescan();
     }
     emit outcome(lines.join(QLatin1Char('\n')), !result.complete());
 }
 
 void SceneTransfer::askRemoval(const QString &file)
 {
-    if (m_busy || m_devicePath.isEmpty() || m_editor.readOnly())
+    if (!m_access.canRemove())
         return;
     setBusy(true);
     m_jobs.run(
         this,
-        [path = m_devicePath, file] {
+        [path = m_session.devicePath(), file] {
             return answerOf([&] {
                 DeviceScenes device(path);
                 return describeRemoval(device, file);
@@ -209,59 +192,30 @@ void SceneTransfer::askRemoval(const QString &file)
                              true);
                 return;
             }
-            const int rows = rowsShowingOnly(file);
-            // The device's show card may name the file while the order on screen no longer does
-            // (a row deleted and not yet saved): the save then writes that deletion.
-            const bool savesOrder = rows > 0 || answer.value->orderRows > 0;
-            emit removalAsked(file, answer.value->bytes, rows, savesOrder,
-                              savesOrder ? otherUnsavedChanges(file) : QStringList());
+            const OrderRemoval removal = orderRemoval(m_order.state(), *answer.value);
+            QStringList changes;
+            for (const int row : removal.otherChangedRows)
+                changes.append(m_order.orderModel()->nameAt(row));
+            for (const QString &entry : removal.otherDeletedEntries)
+                changes.append(QStringLiteral("%1 (deleted)").arg(entry));
+            emit removalAsked(file, answer.value->bytes, removal.rows, removal.savesOrder, changes);
         });
-}
-
-int SceneTransfer::rowsShowingOnly(const QString &file) const
-{
-    const SceneOrderEditorState &state = m_editor.state();
-    if (!state.workingOrder())
-        return 0;
-    return int(
-        std::count_if(state.rows().cbegin(), state.rows().cend(), [&](const OrderRowRef &row) {
-            return namesOnly(state.workingOrder()->at(row.entry), file);
-        }));
-}
-
-QStringList SceneTransfer::otherUnsavedChanges(const QString &file) const
-{
-    const SceneOrderEditorState &state = m_editor.state();
-    const std::optional<SceneOrder> &working = state.workingOrder();
-    if (!working || !state.hasChanges())
-        return {};
-    QStringList changes;
-    const QList<OrderRowRef> &rows = state.rows();
-    for (const int row : state.changedIndices()) {
-        if (row < rows.size() && !namesOnly(working->at(rows.at(row).entry), file))
-            changes.append(m_editor.orderModel()->nameAt(row));
-    }
-    for (const OrderEntry &entry : state.savedOrder().value_or(SceneOrder())) {
-        if (!namesOnly(entry, file) && !working->contains(entry))
-            changes.append(QStringLiteral("%1 (deleted)").arg(entry.text()));
-    }
-    return changes;
 }
 
 void SceneTransfer::confirmRemoval(const QString &file)
 {
-    if (m_busy || m_editor.saving() || m_devicePath.isEmpty() || m_editor.readOnly())
+    if (!m_access.canRemove())
         return;
     setBusy(true);
-    m_editor.takeOutEntries([&file](const OrderEntry &entry) { return namesOnly(entry, file); });
-    if (!m_editor.hasChanges()) {
+    m_order.takeOutEntriesOf(file);
+    if (!m_order.hasChanges()) {
         deleteFile(file);
         return;
     }
-    // The order on screen is saved first, by the editor as its Save button does, so what lands
-    // is the rows shown; the file goes only once no saved order names it.
+    // The order on screen is saved first, as its Save button does, so what lands is the rows
+    // shown; the file goes only once no saved order names it.
     connect(
-        &m_editor, &SceneOrderEditor::saveFinished, this,
+        &m_saver, &OrderSaver::saveFinished, this,
         [this, file](bool saved) {
             if (saved) {
                 deleteFile(file);
@@ -273,19 +227,16 @@ void SceneTransfer::confirmRemoval(const QString &file)
                 true);
         },
         Qt::SingleShotConnection);
-    m_editor.saveChanges();
+    m_saver.saveChanges();
 }
 
 void SceneTransfer::deleteFile(const QString &file)
 {
-    m_writes.run(
+    m_writes.write(
         this,
-        [path = m_devicePath, file, check = m_writes.deviceCheck()] {
-            return answerOf([&] {
-                requireSameDevice(check);
-                // Writes the device's order first should it still name the file.
-                return removeScenes(path, {file});
-            });
+        [file](const WritePath::Writing &writing) {
+            // Writes the device's order first should it still name the file.
+            return removeScenes(writing.root(), {file});
         },
         [this, file](const Answer<RemoveResult> &answer) {
             setBusy(false);
@@ -293,8 +244,8 @@ void SceneTransfer::deleteFile(const QString &file)
             if (answer.value && !answer.value->complete())
                 failure = answer.value->files.value(0).reason;
             if (answer.value) {
-                m_editor.transferWritten({}, true);
-                emit deviceChanged();
+                m_order.filesRemoved();
+                m_session.rescan();
             }
             if (!failure.isEmpty()) {
                 emit outcome(QStringLiteral("Failed to remove %1: %2").arg(file, failure), true);

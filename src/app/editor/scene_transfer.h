@@ -13,22 +13,22 @@
 
 namespace glimmercube {
 
-class EditorWrites;
+class DeviceSession;
+class EditorAccess;
 class JobRunner;
-class SceneOrderEditor;
+class OrderEditing;
+class OrderSaver;
+class WritePath;
 
-/// Scene files onto and off the editor's device: adds files from the computer (asking about
-/// collisions), removes a scene after the user confirmed, and sweeps what a killed write left when
-/// the device is opened. The decisions are the core's; this schedules them on workers, asks the
-/// screen the questions and tells the outcomes. Its writes start in the editor's EditorWrites,
-/// whose device check runs before each of them.
+/// Scene files onto and off the screen's device: adds files from the computer (asking about
+/// collisions), removes a scene after the user confirmed, and sweeps what a killed write left.
+/// The decisions are the core's; this schedules them on workers, asks the screen the questions
+/// and tells the outcomes. Its writes go the screen's write path.
 class SceneTransfer : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Each scene order editor has its own")
-    /// The device as its tile names it, for the messages.
-    Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
     /// True from an add or a removal until its outcome is told; a second one waits for it.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
@@ -36,15 +36,15 @@ public:
     enum Choice { Replace, KeepBoth, Skip };
     Q_ENUM(Choice)
 
-    SceneTransfer(SceneOrderEditor &editor, EditorWrites &writes, JobRunner &jobs,
-                  QObject *parent = nullptr);
+    SceneTransfer(DeviceSession &session, OrderEditing &order, OrderSaver &saver, WritePath &writes,
+                  const EditorAccess &access, JobRunner &jobs, QObject *parent = nullptr);
 
-    QString deviceName() const { return m_deviceName; }
-    void setDeviceName(const QString &name);
+    /// The device as its tile names it, for the messages.
+    void setDeviceName(const QString &name) { m_deviceName = name; }
     bool busy() const { return m_busy; }
 
-    /// The device the editor opened; sweeps the temporary files a killed write left on it.
-    void setDevicePath(const QString &devicePath);
+    /// Sweeps the temporary files a killed write left on the device.
+    void sweepLeftovers();
 
     /// Adds the files at `paths` (chosen in the file dialog).
     Q_INVOKABLE void addFiles(const QStringList &paths);
@@ -63,7 +63,6 @@ public:
     Q_INVOKABLE void confirmRemoval(const QString &file);
 
 signals:
-    void deviceNameChanged();
     void busyChanged();
     /// `file` collides with `collidesWith` on the device: Replace (possible when `canReplace`),
     /// Keep both (as `keepBothName`) or Skip. `remaining` counts the collisions still to answer,
@@ -75,8 +74,6 @@ signals:
     /// names the rows of other unsaved changes that this save writes too.
     void removalAsked(const QString &file, qint64 size, int orderRows, bool savesOrder,
                       const QStringList &otherChanges);
-    /// Files were written to or deleted from the device.
-    void deviceChanged();
     /// An outcome to tell; `failed` when not everything asked for was done.
     void outcome(const QString &text, bool failed);
 
@@ -86,16 +83,13 @@ private:
     void writePlan();
     void tellAdded(const AddResult &result);
     void deleteFile(const QString &file);
-    /// The rows of the working order that go with scene file `file`: their entry names no other.
-    int rowsShowingOnly(const QString &file) const;
-    /// The unsaved changes a save writes besides taking out the rows of `file`: the names of the
-    /// changed rows, and of the entries deleted (" (deleted)"). Empty when there are none.
-    QStringList otherUnsavedChanges(const QString &file) const;
 
-    SceneOrderEditor &m_editor;
-    EditorWrites &m_writes;
+    DeviceSession &m_session;
+    OrderEditing &m_order;
+    OrderSaver &m_saver;
+    WritePath &m_writes;
+    const EditorAccess &m_access;
     JobRunner &m_jobs;
-    QString m_devicePath;
     QString m_deviceName;
     bool m_busy = false;
     std::optional<AddPlan> m_plan;

@@ -1,14 +1,14 @@
 #include "app/editor/showcard_repair_flow.h"
 
+#include "app/editor/device_session.h"
+#include "app/editor/editor_access.h"
 #include "app/editor/editor_jobs.h"
-#include "core/content/showcard.h"
+#include "app/editor/order_editing.h"
+#include "app/editor/write_path.h"
 #include "core/content/showcard_repair.h"
-#include "core/files/json_file.h"
 #include "core/support/failure.h"
 
 #include <QFileInfo>
-
-#include <exception>
 
 namespace glimmercube {
 
@@ -16,58 +16,42 @@ namespace {
 
 struct RebuildAnswer
 {
-    /// The failure's description; nothing when the order was rebuilt or a folder is to be chosen.
-    std::optional<QString> failure;
     /// No scenes folder can be told: these are the ones to choose from.
     std::optional<QStringList> candidates;
     ShowcardRepairFlow::Rebuilt rebuilt;
-    SceneOrder order;
-    QStringList files;
+    RebuiltOrder opened;
 };
 
-RebuildAnswer rebuildJob(const QString &devicePath, const std::optional<QString> &scenes,
-                         const EditorWrites::DeviceCheck &deviceCheck)
+RebuildAnswer rebuildJob(const QString &devicePath, const std::optional<QString> &scenes)
 {
     RebuildAnswer answer;
-    try {
-        const ShowcardRecovery recovery = recoverShowcard(devicePath, scenes);
-        if (recovery.diagnosis.health != ShowcardHealth::Damaged) {
-            answer.failure = QStringLiteral("showcard.json is no longer damaged");
-            return answer;
-        }
-        if (recovery.scenesSource == ScenesSource::Unknown) {
-            answer.candidates = scenesDirectoryCandidates(devicePath);
-            return answer;
-        }
-        // The kept copy is the first write.
-        if (const QString refused = deviceCheck(); !refused.isEmpty()) {
-            answer.failure = refused;
-            return answer;
-        }
-        const ShowcardRebuild rebuild = rebuildShowcard(devicePath, scenes);
-        const ShowcardRecovery &done = rebuild.recovery;
-        ShowcardLookup lookup;
-        lookup.outcome = ShowcardOutcome::Found;
-        lookup.showcard = Showcard::fromJson(done.showcard);
-        lookup.entries = done.showcard.at("order");
-        lookup.scenesDirectory = done.scenesDirectory;
-        lookup.bytes = done.diagnosis.bytes;
-        answer.rebuilt = {done.showcard, done.diagnosis.bytes, rebuild.keptCopy, std::move(lookup)};
-        answer.files = listScenesDirectory(done.scenesDirectory, devicePath);
-        answer.order = sceneOrderOf(done.showcard.at("order"), answer.files);
-    } catch (...) {
-        answer.failure = describeFailure(std::current_exception());
+    const ShowcardRecovery recovery = recoverShowcard(devicePath, scenes);
+    if (recovery.diagnosis.health != ShowcardHealth::Damaged)
+        throw Failure::stated(QStringLiteral("showcard.json is no longer damaged"));
+    if (recovery.scenesSource == ScenesSource::Unknown) {
+        answer.candidates = scenesDirectoryCandidates(devicePath);
+        return answer;
     }
+    const ShowcardRebuild rebuild = rebuildShowcard(devicePath, scenes);
+    const ShowcardRecovery &done = rebuild.recovery;
+    answer.rebuilt = {done.showcard, done.diagnosis.bytes, rebuild.keptCopy};
+    answer.opened = rebuiltOrder(devicePath, done);
     return answer;
 }
 
 } // namespace
 
-ShowcardRepairFlow::ShowcardRepairFlow(EditorWrites &writes, OpenOrder openOrder, QObject *parent)
+ShowcardRepairFlow::ShowcardRepairFlow(WritePath &writes, DeviceSession &session,
+                                       OrderEditing &order, const EditorAccess &access,
+                                       QObject *parent)
     : QObject(parent)
     , m_writes(writes)
-    , m_openOrder(std::move(openOrder))
+    , m_session(session)
+    , m_order(order)
+    , m_access(access)
 {
+    connect(&session, &DeviceSession::listed, this, &ShowcardRepairFlow::applyListed);
+    connect(&order, &OrderEditing::rebuiltDropped, this, &ShowcardRepairFlow::clearRebuilt);
 }
 
 QString ShowcardRepairFlow::keptCopy() const
@@ -75,19 +59,12 @@ QString ShowcardRepairFlow::keptCopy() const
     return m_rebuilt ? QFileInfo(m_rebuilt->keptCopy).fileName() : QString();
 }
 
-std::optional<ShowcardLookup> ShowcardRepairFlow::lookup() const
+void ShowcardRepairFlow::applyListed(const editorjobs::Listings &listings)
 {
-    if (!m_rebuilt)
-        return std::nullopt;
-    return m_rebuilt->lookup;
-}
-
-void ShowcardRepairFlow::setDamage(const QString &damage, bool rebuildable)
-{
-    if (damage == m_damage && rebuildable == m_rebuildable)
+    if (listings.showcardDamage == m_damage && listings.showcardRebuildable == m_rebuildable)
         return;
-    m_damage = damage;
-    m_rebuildable = rebuildable;
+    m_damage = listings.showcardDamage;
+    m_rebuildable = listings.showcardRebuildable;
     emit changed();
 }
 
@@ -96,6 +73,7 @@ void ShowcardRepairFlow::clearRebuilt()
     if (!m_rebuilt)
         return;
     m_rebuilt.reset();
+    m_session.setRebuiltLookup(std::nullopt);
     emit changed();
 }
 
@@ -109,57 +87,39 @@ void ShowcardRepairFlow::rebuildWith(const QString &scenes)
     start(scenes);
 }
 
-void ShowcardRepairFlow::start(const std::optional<QString> &scenes)
+void ShowcardRepairFlow::setRebuilding(bool rebuilding)
 {
-    if (m_rebuilding || m_rebuilt || m_devicePath.isEmpty())
-        return;
-    m_rebuilding = true;
+    m_rebuilding = rebuilding;
     emit changed();
-    m_writes.run(
-        this,
-        [path = m_devicePath, scenes, check = m_writes.deviceCheck()] {
-            return rebuildJob(path, scenes, check);
-        },
-        [this](RebuildAnswer answer) {
-            m_rebuilding = false;
-            if (answer.failure) {
-                emit changed();
-                emit failed(QStringLiteral("Failed to rebuild the scene order: ")
-                            + *answer.failure);
-                return;
-            }
-            if (answer.candidates) {
-                emit changed();
-                emit scenesDirectoryRequested(*answer.candidates);
-                return;
-            }
-            m_rebuilt = std::move(answer.rebuilt);
-            emit changed();
-            m_openOrder(answer.order, answer.files);
-        });
 }
 
-editorjobs::SaveAnswer ShowcardRepairFlow::saveJob(const QString &devicePath, Json showcard,
-                                                   const QByteArray &damagedBytes,
-                                                   const SceneOrder &order,
-                                                   const EditorWrites::DeviceCheck &deviceCheck)
+void ShowcardRepairFlow::start(const std::optional<QString> &scenes)
 {
-    editorjobs::SaveAnswer answer;
-    try {
-        Json entries = Json::array();
-        for (const OrderEntry &entry : order)
-            entries.push_back(entry.value);
-        showcard["order"] = std::move(entries);
-        if (const QString refused = deviceCheck(); !refused.isEmpty()) {
-            answer.failure = refused;
-            return answer;
-        }
-        writeRebuiltShowcard(devicePath, showcard, damagedBytes);
-        answer.written = json::readBytes(showcardPath(devicePath));
-    } catch (...) {
-        answer.failure = describeFailure(std::current_exception());
-    }
-    return answer;
+    if (!m_access.canRepair() || m_rebuilt)
+        return;
+    setRebuilding(true);
+    // The kept copy is the first write.
+    m_writes.write(
+        this,
+        [scenes](const WritePath::Writing &writing) { return rebuildJob(writing.root(), scenes); },
+        [this](Answer<RebuildAnswer> answer) {
+            if (!answer.value) {
+                setRebuilding(false);
+                emit failed(QStringLiteral("Failed to rebuild the scene order: ") + answer.failure);
+                return;
+            }
+            if (answer.value->candidates) {
+                setRebuilding(false);
+                emit scenesDirectoryRequested(*answer.value->candidates);
+                return;
+            }
+            m_rebuilt = std::move(answer.value->rebuilt);
+            m_session.setRebuiltLookup(answer.value->opened.lookup);
+            setRebuilding(false);
+            m_order.openRebuilt(answer.value->opened.order);
+            // The scenes directory is now known: the available list and the labels follow from it.
+            m_session.rescan();
+        });
 }
 
 } // namespace glimmercube

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "app/editor/editor_writes.h"
-#include "core/content/scene_order.h"
-#include "core/content/showcard.h"
 #include "core/files/json_file.h"
 
 #include <QByteArray>
@@ -11,20 +8,24 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
 namespace glimmercube {
 
+class DeviceSession;
+class EditorAccess;
+class OrderEditing;
+class WritePath;
 namespace editorjobs {
-struct SaveAnswer;
+struct Listings;
 }
 
 /// A damaged show card, from the editor's panel to the rebuilt order: tells why the show card
 /// cannot be read, keeps the damaged file beside it and recovers what it can, asks for the scenes
-/// folder when none can be told, and hands the rebuilt order to the editor as unsaved changes.
-/// Nothing but the kept copy is written until the editor saves the order through `saveJob`. The
-/// scene order editor owns it; the screen reaches it as the editor's `repair`.
+/// folder when none can be told, and hands the rebuilt order to the order editing as unsaved
+/// changes. Nothing but the kept copy is written until the order is saved, which writes the
+/// rebuilt show card whole. The scene order editor owns it; the screen reaches it as the
+/// editor's `repair`.
 class ShowcardRepairFlow : public QObject
 {
     Q_OBJECT
@@ -47,27 +48,16 @@ public:
         /// The damaged show card's bytes: a save writes only while the device still holds them.
         QByteArray damagedBytes;
         QString keptCopy;
-        /// What the device's scans take for its show card until the Save.
-        ShowcardLookup lookup;
     };
 
-    /// Opens `order`, whose entries name files of the listing `files`, as unsaved changes.
-    using OpenOrder = std::function<void(const SceneOrder &order, const QStringList &files)>;
-
-    ShowcardRepairFlow(EditorWrites &writes, OpenOrder openOrder, QObject *parent = nullptr);
-
-    void setDevicePath(const QString &devicePath) { m_devicePath = devicePath; }
+    ShowcardRepairFlow(WritePath &writes, DeviceSession &session, OrderEditing &order,
+                       const EditorAccess &access, QObject *parent = nullptr);
 
     QString damage() const { return m_damage; }
     bool rebuildable() const { return m_rebuildable; }
     bool rebuilding() const { return m_rebuilding; }
     QString keptCopy() const;
     const std::optional<Rebuilt> &rebuilt() const { return m_rebuilt; }
-    /// The rebuilt show card's lookup, for the scans of the device while it waits for its Save.
-    std::optional<ShowcardLookup> lookup() const;
-
-    /// What the last read of the device told of its show card.
-    void setDamage(const QString &damage, bool rebuildable);
     /// The rebuilt order was saved or thrown away.
     void clearRebuilt();
 
@@ -76,12 +66,6 @@ public:
     Q_INVOKABLE void rebuild();
     /// Rebuilds with the scenes folder `scenes` that the user chose.
     Q_INVOKABLE void rebuildWith(const QString &scenes);
-
-    /// Writes `showcard` with the entries of `order` in place of the damaged show card whose bytes
-    /// are `damagedBytes`, unless the device is no longer the one opened; runs on a worker.
-    static editorjobs::SaveAnswer saveJob(const QString &devicePath, Json showcard,
-                                          const QByteArray &damagedBytes, const SceneOrder &order,
-                                          const EditorWrites::DeviceCheck &deviceCheck);
 
 signals:
     void changed();
@@ -93,10 +77,14 @@ signals:
 
 private:
     void start(const std::optional<QString> &scenes);
+    /// What a read of the device told of its show card.
+    void applyListed(const editorjobs::Listings &listings);
+    void setRebuilding(bool rebuilding);
 
-    EditorWrites &m_writes;
-    OpenOrder m_openOrder;
-    QString m_devicePath;
+    WritePath &m_writes;
+    DeviceSession &m_session;
+    OrderEditing &m_order;
+    const EditorAccess &m_access;
     QString m_damage;
     bool m_rebuildable = false;
     bool m_rebuilding = false;

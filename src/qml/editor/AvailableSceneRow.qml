@@ -34,11 +34,8 @@ Rectangle {
     // What a press at (x, y) in card coordinates hits: "edit" (the edit mark), "menu" (the menu
     // button) or "card".
     function partAt(x, y) {
-        const inside = item => {
-            const p = item.mapFromItem(row, x, y)
-            return item.visible && p.x >= 0 && p.y >= 0 && p.x < item.width && p.y < item.height
-        }
-        return inside(editMark) ? "edit" : inside(menuButton) ? "menu" : "card"
+        return HitTest.covers(editMark, row, x, y) ? "edit"
+             : HitTest.covers(menuButton, row, x, y) ? "menu" : "card"
     }
 
     // Each of the two lines shows one line of its text, so breaks in a text read as spaces.

@@ -21,7 +21,7 @@ ColumnLayout {
     readonly property ListView list: box.list
     readonly property alias filterField: filterField
     // The filter is offered once the list is too long to scan by eye.
-    readonly property bool filterOffered: !!editor && editor.availableModel.count > 8
+    readonly property bool filterOffered: !!editor && editor.session.availableModel.count > 8
     // The cards wait for a frame that shows the area, and while `cardsWait` (the order list is
     // making the first rows that the same listing brings): the window makes the rows of one list
     // at a time, and draws between.
@@ -43,16 +43,15 @@ ColumnLayout {
     signal sceneDragReleased(point scenePoint)
     signal sceneDragCancelled()
 
-    // The card under `scenePoint` and the part of it hit, or null.
+    // The card under `scenePoint` and the part of it hit, with what the pill shows taken now (the
+    // card may go while a drag lasts), or null.
     function hitAt(scenePoint) {
-        const inList = box.list.mapFromItem(null, scenePoint.x, scenePoint.y)
-        if (inList.x < 0 || inList.y < 0 || inList.x >= box.list.width || inList.y >= box.list.height)
+        const at = HitTest.rowAt(box.list, scenePoint)
+        if (!at)
             return null
-        const at = box.list.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
-        const card = box.list.itemAt(at.x, at.y)
-        if (!card)
-            return null
-        return { card: card, file: card.file, part: card.partAt(at.x - card.x, at.y - card.y) }
+        const card = at.item
+        return { card: card, key: card.file, part: card.partAt(at.x, at.y),
+                 textAnimation: card.textAnimation, previewText: card.previewText }
     }
 
     spacing: Theme.listSpacing
@@ -96,7 +95,7 @@ ColumnLayout {
         MenuItem {
             objectName: "removeSceneItem"
             text: "Remove…"
-            enabled: !!area.editor && area.editor.writesAllowed && !area.editor.transfer.busy
+            enabled: !!area.editor && area.editor.access.canRemove
             onTriggered: area.editor.transfer.askRemoval(cardMenu.file)
         }
     }
@@ -126,16 +125,17 @@ ColumnLayout {
         list.delegate: AvailableSceneRow {
             width: ListView.view.width
             draggedFile: area.draggedFile
-            editable: !!area.editor && area.editor.writesAllowed
-            editPressed: pointer.pressedFile === file && pointer.pressedPart === "edit"
-            onEditRequested: area.editor.editAvailableScene(file)
+            editable: !!area.editor && area.editor.access.canEditText
+            editPressed: !!pointer.pressedHit && pointer.pressedHit.key === file
+                         && pointer.pressedHit.part === "edit"
+            onEditRequested: area.editor.edits.editAvailableScene(file)
             onMenuRequested: area.openCardMenu(file, this, null)
         }
         // qmllint enable unqualified
 
         AvailableRowsFilter {
             id: shownRows
-            rows: area.editor ? area.editor.availableModel : null
+            rows: area.editor ? area.editor.session.availableModel : null
             filterText: area.filterOffered ? filterField.text : ""
         }
 
@@ -149,80 +149,28 @@ ColumnLayout {
         }
 
         // Owns every press on the cards: one that moves past the drag distance drags the scene,
-        // one that does not is a tap on the edit mark it went down and came up on.
-        MouseArea {
+        // one that does not is a tap on the edit mark or the menu button it went down and came
+        // up on; a right-click opens the card's menu where it was.
+        PressDrag {
             id: pointer
             objectName: "availablePointer"
             anchors.fill: box.list
-            preventStealing: true
             acceptedButtons: Qt.LeftButton | Qt.RightButton
-
-            property point pressScene
-            property string pressedFile
-            property string pressedPart
-            // What the pill shows, taken at the press: the card may go while the drag lasts.
-            property bool pressedTextAnimation: false
-            property string pressedPreviewText
-            property bool dragging: false
-
-            function scenePoint(mouse) {
-                return mapToItem(null, mouse.x, mouse.y)
+            hitAt: scenePoint => area.hitAt(scenePoint)
+            draggable: hit => true
+            tappable: hit => hit.part === "edit" || hit.part === "menu"
+            onTapped: hit => {
+                if (hit.part === "edit")
+                    area.editor.edits.editAvailableScene(hit.key)
+                else
+                    area.openCardMenu(hit.key, hit.card, null)
             }
-
-            onPressed: mouse => {
-                const at = scenePoint(mouse)
-                const hit = area.hitAt(at)
-                if (mouse.button === Qt.RightButton) {
-                    pressedFile = ""
-                    if (hit)
-                        area.openCardMenu(hit.file, hit.card, at)
-                    return
-                }
-                pressScene = at
-                dragging = false
-                pressedFile = hit ? hit.file : ""
-                pressedPart = hit ? hit.part : ""
-                pressedTextAnimation = hit ? hit.card.textAnimation : false
-                pressedPreviewText = hit ? hit.card.previewText : ""
-            }
-            onPositionChanged: mouse => {
-                const at = scenePoint(mouse)
-                if (dragging) {
-                    area.sceneDragMoved(at)
-                    return
-                }
-                if (pressedFile.length > 0 && Math.hypot(at.x - pressScene.x, at.y - pressScene.y)
-                        >= Qt.styleHints.startDragDistance) {
-                    dragging = true
-                    pressedPart = ""
-                    area.sceneDragStarted(pressedFile, pressedTextAnimation, pressedPreviewText, at)
-                }
-            }
-            onReleased: mouse => {
-                const at = scenePoint(mouse)
-                if (dragging) {
-                    dragging = false
-                    area.sceneDragReleased(at)
-                } else if (pressedPart === "edit" || pressedPart === "menu") {
-                    const hit = area.hitAt(at)
-                    if (hit && hit.file === pressedFile && hit.part === pressedPart) {
-                        if (pressedPart === "edit")
-                            area.editor.editAvailableScene(pressedFile)
-                        else
-                            area.openCardMenu(pressedFile, hit.card, null)
-                    }
-                }
-                pressedFile = ""
-                pressedPart = ""
-            }
-            onCanceled: {
-                if (dragging) {
-                    dragging = false
-                    area.sceneDragCancelled()
-                }
-                pressedFile = ""
-                pressedPart = ""
-            }
+            onMenuRequested: (hit, scenePoint) => area.openCardMenu(hit.key, hit.card, scenePoint)
+            onDragStarted: (hit, pressScene, scenePoint) => area.sceneDragStarted(
+                               hit.key, hit.textAnimation, hit.previewText, scenePoint)
+            onDragMoved: scenePoint => area.sceneDragMoved(scenePoint)
+            onDragReleased: scenePoint => area.sceneDragReleased(scenePoint)
+            onDragCancelled: area.sceneDragCancelled()
         }
     }
 }

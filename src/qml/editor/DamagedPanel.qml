@@ -17,7 +17,9 @@ Rectangle {
     property string reason
     // Whether the show card's text could be read, so that an order can be rebuilt from it.
     property bool rebuildable: false
-    property bool rebuilding: false
+    // Whether a rebuild, and a restore, may start now.
+    property bool rebuildEnabled: true
+    property bool restoreEnabled: true
     // The file the damaged show card was kept as, once the order was rebuilt.
     property string keptCopy
 
@@ -90,7 +92,7 @@ Rectangle {
                 objectName: "rebuildButton"
                 Layout.alignment: Qt.AlignHCenter
                 visible: panel.rebuildable && panel.keptCopy.length === 0
-                enabled: !panel.rebuilding
+                enabled: panel.rebuildEnabled
                 text: "Rebuild scene order…"
                 highlighted: true
                 Accessible.name: text
@@ -104,6 +106,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Restore from a backup…"
                 iconName: "settings_backup_restore"
+                enabled: panel.restoreEnabled
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: "Put the files of a backup back onto the device"

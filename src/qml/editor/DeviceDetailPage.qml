@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import GlimmerCube
 
 // The screen for one device: its name in the title bar with a back control; the body gathers the
-// directory summary, then shows the editor, or an error panel with Retry.
+// directory summary, then shows the editor, or an error panel with Retry. The screen's editor and
+// what decides which of its actions may start live here, for the title bar and the file drops too.
 Page {
     id: page
 
@@ -14,14 +15,12 @@ Page {
     // Whether the system can eject this device: the title bar then offers it.
     property bool ejectable: false
     readonly property alias controller: controller
+    readonly property alias editor: editor
     readonly property alias detailView: detailLoader.item
     readonly property alias dragPreview: dragPreview
     readonly property alias presence: presence
     readonly property alias leaveGuard: leaveGuard
-    readonly property bool ejecting: {
-        const paths = DeviceEjector.ejecting
-        return paths.indexOf(page.devicePath) >= 0
-    }
+    readonly property bool ejecting: editor.access.ejecting
 
     // Whether the page may go now; with unsaved edits it asks first and runs `leave` if the
     // user then discards or saves successfully.
@@ -64,11 +63,19 @@ Page {
         devicePath: page.devicePath
     }
 
+    // Reads the device once its summary is shown.
+    SceneOrderEditor {
+        id: editor
+        devicePath: page.devicePath
+        deviceName: page.deviceName
+        shown: controller.status === DeviceDetailController.Shown
+        usage: controller
+        access.deviceConnected: presence.connected
+    }
+
     LeaveGuard {
         id: leaveGuard
-        // The loader's item is a CommonDetailView, which qmllint cannot know.
-        editor: page.detailView ? page.detailView.editor : null // qmllint disable type
-        saveEnabled: presence.connected && !page.ejecting
+        editor: page.editor
     }
 
     // The home page tells the outcome; this screen only goes home once the device is safe to pull.
@@ -111,7 +118,7 @@ Page {
                 objectName: "ejectButton"
                 visible: page.ejectable
                 // Not twice, and not for a device that has gone or been swapped for another.
-                enabled: !page.ejecting && presence.connected
+                enabled: editor.access.canEject
                 contentItem: Icon {
                     name: "eject"
                     size: 24
@@ -220,12 +227,9 @@ Page {
                 // the page's ids here for unqualified names.
                 // qmllint disable unqualified
                 sourceComponent: CommonDetailView {
-                    devicePath: page.devicePath
-                    deviceName: page.deviceName
+                    editor: page.editor
                     summary: controller
                     preview: dragPreview
-                    deviceConnected: presence.connected
-                    readOnly: page.ejecting
                 }
                 // qmllint enable unqualified
             }
@@ -238,11 +242,9 @@ Page {
         objectName: "fileDropArea"
         anchors.fill: body
         keys: ["text/uri-list"]
-        enabled: !!page.detailView && presence.connected && !page.ejecting
+        enabled: editor.access.canAdd
         onEntered: drag => drag.accepted = drag.hasUrls
         onDropped: drop => {
-            // The loader's item is a CommonDetailView, which qmllint cannot know.
-            const editor = page.detailView.editor // qmllint disable type
             if (editor.transfer.addUrls(drop.urls))
                 drop.acceptProposedAction()
         }
@@ -260,8 +262,7 @@ Page {
                 border.width: 3
                 Label {
                     anchors.centerIn: parent
-                    text: "Drop scene files to add them to "
-                          + FormatUtils.displayNameForPath(page.deviceName)
+                    text: "Drop scene files to add them to " + editor.shortName
                     font.pixelSize: Theme.titleMedium
                     color: Theme.primary
                 }

@@ -2,16 +2,14 @@ import QtQuick
 import GlimmerCube
 
 // The editor's keyboard: the keys of the order list and of the available cards (their lists
-// forward key presses here), and the editor-wide shortcuts. Every key ends in the same
-// SceneOrderEditor call as the matching mouse gesture.
+// forward key presses here), and the editor-wide shortcuts. Every key ends in the same call as
+// the matching mouse gesture, and takes the same leave of the access object.
 Item {
     id: keyboard
 
     required property SceneOrderEditor editor
     required property ListView orderList
     required property ListView availableList
-    // Save waits while the device is away.
-    property bool deviceConnected: true
     readonly property alias orderKeys: orderKeys
     readonly property alias availableKeys: availableKeys
     // The order row the keyboard last stood on; an available card's Enter inserts after it.
@@ -50,7 +48,7 @@ Item {
         id: orderKeys
         Keys.onPressed: event => {
             const list = keyboard.orderList
-            const editor = keyboard.editor
+            const order = keyboard.editor.order
             // The list moves its current row with the model once per frame; keys typed faster
             // than frames must see where it is now.
             list.forceLayout()
@@ -60,19 +58,19 @@ Item {
             const control = (event.modifiers & Qt.ControlModifier) !== 0
             if (control && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
                 // The row's entry steps past the next entry, all its rows with it.
-                const to = editor.moveRow(row, event.key === Qt.Key_Up ? -1 : 1)
+                const to = order.moveRow(row, event.key === Qt.Key_Up ? -1 : 1)
                 if (to >= 0)
                     list.currentIndex = to
                 event.accepted = true
             } else if (event.key === Qt.Key_Delete && !control) {
-                editor.toggleOrDeleteAt(row)
+                order.toggleOrDeleteAt(row)
                 event.accepted = true
-            } else if (event.key === Qt.Key_Escape && editor.pendingDeleteIndex >= 0) {
-                editor.clearPendingDelete()
+            } else if (event.key === Qt.Key_Escape && order.pendingDeleteIndex >= 0) {
+                order.clearPendingDelete()
                 event.accepted = true
             } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !control) {
                 if (list.currentItem && list.currentItem.editable)
-                    editor.editOrderRow(row)
+                    keyboard.editor.edits.editOrderRow(row)
                 event.accepted = true
             }
         }
@@ -94,34 +92,34 @@ Item {
                 return
             const after = keyboard.lastFocusedRow
             if (after >= 0 && after < keyboard.orderList.count)
-                keyboard.editor.dropAfterRow(card.file, after)
+                keyboard.editor.order.dropAfterRow(card.file, after)
             else
-                keyboard.editor.dropAtEnd(card.file)
+                keyboard.editor.order.dropAtEnd(card.file)
         }
     }
 
     Shortcut {
         sequences: [StandardKey.Save] // qmllint disable unqualified
-        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.hasChanges
-                 && keyboard.deviceConnected && !keyboard.editor.saving
-        onActivated: keyboard.editor.saveChanges()
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.order.hasChanges
+                 && keyboard.editor.access.canSave
+        onActivated: keyboard.editor.saver.saveChanges()
     }
     Shortcut {
         sequence: "Ctrl+R"
-        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.hasChanges
-                 && !keyboard.editor.saving
-        onActivated: keyboard.editor.resetChanges()
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.order.hasChanges
+                 && keyboard.editor.access.canRevert
+        onActivated: keyboard.editor.order.resetChanges()
     }
     Shortcut {
         sequences: [StandardKey.Undo] // qmllint disable unqualified
-        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.canUndo
-                 && !keyboard.editor.saving
-        onActivated: keyboard.editor.undo()
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.order.canUndo
+                 && keyboard.editor.access.canRevert
+        onActivated: keyboard.editor.order.undo()
     }
     Shortcut {
         sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
-        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.canRedo
-                 && !keyboard.editor.saving
-        onActivated: keyboard.editor.redo()
+        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.order.canRedo
+                 && keyboard.editor.access.canRevert
+        onActivated: keyboard.editor.order.redo()
     }
 }

@@ -6,10 +6,8 @@ import GlimmerCube
 Item {
     id: guard
 
-    // The SceneOrderEditor whose edits would be lost; null while the editor is not shown.
+    // The SceneOrderEditor whose edits would be lost.
     property SceneOrderEditor editor: null
-    // Whether Save can work now (the device is attached).
-    property bool saveEnabled: true
     // The question, made the first time it is asked; null until then.
     readonly property alias dialog: dialogLoader.item
 
@@ -21,7 +19,7 @@ Item {
     // True when nothing would be lost and the caller may go ahead; otherwise asks, keeps `leave`
     // and calls it later if the user discards, or saves successfully.
     function mayLeave(leave) {
-        if (confirmed || !editor || !editor.hasChanges)
+        if (confirmed || !editor || !editor.order.hasChanges)
             return true
         pendingLeave = leave
         dialogLoader.active = true
@@ -46,18 +44,18 @@ Item {
         // guard's id here for an unqualified name.
         // qmllint disable unqualified
         sourceComponent: DiscardChangesDialog {
-            saveEnabled: guard.saveEnabled && !!guard.editor && !guard.editor.saving
+            saveEnabled: !!guard.editor && guard.editor.access.canSave
             onDiscardChosen: guard.finish()
             onSaveChosen: {
                 guard.leaveAfterSave = true
-                guard.editor.saveChanges()
+                guard.editor.saver.saveChanges()
             }
         }
         // qmllint enable unqualified
     }
 
     Connections {
-        target: guard.editor
+        target: guard.editor ? guard.editor.saver : null
         enabled: guard.leaveAfterSave
         function onSaveFinished(succeeded) {
             guard.leaveAfterSave = false

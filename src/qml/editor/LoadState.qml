@@ -8,20 +8,20 @@ import GlimmerCube
 Item {
     id: area
 
-    // A SceneOrderEditor.LoadStatus.
-    property int status: SceneOrderEditor.Pending
+    // A DeviceSession.LoadStatus.
+    property int status: DeviceSession.Pending
     // The whole message shown when loading failed.
     property string failureText
     // Loaded, but with nothing to list.
     property bool empty: false
     property string emptyText
     property Item content
-    readonly property bool ready: status === SceneOrderEditor.Done && !empty
+    readonly property bool ready: status === DeviceSession.Done && !empty
     readonly property alias failureLabel: failureLabel
     readonly property alias emptyLabel: emptyLabel
 
-    implicitHeight: status === SceneOrderEditor.Pending ? spinner.implicitHeight
-                  : status === SceneOrderEditor.Failed ? failureLabel.implicitHeight
+    implicitHeight: status === DeviceSession.Pending ? spinner.implicitHeight
+                  : status === DeviceSession.Failed ? failureLabel.implicitHeight
                   : empty ? emptyLabel.implicitHeight
                   : content ? content.height : 0
 
@@ -29,19 +29,19 @@ Item {
         id: spinner
         anchors.horizontalCenter: parent.horizontalCenter
         running: visible
-        visible: area.status === SceneOrderEditor.Pending
+        visible: area.status === DeviceSession.Pending
     }
     Label {
         id: failureLabel
         width: parent.width
-        visible: area.status === SceneOrderEditor.Failed
+        visible: area.status === DeviceSession.Failed
         text: area.failureText
         color: Theme.errorText
         wrapMode: Label.Wrap
     }
     Label {
         id: emptyLabel
-        visible: area.status === SceneOrderEditor.Done && area.empty
+        visible: area.status === DeviceSession.Done && area.empty
         text: area.emptyText
         color: Theme.mutedText
     }

@@ -35,17 +35,8 @@ Rectangle {
 
     // What a press at (x, y) in card coordinates hits: "badge", "pencil" or "card".
     function partAt(x, y) {
-        const inside = (item, visible) => {
-            if (!visible)
-                return false
-            const p = item.mapFromItem(card, x, y)
-            return p.x >= 0 && p.y >= 0 && p.x < item.width && p.y < item.height
-        }
-        if (inside(badge, true))
-            return "badge"
-        if (inside(pencil, pencil.visible))
-            return "pencil"
-        return "card"
+        return HitTest.covers(badge, card, x, y) ? "badge"
+             : HitTest.covers(pencil, card, x, y) ? "pencil" : "card"
     }
 
     objectName: "card"

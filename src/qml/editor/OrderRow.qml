@@ -28,16 +28,18 @@ Item {
     readonly property alias card: card
 
     // What a press at (x, y) in item coordinates hits: "slot", "badge", "pencil", "card",
-    // "end" or "" (nothing), and for a card its height and the pointer's height in it.
+    // "end" or "" (nothing), with its row as `row` and `key`, and for a card its height and the
+    // pointer's height in it.
     function hitAt(x, y) {
         if (y < card.y)
-            return { part: "slot", row: index, item: item }
+            return { part: "slot", row: index, key: index, item: item }
         if (y < card.y + card.height) {
             const inCard = mapToItem(card, x, y)
-            return { part: card.partAt(inCard.x, inCard.y), row: index, item: item, y: inCard.y,
-                     height: card.height }
+            return { part: card.partAt(inCard.x, inCard.y), row: index, key: index, item: item,
+                     y: inCard.y, height: card.height }
         }
-        return isLast ? { part: "end", row: index, item: item } : { part: "", row: -1 }
+        return isLast ? { part: "end", row: index, key: index, item: item }
+                      : { part: "", row: -1, key: -1 }
     }
 
     objectName: key
@@ -79,7 +81,7 @@ Item {
         DropSlot {
             objectName: "slot_" + item.index
             width: parent.width
-            lit: !!item.editor && item.editor.dropTargetIndex === item.index
+            lit: !!item.editor && item.editor.order.dropTargetIndex === item.index
         }
 
         OrderCard {
@@ -88,8 +90,7 @@ Item {
             index: item.index
             label: item.label
             // No pencil while the device cannot take the edit.
-            editable: item.editable && !!item.editor && item.editor.writesAllowed
-                      && !item.editor.readOnly
+            editable: item.editable && !!item.editor && item.editor.access.canEditText
             changed: item.changed
             armed: item.armed
             kindIcon: item.kindIcon
@@ -99,8 +100,8 @@ Item {
             sceneHovered: item.sceneHovered
             badgePressed: !!item.list && item.list.pressedRow === item.index
                           && item.list.pressedPart === "badge"
-            onBadgeActivated: item.editor.toggleOrDeleteAt(item.index)
-            onPencilActivated: item.editor.editOrderRow(item.index)
+            onBadgeActivated: item.editor.order.toggleOrDeleteAt(item.index)
+            onPencilActivated: item.editor.edits.editOrderRow(item.index)
         }
 
         DropSlot {

@@ -59,8 +59,8 @@ Item {
     function begin(item, pressScene) {
         if (!item || !item.card)
             return false
-        const first = editor.entryFirstRow(item.index)
-        const count = editor.entryRowCount(item.index)
+        const first = editor.order.entryFirstRow(item.index)
+        const count = editor.order.entryRowCount(item.index)
         const firstItem = list.itemAtIndex(first) || item
         const corner = firstItem.card.mapToItem(null, 0, 0)
         grabOffset = Qt.point(pressScene.x - corner.x, pressScene.y - corner.y)
@@ -88,23 +88,6 @@ Item {
         lift.visible = true
         refresh()
         return true
-    }
-
-    // The remaining gap `gap` (counted without the dragged rows) moved out of the inside of an
-    // entry to its nearer edge, the upper one on a tie: a drop never lands between the rows of
-    // one entry.
-    function entryEdge(gap, remaining) {
-        if (gap <= 0 || gap >= remaining)
-            return gap
-        const rowOf = r => r < from ? r : r + span
-        const above = rowOf(gap - 1)
-        const below = rowOf(gap)
-        const first = editor.entryFirstRow(below)
-        if (editor.entryFirstRow(above) !== first)
-            return gap
-        const top = first < from ? first : first - span
-        const bottom = top + editor.entryRowCount(below)
-        return gap - top <= bottom - gap ? top : bottom
     }
 
     function move(scenePoint) {
@@ -153,8 +136,11 @@ Item {
             --gap
         while (gap < remaining && c >= threshold(gap))
             ++gap
-        gap = entryEdge(gap, remaining)
-        boundary = gap >= from ? gap + span : gap
+        // A drop never lands between the rows of one entry: the order says where this one does
+        // (nothing while the list and the order disagree on the rows, a moment after a change).
+        const raw = gap >= from ? gap + span : gap
+        const landing = editor.order.reorderBoundary(from, raw)
+        boundary = landing >= 0 ? landing : raw
     }
 
     // After a model change the rows are laid out anew before the next frame; the drag looks at
@@ -184,7 +170,7 @@ Item {
         }
         const row = to > moving ? to - span : to
         placing = true
-        editor.onReorder(moving, to)
+        editor.order.onReorder(moving, to)
         list.forceLayout()
         // A row that came from outside the visible part can make the list keep its visible
         // rows where they lay and move its origin instead; the scroll position then follows, so

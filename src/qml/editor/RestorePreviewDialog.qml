@@ -28,6 +28,9 @@ Dialog {
     property bool changesExact: false
     property string spaceProblemKeeping
     property string spaceProblemExact
+    // Whether Restore may be chosen, keeping the files only on the device, and removing them.
+    property bool restorableKeeping: false
+    property bool restorableExact: false
     readonly property alias exact: exactBox.checked
     readonly property bool changes: exact ? changesExact : changesKeeping
     readonly property string spaceProblem: exact ? spaceProblemExact : spaceProblemKeeping
@@ -197,7 +200,7 @@ Dialog {
             objectName: "restoreConfirm"
             text: "Restore"
             flat: true
-            enabled: dialog.changes && dialog.spaceProblem.length === 0
+            enabled: dialog.exact ? dialog.restorableExact : dialog.restorableKeeping
             Material.foreground: Theme.destructiveAction
             Accessible.name: text
             Layout.rightMargin: Theme.dialogButtonInset

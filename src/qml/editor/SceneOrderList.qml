@@ -30,8 +30,8 @@ SceneListBox {
     readonly property alias landingRow: reorder.landingRow
 
     // The row a press went down on and the part of it ("badge", "pencil", "card", "slot").
-    property int pressedRow: -1
-    property string pressedPart: ""
+    readonly property int pressedRow: pointer.pressedHit ? pointer.pressedHit.row : -1
+    readonly property string pressedPart: pointer.pressedHit ? pointer.pressedHit.part : ""
 
     // A scene dragged from the available list is over row sceneHoverRow's card, or the end
     // slot; the slot above a row is the editor's dropTargetIndex.
@@ -50,22 +50,21 @@ SceneListBox {
     // now: { part, row } with part "slot", "badge", "pencil", "card", "end" or "" (nothing);
     // over a card also `y`, the pointer's height in it, and the card's `height`.
     function hitAt(scenePoint) {
-        const inList = box.list.mapFromItem(null, scenePoint.x, scenePoint.y)
-        if (!box.visible || inList.x < 0 || inList.y < 0 || inList.x >= box.list.width
-                || inList.y >= box.list.height)
-            return { part: "", row: -1 }
-        const at = box.list.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
-        const row = box.list.itemAt(at.x, at.y)
-        return row ? row.hitAt(at.x - row.x, at.y - row.y) : { part: "", row: -1 }
+        const at = HitTest.rowAt(box.list, scenePoint)
+        return at ? at.item.hitAt(at.x, at.y) : { part: "", row: -1, key: -1 }
+    }
+
+    function onCard(hit) {
+        return hit.part === "badge" || hit.part === "pencil" || hit.part === "card"
     }
 
     function tap(hit) {
         if (hit.part === "badge")
-            editor.toggleOrDeleteAt(hit.row)
+            editor.order.toggleOrDeleteAt(hit.row)
         else if (hit.part === "pencil")
-            editor.editOrderRow(hit.row)
+            editor.edits.editOrderRow(hit.row)
         else if (hit.part === "card")
-            editor.tapOnCard(hit.row)
+            editor.order.tapOnCard(hit.row)
     }
 
     // Scene drag from the available list ----------------------------------------------------
@@ -75,19 +74,18 @@ SceneListBox {
         if (hit.part === "slot") {
             sceneHoverRow = -1
             sceneHoverEnd = false
-            editor.enterDropSlot(hit.row)
+            editor.order.enterDropSlot(hit.row)
             return
         }
-        editor.leaveDropSlot()
-        sceneHoverRow = hit.part === "badge" || hit.part === "pencil" || hit.part === "card"
-                        ? hit.row : -1
+        editor.order.leaveDropSlot()
+        sceneHoverRow = onCard(hit) ? hit.row : -1
         sceneHoverEnd = hit.part === "end"
     }
 
     function clearSceneHover() {
         sceneHoverRow = -1
         sceneHoverEnd = false
-        editor.leaveDropSlot()
+        editor.order.leaveDropSlot()
     }
 
     // Drops `fileName` on whatever is under the pointer now; outside every target nothing
@@ -97,13 +95,13 @@ SceneListBox {
         sceneHoverRow = -1
         sceneHoverEnd = false
         if (hit.part === "slot")
-            editor.dropIntoSlot(fileName, hit.row)
+            editor.order.dropIntoSlot(fileName, hit.row)
         else if (hit.part === "end")
-            editor.dropAtEnd(fileName)
-        else if (hit.part === "badge" || hit.part === "pencil" || hit.part === "card")
-            editor.dropOntoRow(fileName, hit.row, hit.y, hit.height)
+            editor.order.dropAtEnd(fileName)
+        else if (onCard(hit))
+            editor.order.dropOntoRow(fileName, hit.row, hit.y, hit.height)
         else
-            editor.leaveDropSlot()
+            editor.order.leaveDropSlot()
     }
 
     function refreshDrag() {
@@ -115,15 +113,13 @@ SceneListBox {
         if (!reorder.active)
             return false
         reorder.cancel()
-        pressedRow = -1
-        pressedPart = ""
         return true
     }
 
     // The rows a drop put into the order are shown, also when they landed below the visible
     // part (a drop into the end slot).
     Connections {
-        target: box.editor
+        target: box.editor ? box.editor.order : null
         function onRowsDropped(first, count) {
             box.list.forceLayout()
             box.list.positionViewAtIndex(first + count - 1, ListView.Contain)
@@ -140,7 +136,7 @@ SceneListBox {
     scrollBar.objectName: "orderScrollBar"
 
     list.objectName: "orderList"
-    list.model: box.editor ? box.editor.orderModel : null
+    list.model: box.editor ? box.editor.order.orderModel : null
     // Not bound components: in Qt 6.4 a ListView cannot create a bound highlight. So qmllint
     // takes this file's ids in the highlight and the delegate for unqualified names.
     // qmllint disable unqualified
@@ -187,64 +183,30 @@ SceneListBox {
     // Owns every press on the rows. A press that moves past the drag distance becomes a reorder
     // drag wherever it went down on a card (badge and pencil included); one that does not is a
     // tap on the part it went down and came up on.
-    MouseArea {
+    PressDrag {
         id: pointer
         objectName: "orderPointer"
         anchors.fill: box.list
-        preventStealing: true
-
-        property point pressScene
-        // The row item the press went down on; it may be destroyed before the drag starts.
-        property OrderRow pressedItem: null
-
-        function scenePoint(mouse) {
-            return mapToItem(null, mouse.x, mouse.y)
+        hitAt: scenePoint => box.hitAt(scenePoint)
+        draggable: hit => box.onCard(hit)
+        tappable: hit => box.onCard(hit)
+        onTapped: hit => box.tap(hit)
+        // The row item the press went down on may have been destroyed by now.
+        onDragStarted: (hit, pressScene, scenePoint) => {
+            if (reorder.begin(hit.item, pressScene))
+                reorder.move(scenePoint)
         }
-
-        onPressed: mouse => {
-            const at = scenePoint(mouse)
-            const hit = box.hitAt(at)
-            pressScene = at
-            pressedItem = hit.item || null
-            box.pressedRow = hit.row
-            box.pressedPart = hit.part
+        onDragMoved: scenePoint => {
+            if (reorder.active)
+                reorder.move(scenePoint)
         }
-        onPositionChanged: mouse => {
-            const at = scenePoint(mouse)
-            if (reorder.active) {
-                reorder.move(at)
-                return
-            }
-            const onCard = box.pressedPart === "badge" || box.pressedPart === "pencil"
-                           || box.pressedPart === "card"
-            if (onCard && Math.hypot(at.x - pressScene.x, at.y - pressScene.y)
-                    >= Qt.styleHints.startDragDistance) {
-                const item = pressedItem
-                box.pressedRow = -1
-                box.pressedPart = ""
-                if (reorder.begin(item, pressScene))
-                    reorder.move(at)
-            }
+        onDragReleased: scenePoint => {
+            if (reorder.active)
+                reorder.finish(scenePoint)
         }
-        onReleased: mouse => {
-            const at = scenePoint(mouse)
-            if (reorder.active) {
-                reorder.finish(at)
-            } else if (box.pressedRow >= 0) {
-                const hit = box.hitAt(at)
-                if (hit.row === box.pressedRow && hit.part === box.pressedPart)
-                    box.tap(hit)
-            }
-            box.pressedRow = -1
-            box.pressedPart = ""
-            pressedItem = null
-        }
-        onCanceled: {
+        onDragCancelled: {
             if (reorder.active)
                 reorder.cancel()
-            box.pressedRow = -1
-            box.pressedPart = ""
-            pressedItem = null
         }
     }
 }

@@ -32,16 +32,16 @@ RowLayout {
         objectName: "undoButton"
         iconName: "undo"
         shortcut: "Ctrl+Z"
-        enabled: !!buttons.editor && buttons.editor.canUndo && !buttons.editor.saving
+        enabled: !!buttons.editor && buttons.editor.order.canUndo && buttons.editor.access.canRevert
         Accessible.name: "Undo"
-        onClicked: buttons.editor.undo()
+        onClicked: buttons.editor.order.undo()
     }
     HistoryButton {
         objectName: "redoButton"
         iconName: "redo"
         shortcut: "Ctrl+Shift+Z"
-        enabled: !!buttons.editor && buttons.editor.canRedo && !buttons.editor.saving
+        enabled: !!buttons.editor && buttons.editor.order.canRedo && buttons.editor.access.canRevert
         Accessible.name: "Redo"
-        onClicked: buttons.editor.redo()
+        onClicked: buttons.editor.order.redo()
     }
 }

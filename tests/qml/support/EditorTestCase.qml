@@ -37,7 +37,7 @@ ScreenTestCase {
         view = page.detailView
         editor = view.editor
         list = view.orderList
-        tryCompare(editor, "orderStatus", SceneOrderEditor.Done, loadTimeout)
+        tryCompare(editor.session, "orderStatus", DeviceSession.Done, loadTimeout)
         tryCompare(editor, "busy", false, loadTimeout)
         // The lists make their first rows over a few frames.
         tryVerify(() => (list.count === 0 || view.orderBox.filled)
@@ -61,13 +61,14 @@ ScreenTestCase {
     // The view's dialog `name` ("editDialog", "removeDialog"...) once it has opened; the view
     // makes each dialog the first time it is asked for.
     function openedDialog(name) {
-        tryVerify(() => !!view[name] && view[name].opened, loadTimeout, name + " opens")
-        return view[name]
+        const dialogs = view.dialogs
+        tryVerify(() => !!dialogs[name] && dialogs[name].opened, loadTimeout, name + " opens")
+        return dialogs[name]
     }
 
     // Whether the view's dialog `name` shows; one never asked for shows nothing.
     function dialogShown(name) {
-        return !!view[name] && view[name].visible
+        return !!view.dialogs[name] && view.dialogs[name].visible
     }
 
     // The item of order row `i` showing the working order's entry there; a long order scrolls
@@ -77,7 +78,7 @@ ScreenTestCase {
             list.positionViewAtIndex(i, ListView.Contain)
             list.forceLayout()
         }
-        return findChild(list, "wrap_" + editor.workingOrder[i] + "_" + i)
+        return findChild(list, "wrap_" + editor.order.workingOrder[i] + "_" + i)
     }
 
     // The rows drawn as changed. The list lays out model changes once per frame, so the rows
