@@ -129,6 +129,8 @@ class BackupRestoreTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Proves: a round trip through FAT keeps bytes and 2-second times; cannot prove the times
+    // and files last on a pulled stick (tests/device_vm checks that on the kernel's driver).
     // Back up, change the device (an edit, a removal, an addition), restore: every file comes
     // back byte for byte with its modification time (FAT keeps 2 seconds); the added file stays
     // until an exact restore removes it. The demo device on a FAT image; a full device of 1000
