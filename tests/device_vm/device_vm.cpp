@@ -16,6 +16,14 @@
 namespace glimmercube::testing {
 namespace {
 
+// The suites' bounds are the harness's own (each command, each wait for the guest) and ctest's:
+// QtTest's five minutes for a test function, all its rows together, would cut a soak short.
+const bool kNoFunctionTimeout = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    return true;
+}();
+
 // TCG on two busy cores: the guest's services answer after 10 to 60 seconds.
 constexpr int kBootTimeoutMs = 240000;
 constexpr int kQmpTimeoutMs = 30000;
@@ -396,6 +404,7 @@ bool DeviceVm::plug(const Stick &stick)
                    .has_value();
         top = stick.id + QStringLiteral("-throttled");
     }
+    m_serials.insert(stick.id, stick.serial);
     return ok
         && qmp(QStringLiteral("device_add"),
                {{QStringLiteral("driver"), QStringLiteral("usb-storage")},
@@ -412,14 +421,38 @@ bool DeviceVm::pull(const QString &id)
     if (!qmp(QStringLiteral("device_del"), {{QStringLiteral("id"), id}})
         || !awaitQmpEvent(QStringLiteral("DEVICE_DELETED"), id, kQmpTimeoutMs))
         return false;
+    const QString serial = m_serials.take(id);
+    const QString mountPoint = m_mountPoints.take(serial);
+    const GuestRun gone = run(QStringLiteral(R"(udevadm wait --removed --timeout=30 %1 || exit 1
+[ -z "%2" ] && exit 0
+for _ in $(seq 300); do
+    findmnt %2 >/dev/null || exit 0
+    sleep 0.1
+done
+exit 1)")
+                                  .arg(stickDevice(serial), mountPoint),
+                              60000);
     // Top node first; nodes a stick did not have are refused, which is fine.
     for (const QString &node : {QStringLiteral("-throttled"), QStringLiteral("-raw")})
         qmp(QStringLiteral("blockdev-del"), {{QStringLiteral("node-name"), id + node}});
     qmp(QStringLiteral("object-del"), {{QStringLiteral("id"), id + QStringLiteral("-limit")}});
     m_error.clear();
+    if (!gone.ok())
+        m_error = QStringLiteral("the guest did not let go of stick %1: %2").arg(id, gone.report());
     return qmp(QStringLiteral("blockdev-del"),
                {{QStringLiteral("node-name"), id + QStringLiteral("-file")}})
-        .has_value();
+               .has_value()
+        && gone.ok();
+}
+
+bool DeviceVm::ejectStick(const QString &serial)
+{
+    const GuestRun ejected =
+        run(QStringLiteral("udisksctl unmount -b %1 && udisksctl power-off -b %1")
+                .arg(stickDevice(serial)));
+    if (!ejected.ok())
+        m_error = QStringLiteral("stick %1 was not ejected: %2").arg(serial, ejected.report());
+    return ejected.ok();
 }
 
 QString DeviceVm::stickDevice(const QString &serial)
@@ -449,6 +482,7 @@ exit 1)")
     QString point = out.mid(at + 4);
     if (point.endsWith(QLatin1Char('.')))
         point.chop(1);
+    m_mountPoints.insert(serial, point);
     return point;
 }
 

@@ -106,8 +106,14 @@ public:
     /// Attaches the stick to the xHCI bus, as plugging it in.
     bool plug(const Stick &stick);
     /// Takes the stick off the bus at once, with no eject, as pulling it out; QEMU lets go of
-    /// its image, which the host may then read.
+    /// its image, which the host may then read. Returns once the guest has let go of it too (its
+    /// device node gone, and udisks2's clean-up of its mount done), as a person plugging the
+    /// next stick would find it: udisks2 reuses the pulled disk's device number, so a stick
+    /// plugged before that clean-up can lose its mount to it.
     bool pull(const QString &id);
+    /// Unmounts the stick of this serial and powers it off through udisks2 (udisksctl), as a
+    /// desktop's file manager does for any stick.
+    bool ejectStick(const QString &serial);
     /// Waits in the guest until the stick of this serial is a block device udisks2 knows, and
     /// has udisks2 mount it as a desktop's automounter would; its mount point, or an empty
     /// string (error() says why).
@@ -151,6 +157,8 @@ private:
     int m_nextId = 1;
     int m_qmpId = 1;
     QMap<int, Command> m_commands;
+    QMap<QString, QString> m_serials; // by stick id
+    QMap<QString, QString> m_mountPoints; // by serial
 };
 
 } // namespace glimmercube::testing
