@@ -22,7 +22,9 @@ PulledStick judgePulledStick(const FatImage &image, const WritePath &path, const
                              bool succeeded)
 {
     PulledStick verdict;
-    if (const QString fsck = fsckComplaints(image, true); !fsck.isEmpty())
+    if (const QString fsck =
+            fsckComplaints(image, true, succeeded ? nullptr : &verdict.lostClusters);
+        !fsck.isEmpty())
         verdict.faults.append(QStringLiteral("fsck.vfat -n: ") + fsck);
 
     StickFiles files = filesOnStick(image);

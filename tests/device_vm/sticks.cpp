@@ -45,7 +45,7 @@ StickFiles filesOnStick(const FatImage &image)
     return files;
 }
 
-QString fsckComplaints(const FatImage &image, bool allowDirtyBit)
+QString fsckComplaints(const FatImage &image, bool allowDirtyBit, int *lostClusters)
 {
     const ToolRun run = image.check();
     if (!run.finished || (run.exitCode != 0 && run.exitCode != 1))
@@ -54,15 +54,27 @@ QString fsckComplaints(const FatImage &image, bool allowDirtyBit)
         "^(fsck\\.fat .*|Leaving filesystem unchanged\\.|.*: \\d+ files, \\d+/\\d+ clusters)$"));
     static const QRegularExpression dirty(
         QStringLiteral("^(Dirty bit is set\\..*|Automatically removing dirty bit\\.)$"));
+    static const QRegularExpression lost(
+        QStringLiteral("^Reclaimed (\\d+) unused clusters? \\(\\d+ bytes\\)\\.$"));
     QStringList complaints;
     for (const QString &line : QString::fromUtf8(run.out).split(QLatin1Char('\n'))) {
         const QString text = line.trimmed();
         if (text.isEmpty() || benign.match(text).hasMatch()
             || (allowDirtyBit && dirty.match(text).hasMatch()))
             continue;
+        if (const QRegularExpressionMatch match = lost.match(text);
+            lostClusters && match.hasMatch()) {
+            *lostClusters += match.captured(1).toInt();
+            continue;
+        }
+        // The driver writes the table's second copy after the first: a pull in between leaves
+        // them apart, and the first, which every reader takes, whole.
+        if (lostClusters
+            && (text == u"FATs differ but appear to be intact." || text == u"Using first FAT."))
+            continue;
         complaints.append(text);
     }
-    if (complaints.isEmpty() && run.exitCode != 0 && !allowDirtyBit)
+    if (complaints.isEmpty() && run.exitCode != 0 && !allowDirtyBit && !lostClusters)
         complaints.append(QStringLiteral("fsck.vfat -n exits %1").arg(run.exitCode));
     return complaints.join(QStringLiteral("; "));
 }

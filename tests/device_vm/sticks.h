@@ -30,9 +30,11 @@ ToolRun makeStick(FatImage &image, const StickFiles &files,
 /// Every file the image holds, with its bytes; a file that cannot be read holds a marker.
 StickFiles filesOnStick(const FatImage &image);
 
-/// What fsck.vfat -n finds wrong with the image besides the dirty bit that every pull leaves
-/// (a stick pulled without an eject was never unmounted); empty when nothing.
-QString fsckComplaints(const FatImage &image, bool allowDirtyBit);
+/// What fsck.vfat -n finds wrong with the image; empty when nothing. `allowDirtyBit` passes the
+/// dirty bit every pull leaves (a stick pulled without an eject was never unmounted);
+/// `lostClusters`, when given, passes what a pull during a write may leave on FAT, clusters that
+/// no entry names (counted there) and a second allocation table behind the first.
+QString fsckComplaints(const FatImage &image, bool allowDirtyBit, int *lostClusters = nullptr);
 
 /// The stored modification time of a file of the image ("2001-02-03 04:05", to the minute, as
 /// mdir shows it); empty when it cannot be read.

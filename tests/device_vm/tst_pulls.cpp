@@ -106,6 +106,9 @@ private:
     // younger than a minute, which a live writer may still be writing.
     QString sweepFault(const WritePath &path, Sticks &sticks)
     {
+        // Before the plug: udisks2 may drop a mount it made before the clock jumped.
+        if (!m_vm.run(u"date -s @$(( $(date +%s) + 120 )) >/dev/null"_s).ok())
+            return u"the guest's clock cannot be put forward"_s;
         std::unique_ptr<FatImage> &image = path.writesBackupStick() ? sticks.backup : sticks.device;
         if (path.writesBackupStick()) {
             sticks.root = plugStick(sticks.device, &path.device, u"device"_s, u"GLIMMERCUBE"_s);
@@ -120,8 +123,7 @@ private:
             ? command(path, sticks)
             : commandLine({u"repair"_s, sticks.root}) + u" >/dev/null && "_s
                 + commandLine({u"add"_s, sticks.root, kGuestInputs + u"/sweep.json"_s});
-        const GuestRun run =
-            m_vm.run(u"date -s @$(( $(date +%s) + 120 )) >/dev/null && "_s + write);
+        const GuestRun run = m_vm.run(write);
         QString failure = run.ok() ? QString() : run.report();
         if (!m_vm.ejectStick(path.writesBackupStick() ? u"GC0002"_s : u"GC0001"_s))
             failure += m_vm.error();
@@ -135,8 +137,10 @@ private:
             if (glimmercube::json::isTemporaryFileName(QFileInfo(file).fileName()))
                 left.append(file);
         }
-        // The driver keeps the dirty bit it found at the mount.
-        const QString fsck = fsckComplaints(*image, true);
+        // The driver keeps the dirty bit it found at the mount, and nothing reclaims clusters
+        // the pull left unnamed.
+        int lost = 0;
+        const QString fsck = fsckComplaints(*image, true, &lost);
         return left.isEmpty() && fsck.isEmpty()
             ? QString()
             : u"after the next write: temporaries %1; fsck.vfat -n: %2"_s.arg(left.join(u", "),
@@ -182,7 +186,8 @@ private slots:
 
         QStringList faults;
         qint64 longest = 0;
-        int during = 0, after = 0, changed = 0, unchanged = 0, temporaries = 0, faulty = 0;
+        int during = 0, after = 0, changed = 0, unchanged = 0, temporaries = 0, faulty = 0,
+            lost = 0;
         // The pulls after a success come first: they measure how long the write takes, and
         // the moments during it are picked in that span.
         for (int attempt = 0; attempt < m_pullsAfter + m_pullsDuring; ++attempt) {
@@ -223,6 +228,7 @@ private slots:
             for (const QString &fault : verdict.faults)
                 faults.append(which + u": "_s + fault);
             changed += verdict.changed;
+            lost += verdict.lostClusters > 0 ? 1 : 0;
             unchanged += verdict.unchanged;
             if (!verdict.temporaries.isEmpty() && verdict.faults.isEmpty()) {
                 ++temporaries;
@@ -232,16 +238,19 @@ private slots:
             if (faults.size() > faultsBefore)
                 ++faulty;
         }
-        qInfo().noquote() << u"%1: %2 pulls during the write, %3 after it succeeded (it takes "
-                             "up to %4 ms); files found new %5 times, old %6 times; %7 pulls "
-                             "left temporaries; %8 pulls found faults"_s.arg(path.name)
-                                 .arg(during)
-                                 .arg(after)
-                                 .arg(longest)
-                                 .arg(changed)
-                                 .arg(unchanged)
-                                 .arg(temporaries)
-                                 .arg(faulty);
+        qInfo().noquote()
+            << u"%1: %2 pulls during the write, %3 after it succeeded (it takes "
+               "up to %4 ms); files found new %5 times, old %6 times; %7 pulls "
+               "left temporaries, %8 clusters that no file names; %9 pulls found faults"_s
+                   .arg(path.name)
+                   .arg(during)
+                   .arg(after)
+                   .arg(longest)
+                   .arg(changed)
+                   .arg(unchanged)
+                   .arg(temporaries)
+                   .arg(lost)
+                   .arg(faulty);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
