@@ -447,9 +447,12 @@ exit 1)")
 
 bool DeviceVm::ejectStick(const QString &serial)
 {
-    const GuestRun ejected =
-        run(QStringLiteral("udisksctl unmount -b %1 && udisksctl power-off -b %1")
-                .arg(stickDevice(serial)));
+    // udisks2 2.9 may have unmounted it already, cleaning up after a pulled stick that had the
+    // same device number: then only the power-off is left.
+    const GuestRun ejected = run(QStringLiteral(R"sh(dev=$(readlink -f %1)
+udisksctl unmount -b "$dev" || ! findmnt --source "$dev" >/dev/null || exit 1
+udisksctl power-off -b "$dev")sh")
+                                     .arg(stickDevice(serial)));
     if (!ejected.ok())
         m_error = QStringLiteral("stick %1 was not ejected: %2").arg(serial, ejected.report());
     return ejected.ok();

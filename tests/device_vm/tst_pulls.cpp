@@ -106,7 +106,6 @@ private:
     // younger than a minute, which a live writer may still be writing.
     QString sweepFault(const WritePath &path, Sticks &sticks)
     {
-        // Before the plug: udisks2 may drop a mount it made before the clock jumped.
         if (!m_vm.run(u"date -s @$(( $(date +%s) + 120 )) >/dev/null"_s).ok())
             return u"the guest's clock cannot be put forward"_s;
         std::unique_ptr<FatImage> &image = path.writesBackupStick() ? sticks.backup : sticks.device;
@@ -251,7 +250,10 @@ private slots:
                    .arg(temporaries)
                    .arg(lost)
                    .arg(faulty);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // One line each: QtTest cuts a long failure message short.
+        for (const QString &fault : std::as_const(faults))
+            qWarning().noquote() << fault;
+        QVERIFY2(faults.isEmpty(), "the faults are listed above");
     }
 };
 
