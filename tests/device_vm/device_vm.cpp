@@ -447,10 +447,14 @@ exit 1)")
 
 bool DeviceVm::ejectStick(const QString &serial)
 {
-    // udisks2 2.9 may have unmounted it already, cleaning up after a pulled stick that had the
-    // same device number: then only the power-off is left.
+    // A stick plugged again after a pull can leave udisks2 2.9 with a stale record of its mount,
+    // so that it answers "not mounted" for a mounted stick (or has unmounted it itself): then
+    // the mount goes the plain way, and the drive stays powered until it is pulled.
     const GuestRun ejected = run(QStringLiteral(R"sh(dev=$(readlink -f %1)
-udisksctl unmount -b "$dev" || ! findmnt --source "$dev" >/dev/null || exit 1
+if ! udisksctl unmount -b "$dev"; then
+    ! findmnt --source "$dev" >/dev/null || umount "$dev"
+    exit
+fi
 udisksctl power-off -b "$dev")sh")
                                      .arg(stickDevice(serial)));
     if (!ejected.ok())
