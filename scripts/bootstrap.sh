@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
     dosfstools mtools fusefat
+    # The device VM of tests/device_vm: Debian's kernel booted under QEMU, with udisks2 and
+    # polkitd (only a recommendation of udisks2) running in the guest.
+    qemu-system-x86 linux-image-amd64 busybox-static udisks2 polkitd
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls

@@ -122,6 +122,14 @@ else:
     sys.exit("unknown case " + case)
 )PY";
 
+// Sets the file's modification time `seconds` into the past.
+void ageBy(const QString &path, int seconds)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds),
+                             QFileDevice::FileModificationTime));
+}
 } // namespace
 
 class BackupRestoreTest : public QObject
@@ -129,6 +137,8 @@ class BackupRestoreTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Proves: a round trip through FAT keeps bytes and 2-second times; cannot prove the times
+    // and files last on a pulled stick (tests/device_vm checks that on the kernel's driver).
     // Back up, change the device (an edit, a removal, an addition), restore: every file comes
     // back byte for byte with its modification time (FAT keeps 2 seconds); the added file stays
     // until an exact restore removes it. The demo device on a FAT image; a full device of 1000
@@ -321,6 +331,47 @@ private slots:
              {device.path(u"b.zip"_s), device.path(u"animations/b.zip"_s)})
             QVERIFY_THROWS_EXCEPTION(Failure, backUpDevice(device.path(), onDevice));
         QCOMPARE(treeSnapshot(device.path()), before);
+    }
+
+    // What a backup or a restore cut off left (the guarded writer's temporaries of the files
+    // they write) goes with their next run, once a minute old; nothing else does, and a
+    // restore's dates last with its files.
+    void leftoversOfACutOffRunGo()
+    {
+        TestTree device;
+        writeDevice(device, {{u"fire.json"_s, paddedScene("fire")}});
+        device.write(u"extras/photo.json"_s, "{}");
+        TestTree computer;
+        const QStringList old{u"backup.zip.0000001.tmp"_s};
+        const QStringList kept{u"backup.zip.00abcde.tmp"_s, u"other.zip.0000002.tmp"_s,
+                               u"backup.zip.part"_s};
+        for (const QString &file : old + kept)
+            computer.write(file, "cut off");
+        for (const QString &file : old + kept.mid(1))
+            ageBy(computer.path(file), 3600);
+        backUpDevice(device.path(), computer.path(u"backup.zip"_s));
+        QStringList expected = kept + QStringList{u"backup.zip"_s};
+        expected.sort();
+        QCOMPARE(QDir(computer.path()).entryList(QDir::Files, QDir::Name), expected);
+
+        // In a folder of the backup that is neither the root nor the scenes folder.
+        device.write(u"extras/photo.json.0000003.tmp"_s, "cut off");
+        device.write(u"extras/notes.json.0000004.tmp"_s, "not of the backup");
+        ageBy(device.path(u"extras/photo.json.0000003.tmp"_s), 3600);
+        ageBy(device.path(u"extras/notes.json.0000004.tmp"_s), 3600);
+        device.write(u"extras/photo.json"_s, "{\"changed\": true}");
+        const RestorePlan plan = planRestore(device.path(), computer.path(u"backup.zip"_s));
+        const RestoreResult result = restoreBackup(plan, false);
+        QVERIFY(result.complete());
+        QCOMPARE(QDir(device.path(u"extras"_s)).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"notes.json.0000004.tmp"_s, u"photo.json"_s}));
+        const auto photo =
+            std::find_if(plan.files.cbegin(), plan.files.cend(), [](const RestoreFile &file) {
+                return file.path == u"extras/photo.json"_s;
+            });
+        QVERIFY(photo != plan.files.cend());
+        QCOMPARE(QFileInfo(device.path(u"extras/photo.json"_s)).lastModified().toUTC(),
+                 photo->modified.toUTC());
     }
 
     // The systems' own folders are neither backed up nor touched by an exact restore; names

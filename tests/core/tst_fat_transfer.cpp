@@ -35,6 +35,8 @@ private slots:
             QSKIP(qPrintable(missing));
     }
 
+    // Proves: names FAT cannot hold or takes for one are handled, and the bytes land; cannot
+    // prove a pull during the batch leaves every file whole (FUSE's rename is not the kernel's).
     // 20 files onto a device holding fire.json (in the order), clock.json (in the order) and
     // rain.json: 18 plain ones, "what?.json", which FAT cannot hold, and "FIRE.json", which
     // collides with fire.json; then clock.json and rain.json are removed.

@@ -99,6 +99,8 @@ private slots:
             QSKIP(qPrintable(missing));
     }
 
+    // Proves: a save and an edit leave the exact bytes and no temporary on FAT12/16/32 layouts;
+    // cannot prove what a pulled stick keeps (the FUSE driver is no owner's; tests/device_vm).
     void saveAndEditOnFat_data()
     {
         QTest::addColumn<FatType>("type");
@@ -141,6 +143,8 @@ private slots:
               qPrintable(fsckSummary(fsck)));
     }
 
+    // Proves: a full volume refuses the write with the system's words and keeps the old file;
+    // cannot prove the kernel driver's own full-volume errors (shown by FUSE's instead).
     void fullVolumeKeepsOldFile_data()
     {
         QTest::addColumn<FatType>("type");
@@ -189,6 +193,8 @@ private slots:
 
     // A show card cut short is kept beside itself under the next name FAT leaves free (an older
     // copy in capitals takes the first) and replaced by the rebuilt one.
+    // Proves: FAT's case-blind names pick the copy's name; cannot prove the repair survives a
+    // pull (tests/device_vm does, on the kernel's driver).
     void rebuildOnFat()
     {
         FatVolume volume(kFatTypes[0]);

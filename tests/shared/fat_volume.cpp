@@ -72,6 +72,93 @@ bool isMountPoint(const QString &path)
 
 } // namespace
 
+QString missingImageTool()
+{
+    for (const char *tool : {"mkfs.vfat", "fsck.vfat", "mtype", "mdir", "mcopy", "mmd", "mlabel"}) {
+        if (findTool(QString::fromLatin1(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed (packages dosfstools, mtools; "
+                                  "scripts/bootstrap.sh)")
+                .arg(QString::fromLatin1(tool));
+    }
+    return {};
+}
+
+FatImage::FatImage(FatType type)
+    : m_type(type)
+    , m_image(m_dir.filePath(QStringLiteral("device.img")))
+{
+}
+
+ToolRun FatImage::format(const QString &label, const QString &volumeId)
+{
+    QStringList arguments{QStringLiteral("-F"), QString::number(m_type.bits),
+                          QStringLiteral("-s"), QString::number(m_type.sectorsPerCluster),
+                          QStringLiteral("-S"), QStringLiteral("512"),
+                          QStringLiteral("-n"), label};
+    if (!volumeId.isEmpty())
+        arguments << QStringLiteral("-i") << volumeId;
+    arguments << QStringLiteral("-C") << m_image << QString::number(m_type.kibibytes);
+    return runTool(findTool(QStringLiteral("mkfs.vfat")), arguments);
+}
+
+ToolRun FatImage::makeDirectory(const QString &path)
+{
+    return mtools(QStringLiteral("mmd"), {path});
+}
+
+ToolRun FatImage::writeToImage(const QString &path, const QByteArray &content)
+{
+    const QString source = scratchPath(QStringLiteral("copy-source"));
+    if (!writeFile(source, content))
+        return {};
+    return mtools(QStringLiteral("mcopy"), {QStringLiteral("-o"), source, path});
+}
+
+ToolRun FatImage::fill()
+{
+    const ToolRun listing = mtools(QStringLiteral("mdir"), {QStringLiteral("::/")});
+    const QList<QByteArray> lines = listing.out.trimmed().split('\n');
+    const QString lastLine = QString::fromUtf8(lines.last());
+    if (!listing.ok() || !lastLine.contains(QLatin1String("bytes free")))
+        return listing;
+    const qint64 free = lastLine.left(lastLine.indexOf(QLatin1String("bytes")))
+                            .remove(QLatin1Char(' '))
+                            .toLongLong();
+    const QString filler = scratchPath(QStringLiteral("filler"));
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(free))
+        return {};
+    file.close();
+    return mtools(QStringLiteral("mcopy"), {filler, QStringLiteral("::/filler")});
+}
+
+ToolRun FatImage::mtools(const QString &tool, const QStringList &arguments) const
+{
+    return runTool(findTool(tool), QStringList{QStringLiteral("-i"), m_image} + arguments);
+}
+
+QByteArray FatImage::readFromImage(const QString &path) const
+{
+    const ToolRun run = mtools(QStringLiteral("mtype"), {path});
+    return run.ok() ? run.out : QByteArray("<unreadable: ") + run.err.toUtf8() + '>';
+}
+
+QStringList FatImage::filesInImage(const QString &directory, bool recursive) const
+{
+    QStringList arguments{QStringLiteral("-b"), directory};
+    if (recursive)
+        arguments.prepend(QStringLiteral("-/"));
+    QStringList files = QString::fromUtf8(mtools(QStringLiteral("mdir"), arguments).out)
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    files.sort();
+    return files;
+}
+
+ToolRun FatImage::check() const
+{
+    return runTool(findTool(QStringLiteral("fsck.vfat")), {QStringLiteral("-n"), m_image});
+}
+
 QString FatVolume::missingPrerequisite()
 {
 #ifndef Q_OS_LINUX
@@ -81,21 +168,18 @@ QString FatVolume::missingPrerequisite()
         return QStringLiteral("mounting FAT images through FUSE needs root");
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         return QStringLiteral("/dev/fuse is not available");
-    for (const char *tool : {"mkfs.vfat", "fsck.vfat", "fusefat", "fusermount", "mtype", "mdir",
-                             "mcopy", "mmd", "mlabel"}) {
+    for (const char *tool : {"fusefat", "fusermount"}) {
         if (findTool(QString::fromLatin1(tool)).isEmpty())
-            return QStringLiteral("%1 is not installed (packages dosfstools, mtools, fusefat; "
-                                  "scripts/bootstrap.sh)")
+            return QStringLiteral("%1 is not installed (package fusefat; scripts/bootstrap.sh)")
                 .arg(QString::fromLatin1(tool));
     }
-    return {};
+    return missingImageTool();
 #endif
 }
 
 FatVolume::FatVolume(FatType type)
-    : m_type(type)
-    , m_image(m_dir.filePath(QStringLiteral("device.img")))
-    , m_root(m_dir.filePath(QStringLiteral("mnt")))
+    : FatImage(type)
+    , m_root(scratchPath(QStringLiteral("mnt")))
 {
 }
 
@@ -109,46 +193,6 @@ FatVolume::~FatVolume()
         m_fuse.kill();
         m_fuse.waitForFinished();
     }
-}
-
-ToolRun FatVolume::format()
-{
-    return runTool(findTool(QStringLiteral("mkfs.vfat")),
-                   {QStringLiteral("-F"), QString::number(m_type.bits), QStringLiteral("-s"),
-                    QString::number(m_type.sectorsPerCluster), QStringLiteral("-S"),
-                    QStringLiteral("512"), QStringLiteral("-n"), QStringLiteral("GLIMMERCUBE"),
-                    QStringLiteral("-C"), m_image, QString::number(m_type.kibibytes)});
-}
-
-ToolRun FatVolume::makeDirectory(const QString &path)
-{
-    return mtools(QStringLiteral("mmd"), {path});
-}
-
-ToolRun FatVolume::writeToImage(const QString &path, const QByteArray &content)
-{
-    const QString source = m_dir.filePath(QStringLiteral("copy-source"));
-    if (!writeFile(source, content))
-        return {};
-    return mtools(QStringLiteral("mcopy"), {QStringLiteral("-o"), source, path});
-}
-
-ToolRun FatVolume::fill()
-{
-    const ToolRun listing = mtools(QStringLiteral("mdir"), {QStringLiteral("::/")});
-    const QList<QByteArray> lines = listing.out.trimmed().split('\n');
-    const QString lastLine = QString::fromUtf8(lines.last());
-    if (!listing.ok() || !lastLine.contains(QLatin1String("bytes free")))
-        return listing;
-    const qint64 free = lastLine.left(lastLine.indexOf(QLatin1String("bytes")))
-                            .remove(QLatin1Char(' '))
-                            .toLongLong();
-    const QString filler = m_dir.filePath(QStringLiteral("filler"));
-    QFile file(filler);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(free))
-        return {};
-    file.close();
-    return mtools(QStringLiteral("mcopy"), {filler, QStringLiteral("::/filler")});
 }
 
 bool FatVolume::mount()
@@ -167,7 +211,7 @@ bool FatVolume::mount()
     // request at a time, as the driver is not written for more.
     m_fuse.start(findTool(QStringLiteral("fusefat")),
                  {QStringLiteral("-f"), QStringLiteral("-s"), QStringLiteral("-o"),
-                  QStringLiteral("rw+,auto_unmount,kernel_cache"), m_image, m_root});
+                  QStringLiteral("rw+,auto_unmount,kernel_cache"), image(), m_root});
     // The driver stays in the foreground for as long as the volume is mounted, so the mount is
     // awaited, not the process; a driver that ends first has failed.
     const QDeadlineTimer deadline(10000);
@@ -179,15 +223,17 @@ bool FatVolume::mount()
         return false;
     // The mount point shows up before the driver has read the image: until then the root may
     // list as empty. The volume is ready once the root lists everything the image holds there
-    // (fusefat lists the volume label too).
+    // (fusefat lists the volume label too), in whatever case the driver spells the names (it
+    // lists FILLER where mtools wrote filler).
     QStringList expected;
     for (const QString &entry : filesInImage(QStringLiteral("::/")))
         expected.append(entry.mid(3).chopped(entry.endsWith(QLatin1Char('/')) ? 1 : 0));
     const auto ready = [&] {
         const QStringList listed =
             QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        return std::all_of(expected.cbegin(), expected.cend(),
-                           [&](const QString &name) { return listed.contains(name); });
+        return std::all_of(expected.cbegin(), expected.cend(), [&](const QString &name) {
+            return listed.contains(name, Qt::CaseInsensitive);
+        });
     };
     while (!ready() && !deadline.hasExpired())
         m_fuse.waitForFinished(20);
@@ -210,31 +256,6 @@ bool FatVolume::isMounted() const
 QString FatVolume::fuseOutput()
 {
     return QString::fromUtf8(m_fuse.readAll());
-}
-
-ToolRun FatVolume::mtools(const QString &tool, const QStringList &arguments) const
-{
-    return runTool(findTool(tool), QStringList{QStringLiteral("-i"), m_image} + arguments);
-}
-
-QByteArray FatVolume::readFromImage(const QString &path) const
-{
-    const ToolRun run = mtools(QStringLiteral("mtype"), {path});
-    return run.ok() ? run.out : QByteArray("<unreadable: ") + run.err.toUtf8() + '>';
-}
-
-QStringList FatVolume::filesInImage(const QString &directory) const
-{
-    QStringList files =
-        QString::fromUtf8(mtools(QStringLiteral("mdir"), {QStringLiteral("-b"), directory}).out)
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    files.sort();
-    return files;
-}
-
-ToolRun FatVolume::check() const
-{
-    return runTool(findTool(QStringLiteral("fsck.vfat")), {QStringLiteral("-n"), m_image});
 }
 
 } // namespace glimmercube::testing

@@ -1,8 +1,12 @@
 #pragma once
 
-// The device's own medium for the suites: a FAT image made with mkfs.vfat in a temporary
-// directory, mounted through FUSE (fusefat -o rw+), and read back past the mount with mtools and
-// fsck.vfat, so a test checks what the image holds rather than what the mount shows.
+// The device's medium for the suites: a FAT image made with mkfs.vfat in a temporary directory,
+// mounted through FUSE (fusefat -o rw+), and read back past the mount with mtools and fsck.vfat,
+// so a test checks what the image holds rather than what the mount shows. The FUSE driver is not
+// the FAT driver of an owner's computer and has faults of its own (a rename over a file clears
+// both entries first; statfs reports 1 KiB blocks), so what a FUSE suite shows is the core's
+// layout on FAT (names, clusters, a full volume); what survives a pulled stick is shown on the
+// kernel's driver, in tests/device_vm, which boots a guest with FatImage files as USB sticks.
 //
 //     if (const QString missing = FatVolume::missingPrerequisite(); !missing.isEmpty())
 //         QSKIP(qPrintable(missing));
@@ -45,9 +49,55 @@ struct ToolRun
     QString report() const { return QString::fromUtf8(out) + err; }
 };
 
+/// Why FAT images cannot be made or read here (a tool missing), or an empty string.
+QString missingImageTool();
+
+/// One FAT image file in a temporary directory of its own, made and read with mkfs.vfat, mtools
+/// and fsck.vfat: what the image itself holds, whichever driver wrote it.
+class FatImage
+{
+public:
+    explicit FatImage(FatType type);
+    virtual ~FatImage() = default;
+    FatImage(const FatImage &) = delete;
+    FatImage &operator=(const FatImage &) = delete;
+
+    const QString &image() const { return m_image; }
+    /// A path beside the image, in its temporary directory.
+    QString scratchPath(const QString &name) const { return m_dir.filePath(name); }
+
+    /// Makes the image: 512-byte sectors, as many a cluster as the type says, labelled `label`,
+    /// with the volume serial `volumeId` (8 hex digits) when one is given.
+    ToolRun format(const QString &label = QStringLiteral("GLIMMERCUBE"),
+                   const QString &volumeId = QString());
+
+    // Fill the image with mtools. Paths in the image read "::/dir/file".
+    ToolRun makeDirectory(const QString &path);
+    /// Copies `content` into the image as the file `path`; its directory must exist.
+    ToolRun writeToImage(const QString &path, const QByteArray &content);
+    /// Takes every free cluster with one file, ::/filler.
+    ToolRun fill();
+
+    /// Runs one of the mtools on the image.
+    ToolRun mtools(const QString &tool, const QStringList &arguments) const;
+    /// The file's bytes as the image holds them; a marker naming the error when it cannot be
+    /// read.
+    QByteArray readFromImage(const QString &path) const;
+    /// Every entry of a directory of the image, sorted, directories ending in "/"; with
+    /// `recursive`, those of every directory below it too.
+    QStringList filesInImage(const QString &directory, bool recursive = false) const;
+    /// fsck.vfat -n: checks the image and changes nothing.
+    ToolRun check() const;
+
+private:
+    FatType m_type;
+    QTemporaryDir m_dir;
+    QString m_image;
+};
+
 /// One FAT image and its FUSE mount. Whatever happens in the test, the destructor unmounts and
 /// waits for the file-system process, so nothing stays mounted.
-class FatVolume
+class FatVolume : public FatImage
 {
 public:
     /// Why FAT images cannot be mounted here (not Linux, not root, no /dev/fuse, a tool missing),
@@ -55,23 +105,10 @@ public:
     static QString missingPrerequisite();
 
     explicit FatVolume(FatType type);
-    ~FatVolume();
-    FatVolume(const FatVolume &) = delete;
-    FatVolume &operator=(const FatVolume &) = delete;
+    ~FatVolume() override;
 
-    const QString &image() const { return m_image; }
     /// The mount point.
     const QString &root() const { return m_root; }
-
-    /// Makes the image: 512-byte sectors, as many a cluster as the type says, labelled GLIMMERCUBE.
-    ToolRun format();
-
-    // Before mounting: fill the image with mtools. Paths in the image read "::/dir/file".
-    ToolRun makeDirectory(const QString &path);
-    /// Copies `content` into the image as the file `path`; its directory must exist.
-    ToolRun writeToImage(const QString &path, const QByteArray &content);
-    /// Takes every free cluster with one file, ::/filler.
-    ToolRun fill();
 
     /// Mounts the image read-write at root() and waits until the mount is there; false, with
     /// fuseOutput() saying why, when it did not come up.
@@ -82,20 +119,7 @@ public:
     /// What the file-system process printed.
     QString fuseOutput();
 
-    /// Runs one of the mtools on the image.
-    ToolRun mtools(const QString &tool, const QStringList &arguments) const;
-    /// The file's bytes as the image holds them, read past the mount; a marker naming the error
-    /// when it cannot be read.
-    QByteArray readFromImage(const QString &path) const;
-    /// Every entry of a directory of the image, sorted, directories ending in "/".
-    QStringList filesInImage(const QString &directory) const;
-    /// fsck.vfat -n: checks the image and changes nothing.
-    ToolRun check() const;
-
 private:
-    FatType m_type;
-    QTemporaryDir m_dir;
-    QString m_image;
     QString m_root;
     QProcess m_fuse;
 };

@@ -2,7 +2,6 @@
 
 #include "core/backup/zip_archive.h"
 #include "core/files/containment.h"
-#include "core/files/fs_paths.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
 #include "core/support/format_utils.h"
@@ -10,18 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include <utility>
+#include <vector>
 
 namespace glimmercube {
 namespace {
@@ -37,72 +28,6 @@ Failure backupFailure(const QString &archivePath, const QString &reason)
     return Failure::fromSystem(
         QStringLiteral("Cannot write the backup '%1': %2").arg(archivePath, reason));
 }
-
-// Makes the bytes written to `file` durable: the archive takes its name only then, so that a power
-// cut after the rename cannot leave an empty file where an earlier whole archive was.
-bool syncToDisk(QFile &file)
-{
-    if (!file.flush())
-        return false;
-#ifdef Q_OS_WIN
-    return ::_commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-// Makes a rename in the folder of `path` durable, where the system needs it asked (POSIX); a
-// failure leaves the archive whole under one of its two names, so it is not reported.
-void syncFolderOf(const QString &path)
-{
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(path);
-#endif
-}
-
-// The archive's temporary file, beside it: removed again unless it became the archive.
-class TemporaryArchive
-{
-public:
-    explicit TemporaryArchive(const QString &archivePath)
-    {
-        QTemporaryFile reserved(archivePath + QStringLiteral(".XXXXXX.part"));
-        reserved.setAutoRemove(false);
-        if (!reserved.open())
-            throw backupFailure(archivePath, reserved.errorString());
-        m_path = reserved.fileName();
-    }
-    ~TemporaryArchive()
-    {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
-    }
-    TemporaryArchive(const TemporaryArchive &) = delete;
-    TemporaryArchive &operator=(const TemporaryArchive &) = delete;
-
-    const QString &path() const { return m_path; }
-
-    void renameTo(const QString &archivePath)
-    {
-        std::error_code error;
-        // Replaces an earlier archive of the same name in one step, on every platform.
-        std::filesystem::rename(toFsPath(m_path), toFsPath(archivePath), error);
-        if (error)
-            throw backupFailure(archivePath, QString::fromLocal8Bit(error.message()));
-        m_path.clear();
-        syncFolderOf(archivePath);
-    }
-
-private:
-    QString m_path;
-};
 
 // The library's bytes of an archive it wrote into `source`, copied once.
 QByteArray takeBytes(zip_source_t *source, const QString &archivePath)
@@ -125,8 +50,8 @@ QByteArray takeBytes(zip_source_t *source, const QString &archivePath)
 
 // The archive is put together in memory and written in one go: written to a file, the library
 // goes back to patch each entry's header after its data, several system calls an entry.
-void writeArchive(const QString &path, const QList<BackupFile> &files,
-                  const QList<QByteArray> &contents, const QString &archivePath)
+QByteArray archiveBytes(const QList<BackupFile> &files, const QList<QByteArray> &contents,
+                        const QString &archivePath)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -164,36 +89,20 @@ void writeArchive(const QString &path, const QList<BackupFile> &files,
     archive.release();
 
     // Without entries the library removes what it wrote instead of writing an empty archive.
-    const QByteArray bytes = files.isEmpty() ? QByteArray() : takeBytes(memory.get(), archivePath);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        || file.write(bytes) != bytes.size())
-        throw backupFailure(archivePath, file.errorString());
-    if (!syncToDisk(file))
-        throw backupFailure(archivePath, qt_error_string(errno));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw backupFailure(archivePath, file.errorString());
+    return files.isEmpty() ? QByteArray() : takeBytes(memory.get(), archivePath);
 }
 
-// Reads the written archive back: every entry is there, in order, with the size, checksum and
-// bytes that were read from the device.
-void verifyArchive(const QString &path, const QList<BackupFile> &files,
+// Reads the archive's bytes as a restore will: every entry is there, in order, with the size,
+// checksum and bytes that were read from the device. The guarded writer then checks that the
+// file holds these very bytes before it takes the archive's name.
+void verifyArchive(const QByteArray &written, const QList<BackupFile> &files,
                    const QList<QByteArray> &contents, const QString &archivePath)
 {
     auto differs = [&archivePath](const QString &what) {
         return backupFailure(archivePath, QStringLiteral("it reads back different: ") + what);
     };
-    // Read whole, once: the library's reads of a file seek and read again for every entry.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw differs(file.errorString());
-    const QByteArray written = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw differs(file.errorString());
-    file.close();
-    // The library writes no file for an archive without entries, and an empty file is no
-    // archive a restore takes.
+    // The library writes no archive without entries, and an empty file is no archive a restore
+    // takes.
     if (written.isEmpty())
         throw differs(errorText(ZIP_ER_NOENT));
     zip_error_t error;
@@ -233,6 +142,68 @@ void verifyArchive(const QString &path, const QList<BackupFile> &files,
     }
 }
 
+// A temporary file the guarded writer left, which no backup holds.
+bool isLeftover(const QString &path)
+{
+    // The ending first: the full check is a pattern match.
+    const QStringView name = QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.endsWith(QLatin1String(".tmp")) && json::isTemporaryFileName(name.toString());
+}
+
+// What `deviceFilesToBackUp` lists, with each file's bytes and time, read as the walk comes to
+// it: on a slow stick each file's lookup in its folder then runs while the stick delivers the
+// bytes of the one before, as it does for `cat`, instead of all the lookups first and every
+// read after them. Sorted by path.
+struct DeviceContents
+{
+    QList<BackupFile> files;
+    QList<QByteArray> contents;
+};
+
+DeviceContents readDeviceFiles(const QString &devicePath, const QString &archivePath)
+{
+    std::vector<std::pair<BackupFile, QByteArray>> read;
+    qsizetype count = 0;
+    qint64 total = 0;
+    walkRegularFiles(
+        devicePath,
+        [&](const QString &path, qint64) {
+            // Past the limit the files are only counted, for the message.
+            if (isLeftover(path) || ++count > maxBackupFiles)
+                return;
+            // The time from the same open as the bytes.
+            qint64 modified = 0;
+            QByteArray bytes = json::readBytes(devicePath + QLatin1Char('/') + path, modified);
+            total += bytes.size();
+            if (total > maxBackupBytes)
+                throw backupFailure(archivePath,
+                                    QStringLiteral("the device's files take more than the %1 "
+                                                   "a restore takes")
+                                        .arg(FormatUtils::formatBytes(maxBackupBytes)));
+            const qint64 size = bytes.size();
+            read.emplace_back(
+                BackupFile{path, size, QDateTime::fromSecsSinceEpoch(modified, Qt::UTC)},
+                std::move(bytes));
+        },
+        isSystemFolder);
+    if (count > maxBackupFiles)
+        throw backupFailure(archivePath,
+                            QStringLiteral("the device holds %1 files, more than "
+                                           "the %2 a restore takes")
+                                .arg(count)
+                                .arg(maxBackupFiles));
+    std::sort(read.begin(), read.end(),
+              [](const auto &a, const auto &b) { return a.first.path < b.first.path; });
+    DeviceContents device;
+    device.files.reserve(qsizetype(read.size()));
+    device.contents.reserve(qsizetype(read.size()));
+    for (auto &[file, bytes] : read) {
+        device.files.append(std::move(file));
+        device.contents.append(std::move(bytes));
+    }
+    return device;
+}
+
 } // namespace
 
 qint64 BackupResult::totalBytes() const
@@ -260,12 +231,8 @@ QList<BackupFile> deviceFilesToBackUp(const QString &devicePath)
     walkRegularFiles(
         devicePath,
         [&](const QString &path, qint64 bytes) {
-            // The ending first: the full check is a pattern match.
-            const QStringView name =
-                QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
-            if (name.endsWith(QLatin1String(".tmp")) && json::isTemporaryFileName(name.toString()))
-                return;
-            files.append({path, bytes, {}});
+            if (!isLeftover(path))
+                files.append({path, bytes, {}});
         },
         isSystemFolder);
     std::sort(files.begin(), files.end(),
@@ -288,34 +255,18 @@ BackupResult backUpDevice(const QString &devicePath, const QString &archivePath)
     // backup would hold it.
     if (staysInsideRoot(devicePath, archivePath))
         throw backupFailure(archivePath, QStringLiteral("it would be on the device it backs up"));
-    BackupResult result{archivePath, deviceFilesToBackUp(devicePath)};
-    if (result.files.size() > maxBackupFiles)
-        throw backupFailure(archivePath,
-                            QStringLiteral("the device holds %1 files, more than "
-                                           "the %2 a restore takes")
-                                .arg(result.files.size())
-                                .arg(maxBackupFiles));
-    QList<QByteArray> contents;
-    contents.reserve(result.files.size());
-    qint64 total = 0;
-    for (BackupFile &file : result.files) {
-        // The time from the same open as the bytes.
-        qint64 modified = 0;
-        contents.append(json::readBytes(devicePath + QLatin1Char('/') + file.path, modified));
-        file.bytes = contents.last().size();
-        file.modified = QDateTime::fromSecsSinceEpoch(modified, Qt::UTC);
-        total += file.bytes;
-        if (total > maxBackupBytes)
-            throw backupFailure(archivePath,
-                                QStringLiteral("the device's files take more than the %1 "
-                                               "a restore takes")
-                                    .arg(FormatUtils::formatBytes(maxBackupBytes)));
-    }
+    DeviceContents device = readDeviceFiles(devicePath, archivePath);
+    BackupResult result{archivePath, std::move(device.files)};
+    const QList<QByteArray> &contents = device.contents;
 
-    TemporaryArchive temporary(archivePath);
-    writeArchive(temporary.path(), result.files, contents, archivePath);
-    verifyArchive(temporary.path(), result.files, contents, archivePath);
-    temporary.renameTo(archivePath);
+    // What a backup of this name that was cut off left beside it goes first.
+    json::removeLeftoverTemporaries(QFileInfo(archivePath).absolutePath(),
+                                    {QFileInfo(archivePath).fileName()});
+    const QByteArray bytes = archiveBytes(result.files, contents, archivePath);
+    verifyArchive(bytes, result.files, contents, archivePath);
+    // Through a temporary file beside it, on the medium before this returns: the archive may
+    // be saved onto a USB drive that is pulled next.
+    json::writeWholeFile(archivePath, bytes);
     return result;
 }
 

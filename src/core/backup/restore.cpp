@@ -1,18 +1,13 @@
 #include "core/backup/restore.h"
 
 #include "core/files/containment.h"
-#include "core/files/fs_paths.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
 #include "core/transfer/fat_names.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
-
-#include <chrono>
-#include <filesystem>
-#include <system_error>
 
 namespace glimmercube {
 namespace {
@@ -42,25 +37,7 @@ void createFolders(const QString &root, const QString &path)
     if (!staysInsideRoot(root, existing))
         throw Failure::fromSystem(
             QStringLiteral("Cannot write file '%1': the file links outside the device").arg(path));
-    std::error_code error;
-    std::filesystem::create_directories(toFsPath(QFileInfo(path).path()), error);
-    if (error)
-        throw Failure::fromSystem(
-            QStringLiteral("Cannot create folder '%1': %2")
-                .arg(QFileInfo(path).path(), QString::fromLocal8Bit(error.message())));
-}
-
-// Sets the time by the file's path, without opening it again for writing.
-bool setModified(const QString &path, const QDateTime &modified)
-{
-    if (!modified.isValid())
-        return false;
-    const std::chrono::sys_time<std::chrono::milliseconds> time{
-        std::chrono::milliseconds(modified.toMSecsSinceEpoch())};
-    std::error_code error;
-    std::filesystem::last_write_time(toFsPath(path), std::chrono::file_clock::from_sys(time),
-                                     error);
-    return !error;
+    json::createFolders(QFileInfo(path).path());
 }
 
 // What a restore writes, in the order it writes it, and what the fit check counts of it.
@@ -131,6 +108,16 @@ RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
     }
 
     const QString root = plan.devicePath + QLatin1Char('/');
+    // What a restore that was cut off left of the backup's files goes first, in every folder
+    // the backup has (the device's usual sweep sees only the root and the scenes folder).
+    QMap<QString, QStringList> targets;
+    for (const RestoreFile &file : plan.files) {
+        if (file.change != RestoreChange::OnlyOnDevice)
+            targets[QFileInfo(root + file.path).absolutePath()].append(
+                QFileInfo(file.path).fileName());
+    }
+    for (auto folder = targets.cbegin(); folder != targets.cend(); ++folder)
+        json::removeLeftoverTemporaries(folder.key(), folder.value());
     try {
         if (exact) {
             for (const RestoreFile &file : plan.filesWith(RestoreChange::OnlyOnDevice)) {
@@ -145,10 +132,11 @@ RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
             if (beforeEachWrite)
                 beforeEachWrite(path);
             createFolders(plan.devicePath, path);
+            // The time goes with the bytes, so that both last on a stick pulled after.
             const QString target = writeTargetInsideRoot(plan.devicePath, path);
-            json::writeBytes(target, file.content);
+            const bool timeSet = json::writeBytes(target, file.content, file.modified);
             result.written.append(file.path);
-            if (!setModified(target, file.modified))
+            if (!timeSet)
                 result.timesNotSet.append(file.path);
         }
     } catch (const Failure &failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -115,13 +116,30 @@ void writeFile(const QString &path, const Json &value);
 /// The guarded writer, which every write to a device goes through: replaces the whole file at
 /// `path` with `data`, through a temporary file beside it (`<name>.<random>.tmp`, see
 /// `isTemporaryFileName`) that is checked, synced and read back before it is renamed over the
-/// target; works on file systems that keep no permissions or owners (FAT). Refuses a target that
-/// is a symbolic link or not a regular file, and data larger than `maxFileSize`. A write that
-/// fails, is cut short or reads back different leaves the previous file byte for byte; a failure
-/// found after the rename (the directory cannot be synced, the file reads back different through
-/// its path) is still reported. Throws Failure naming the cause in the operating system's words
-/// ("No space left on device", "Permission denied", "Read-only file system").
+/// target; works on file systems that keep no permissions or owners (FAT). Returns only once the
+/// bytes and the directory entry that names them are on the medium, so that a stick pulled
+/// after it holds the new file. Refuses a target that is a symbolic link or not a regular file,
+/// and data larger than `maxFileSize`. A write that fails, is cut short or reads back different
+/// leaves the previous file byte for byte; a failure found after the rename (the rename cannot
+/// be put on the medium, the file reads back different through its path) is still reported.
+/// Throws Failure naming the cause in the operating system's words ("No space left on device",
+/// "Permission denied", "Read-only file system").
 void writeBytes(const QString &path, const QByteArray &data);
+
+/// `writeBytes`, the file taking the modification time `modified` before its bytes reach the
+/// medium, so that the time lasts as they do. Returns false when the file system refused the
+/// time (the bytes are written). Throws Failure as `writeBytes` does.
+bool writeBytes(const QString &path, const QByteArray &data, const QDateTime &modified);
+
+/// The guarded writer's steps for a file of any size that the app keeps off the device (a
+/// backup archive), on the medium when it returns: a link at `path` is replaced, not followed.
+/// Throws Failure as `writeBytes` does.
+void writeWholeFile(const QString &path, const QByteArray &data);
+
+/// Creates the folder `path` and those missing above it, each on the medium before the next is
+/// made, so that a file written into it lasts with it. Throws Failure ("Cannot create folder
+/// '<path>': <reason>").
+void createFolders(const QString &path);
 
 /// How much longer than its target's name the writer's temporary file is: ".<7 digits>.tmp".
 inline constexpr qsizetype temporarySuffixLength = 12;
@@ -130,8 +148,15 @@ inline constexpr qsizetype temporarySuffixLength = 12;
 /// base-36 digits (0-9, a-z) of a 32-bit number, and ".tmp". Never fails.
 bool isTemporaryFileName(const QString &fileName);
 
+/// Removes from `folder` the guarded writer's temporary files of the files named `targets` there
+/// (`<target>.<random>.tmp`) that a write cut off left, sparing those changed less than
+/// `minimumAge` ago, which a live writer may still be writing; nothing else, and never a link or
+/// a folder. Returns the paths removed. Never fails: what cannot be listed or removed stays.
+QStringList removeLeftoverTemporaries(const QString &folder, const QStringList &targets,
+                                      qint64 minimumAgeSeconds = 60);
+
 /// Removes the file at `path` from the device: a link is removed itself, never what it points
-/// to; a directory is refused. The directory is synced after, so the removal lasts on FAT too.
+/// to; a directory is refused. Returns once the removal is on the medium, so it lasts on FAT too.
 /// Throws Failure ("Cannot remove file '<path>': <reason>" in the operating system's words).
 void removeFile(const QString &path);
 

@@ -4,6 +4,7 @@
 #include "core/support/failure.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <string>
@@ -75,16 +76,24 @@ Failure writeFailure(const QString &path, const QString &reason);
 /// "Cannot remove file '<path>': <reason>".
 Failure removeFailure(const QString &path, const QString &reason);
 
-/// Puts `data` in the place of the file at `path` (a regular file, or nothing yet; never a link):
-/// writes a temporary file beside it, checks every write, syncs it, reads it back, renames it over
-/// the target and syncs the directory. Permissions and owner are carried over where the file
-/// system keeps them and skipped where it refuses. Until the rename the target is untouched and
-/// the temporary file is removed again. Throws Failure naming the failing step's cause in the
-/// operating system's words.
-void replaceFile(const QString &path, const QByteArray &data);
+/// "Cannot create folder '<path>': <reason>".
+Failure folderFailure(const QString &path, const QString &reason);
 
-/// Removes the file or link at `path` (never a directory) and syncs its directory. Throws
-/// Failure naming the cause in the operating system's words.
+/// Puts `data` in the place of the file at `path` (a regular file, or nothing yet; never a link):
+/// writes a temporary file beside it, checks every write, gives it the time `modified` (when
+/// valid), syncs it, reads it back, renames it over the target and puts the rename on the
+/// medium. Permissions and owner are carried over where the file system keeps them and skipped
+/// where it refuses. Until the rename the target is untouched and the temporary file is removed
+/// again. Returns whether the time was set. Throws Failure naming the failing step's cause in
+/// the operating system's words.
+bool replaceFile(const QString &path, const QByteArray &data, const QDateTime &modified);
+
+/// Removes the file or link at `path` (never a directory) and puts the removal on the medium.
+/// Throws Failure naming the cause in the operating system's words.
 void removeEntry(const QString &path);
+
+/// Creates the one folder `path` (its parent exists) and puts it on the medium. Throws Failure
+/// naming the cause in the operating system's words.
+void createFolder(const QString &path);
 
 } // namespace glimmercube::json::detail

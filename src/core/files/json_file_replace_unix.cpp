@@ -14,6 +14,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace glimmercube::json::detail {
 namespace {
 
@@ -26,8 +28,8 @@ bool refusesMetadata(int error)
         || error == EOPNOTSUPP || error == EINVAL;
 }
 
-// File systems that cannot sync a directory say so with one of these; the file itself is synced.
-bool cannotSyncDirectory(int error)
+// File systems that cannot sync a directory (or a file opened read-only) say so with one of these.
+bool cannotSync(int error)
 {
     return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS
         || error == EBADF || error == EACCES || error == EROFS;
@@ -45,6 +47,26 @@ int causeOf(int error, const QByteArray &directory, qsizetype stillNeeded)
         return error;
     const auto available = quint64(space.f_bavail) * quint64(space.f_frsize);
     return space.f_bavail == 0 || available < quint64(stillNeeded) ? ENOSPC : error;
+}
+
+int openForSync(const QByteArray &path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// fsync, or on macOS F_FULLFSYNC, which also empties the drive's cache: its plain fsync leaves
+// the data there, and a pulled stick loses it. Answers the error, else 0.
+int syncDescriptor(int fd)
+{
+#ifdef F_FULLFSYNC
+    if (::fcntl(fd, F_FULLFSYNC) == 0)
+        return 0;
+#endif
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 // The temporary file beside the target: removed again unless it became the target.
@@ -120,15 +142,20 @@ public:
         m_stillNeeded = 0;
     }
 
+    // Before the sync, so that the time reaches the medium with the bytes. Whether the file
+    // system took it.
+    bool setModified(const QDateTime &modified) const
+    {
+        const qint64 milliseconds = modified.toMSecsSinceEpoch();
+        const struct timespec times[2] = {
+            {0, UTIME_OMIT}, {time_t(milliseconds / 1000), long((milliseconds % 1000) * 1000000)}};
+        return ::futimens(m_fd, times) == 0;
+    }
+
     void sync() const
     {
-#ifdef F_FULLFSYNC
-        // fsync on macOS leaves the data in the drive's cache; a pulled stick would lose it.
-        if (::fcntl(m_fd, F_FULLFSYNC) == 0)
-            return;
-#endif
-        if (::fsync(m_fd) != 0)
-            fail(errno);
+        if (const int error = syncDescriptor(m_fd))
+            fail(error);
     }
 
     // Some file systems (network and FUSE ones) report a failed write-back only here.
@@ -194,23 +221,79 @@ private:
     bool m_renamed = false;
 };
 
-// A rename or removal only lasts once the directory entry is on the medium; FAT has no journal
-// to replay it after the stick is pulled. Answers the error of a sync that failed, else 0.
-int syncDirectory(const QString &entry)
+// Syncs the file or folder at `path`: answers the error of a sync that failed, else 0 (also when
+// nothing can be opened there, or its file system cannot sync it).
+int syncPath(const QByteArray &path, int flags)
 {
-    const QByteArray directory = QFile::encodeName(QFileInfo(entry).absolutePath());
-    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openForSync(path, flags);
     if (fd < 0)
         return 0;
-    const int result = ::fsync(fd);
-    const int error = errno;
+    const int error = syncDescriptor(fd);
     ::close(fd);
-    return result != 0 && !cannotSyncDirectory(error) ? error : 0;
+    return error != 0 && !cannotSync(error) ? error : 0;
 }
+
+// A rename, a removal or a new folder only lasts once the directory entries it changed are on
+// the medium; FAT has no journal to replay them after the stick is pulled, and what it changes
+// lies in separate sectors: the file's entry (its first cluster and size), written by the
+// kernel's FAT driver as part of that file's own metadata, the directory's other entries, and
+// the allocation table, which a directory's sync writes after its entries. A stick pulled
+// between two of those writes must never hold an entry that names a free cluster, or two entries
+// that name the same ones: a later write could take those clusters, and removing the one entry
+// would free the other's. So the writer orders them, and such a pull leaves at most clusters
+// that no entry names (lost space, the only thing fsck then finds). A sync of the whole file
+// system would write everything too, but in the order of the sectors: the table first, and a
+// stick pulled then has the replaced file's entry naming freed clusters.
+class DurableReplace
+{
+public:
+    // Before the temporary's own sync, so that the clusters its data took are on the medium
+    // before its entry names them.
+    explicit DurableReplace(const QByteArray &directory)
+        : m_directory(directory)
+        , m_error(syncPath(directory, O_DIRECTORY))
+    {
+    }
+    ~DurableReplace()
+    {
+        if (m_old >= 0)
+            ::close(m_old);
+    }
+    DurableReplace(const DurableReplace &) = delete;
+    DurableReplace &operator=(const DurableReplace &) = delete;
+
+    // Just before the rename: held open, the replaced file keeps its clusters until the entry
+    // that names the new ones is on the medium.
+    void holdOld(const QByteArray &target) { m_old = openForSync(target, O_NOFOLLOW); }
+
+    // After the rename. A replaced file: the temporary's entry goes first (the target still
+    // names the old clusters), then the target's entry (the new ones), then the table frees the
+    // old ones. A new name: its entry first, then the directory without the temporary's.
+    // Answers the error of a sync that failed, else 0.
+    int afterRename(const QByteArray &target)
+    {
+        if (m_error)
+            return m_error;
+        if (m_old < 0)
+            return first(syncPath(target, O_NOFOLLOW), syncPath(m_directory, O_DIRECTORY));
+        const int directory = syncPath(m_directory, O_DIRECTORY);
+        const int entry = syncPath(target, O_NOFOLLOW);
+        ::close(m_old);
+        m_old = -1;
+        return first(first(directory, entry), syncPath(m_directory, O_DIRECTORY));
+    }
+
+private:
+    static int first(int error, int next) { return error ? error : next; }
+
+    QByteArray m_directory;
+    int m_error;
+    int m_old = -1;
+};
 
 } // namespace
 
-void replaceFile(const QString &path, const QByteArray &data)
+bool replaceFile(const QString &path, const QByteArray &data, const QDateTime &modified)
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat old
@@ -227,12 +310,17 @@ void replaceFile(const QString &path, const QByteArray &data)
     if (exists)
         temporary.takeOver(old);
     temporary.write(data);
+    const bool timeSet = modified.isValid() && temporary.setModified(modified);
+    DurableReplace durable(QFile::encodeName(QFileInfo(path).absolutePath()));
     temporary.sync();
     temporary.close();
     temporary.verify(data);
+    if (exists)
+        durable.holdOld(encoded);
     temporary.renameOver(encoded);
-    if (const int error = syncDirectory(path))
+    if (const int error = durable.afterRename(encoded))
         throw writeFailure(path, qt_error_string(error));
+    return timeSet;
 }
 
 void removeEntry(const QString &path)
@@ -244,8 +332,24 @@ void removeEntry(const QString &path)
         throw removeFailure(path, qt_error_string(EISDIR));
     if (::unlink(encoded.constData()) != 0)
         throw removeFailure(path, qt_error_string(errno));
-    if (const int error = syncDirectory(path))
+    // The entry is the directory's; on FAT its sync writes the freed clusters after it.
+    if (const int error = syncPath(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY))
         throw removeFailure(path, qt_error_string(error));
+}
+
+void createFolder(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mkdir(encoded.constData(), 0777) != 0)
+        throw folderFailure(path, qt_error_string(errno));
+    // The parent first: on FAT it carries the new folder's entry and its first cluster, and the
+    // folder's own sync then writes its metadata.
+    for (const auto &[folder, flags] :
+         {std::pair{QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY},
+          std::pair{encoded, O_DIRECTORY | O_NOFOLLOW}}) {
+        if (const int error = syncPath(folder, flags))
+            throw folderFailure(path, qt_error_string(error));
+    }
 }
 
 } // namespace glimmercube::json::detail

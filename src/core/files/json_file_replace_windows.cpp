@@ -5,6 +5,7 @@
 #include "core/files/json_file_internal.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -90,6 +91,19 @@ public:
         }
     }
 
+    // Before the flush, so that the time reaches the medium with the bytes. Whether the file
+    // system took it.
+    bool setModified(const QDateTime &modified) const
+    {
+        // FILETIME counts 100-nanosecond steps from 1601-01-01.
+        constexpr qint64 kEpochDifferenceMs = 11644473600000;
+        const quint64 ticks = quint64(modified.toMSecsSinceEpoch() + kEpochDifferenceMs) * 10000;
+        FILETIME time;
+        time.dwLowDateTime = DWORD(ticks & 0xFFFFFFFFu);
+        time.dwHighDateTime = DWORD(ticks >> 32);
+        return ::SetFileTime(m_handle, nullptr, nullptr, &time);
+    }
+
     // Down to the medium, past the drive's cache.
     void sync() const
     {
@@ -159,9 +173,31 @@ private:
     bool m_renamed = false;
 };
 
+// A removal or a new folder changes directory entries, which a drive with write caching keeps
+// in its cache; flushing the directory writes them out, as MOVEFILE_WRITE_THROUGH does for a
+// rename. Answers the error of a flush that failed, else 0 (also where the directory cannot be
+// opened for it, or its file system cannot flush one).
+DWORD flushDirectory(const QString &path)
+{
+    const HANDLE handle =
+        ::CreateFileW(nativePath(path).c_str(), GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    const DWORD error = ::FlushFileBuffers(handle) ? 0 : ::GetLastError();
+    ::CloseHandle(handle);
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? 0 : error;
+}
+
+QString parentOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
 } // namespace
 
-void replaceFile(const QString &path, const QByteArray &data)
+bool replaceFile(const QString &path, const QByteArray &data, const QDateTime &modified)
 {
     const std::wstring native = nativePath(path);
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
@@ -172,10 +208,12 @@ void replaceFile(const QString &path, const QByteArray &data)
 
     TemporaryFile temporary(path);
     temporary.write(data);
+    const bool timeSet = modified.isValid() && temporary.setModified(modified);
     temporary.sync();
     temporary.close();
     temporary.verify(data);
     temporary.renameOver(path);
+    return timeSet;
 }
 
 void removeEntry(const QString &path)
@@ -192,6 +230,18 @@ void removeEntry(const QString &path)
         : ::DeleteFileW(native.c_str());
     if (!removed)
         throw removeFailure(path, systemWords(::GetLastError()));
+    if (const DWORD error = flushDirectory(parentOf(path)))
+        throw removeFailure(path, systemWords(error));
+}
+
+void createFolder(const QString &path)
+{
+    if (!::CreateDirectoryW(nativePath(path).c_str(), nullptr))
+        throw folderFailure(path, systemWords(::GetLastError()));
+    for (const QString &folder : {path, parentOf(path)}) {
+        if (const DWORD error = flushDirectory(folder))
+            throw folderFailure(path, systemWords(error));
+    }
 }
 
 } // namespace glimmercube::json::detail

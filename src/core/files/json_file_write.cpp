@@ -3,6 +3,7 @@
 #include "core/files/json_file_internal.h"
 #include "core/support/failure.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -62,6 +63,11 @@ Failure removeFailure(const QString &path, const QString &reason)
     return Failure::fromSystem(QStringLiteral("Cannot remove file '%1': %2").arg(path, reason));
 }
 
+Failure folderFailure(const QString &path, const QString &reason)
+{
+    return Failure::fromSystem(QStringLiteral("Cannot create folder '%1': %2").arg(path, reason));
+}
+
 } // namespace detail
 
 void writeFile(const QString &path, const Json &value)
@@ -75,18 +81,44 @@ void writeFile(const QString &path, const Json &value)
     writeBytes(path, data);
 }
 
-void writeBytes(const QString &path, const QByteArray &data)
+bool writeBytes(const QString &path, const QByteArray &data, const QDateTime &modified)
 {
     if (data.size() > maxFileSize)
         throw detail::writeFailure(path, QStringLiteral("File too large"));
     refuseUnsafeTarget(path);
-    detail::replaceFile(path, data);
+    const bool timeSet = detail::replaceFile(path, data, modified);
 
     // Files are small: reading back through the path once more catches a rename the file system
     // acknowledged but did not carry out.
     if (detail::readBounded(path, detail::Counting::Uncounted) != data)
         throw detail::writeFailure(
             path, QStringLiteral("The file reads back different from what was written"));
+    return timeSet;
+}
+
+void writeBytes(const QString &path, const QByteArray &data)
+{
+    writeBytes(path, data, QDateTime());
+}
+
+void writeWholeFile(const QString &path, const QByteArray &data)
+{
+    detail::replaceFile(path, data, QDateTime());
+}
+
+void createFolders(const QString &path)
+{
+    QStringList missing;
+    for (QFileInfo folder(path); !folder.exists() && !folder.isSymLink();
+         folder = QFileInfo(folder.absolutePath())) {
+        if (folder.absoluteFilePath() == folder.absolutePath())
+            break; // the file system's root
+        missing.prepend(folder.absoluteFilePath());
+    }
+    for (const QString &folder : std::as_const(missing))
+        detail::createFolder(folder);
+    if (!QFileInfo(path).isDir())
+        throw detail::folderFailure(path, QStringLiteral("Not a directory"));
 }
 
 bool isTemporaryFileName(const QString &fileName)
@@ -100,6 +132,30 @@ bool isTemporaryFileName(const QString &fileName)
     // Spelled back as the writer spells it: nothing beyond 32 bits ("1z141z3").
     return ok && random <= std::numeric_limits<quint32>::max()
         && QString::fromLatin1(detail::temporarySuffix(quint32(random))) == match.captured(1);
+}
+
+QStringList removeLeftoverTemporaries(const QString &folder, const QStringList &targets,
+                                      qint64 minimumAgeSeconds)
+{
+    QStringList removed;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        const QString target = name.chopped(qMin(name.size(), temporarySuffixLength));
+        if (entry.isSymLink() || !entry.isFile() || !targets.contains(target)
+            || !isTemporaryFileName(name)
+            || entry.lastModified().toUTC().secsTo(now) < minimumAgeSeconds)
+            continue;
+        try {
+            detail::removeEntry(entry.absoluteFilePath());
+            removed.append(entry.absoluteFilePath());
+        } catch (const Failure &) {
+            // Left for the next write.
+        }
+    }
+    return removed;
 }
 
 void removeFile(const QString &path)

@@ -2,7 +2,6 @@
 
 #include "core/content/showcard.h"
 #include "core/files/containment.h"
-#include "core/files/fs_paths.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
 #include "core/transfer/transfer_internal.h"
@@ -10,8 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace glimmercube {
 namespace {
@@ -82,15 +79,6 @@ int missingFolders(const QString &path)
     return count;
 }
 
-void createDirectory(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(toFsPath(path), error);
-    if (error)
-        throw Failure::fromSystem(QStringLiteral("Cannot create folder '%1': %2")
-                                      .arg(path, QString::fromLocal8Bit(error.message())));
-}
-
 } // namespace
 
 bool AddResult::complete() const
@@ -149,8 +137,7 @@ AddResult addScenes(const AddPlan &plan, const CollisionChoices &choices,
             result.showcardCreated = true;
         }
         if (plan.createsScenesDirectory) {
-            // Its entry in the drive root reaches the medium with the first file's sync.
-            createDirectory(plan.scenesDirectory);
+            json::createFolders(plan.scenesDirectory);
             result.scenesDirectoryCreated = true;
         }
         writingFiles = true;

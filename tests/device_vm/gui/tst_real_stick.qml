@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import GlimmerCube
+import GlimmerCubeTest
+import GlimmerCubeTestDevices
+
+// The app's screens in the device VM's guest (tests/device_vm/tst_gui.cpp starts it there), on a
+// stick that the real udisks2 mounted at GLIMMERCUBE_STICK_ROOT: the home screen finds it, its
+// screen opens, a reorder is saved, and the title bar's control ejects it. Each step leaves a
+// picture in GLIMMERCUBE_SCREENSHOT_DIR, with the show card as saved.
+AppSurface {
+    id: root
+    width: 1024
+    height: 768
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    SnackbarHost {
+        id: host
+    }
+
+    Component {
+        id: homeComponent
+        MyHomePage { title: "GLIMMERCUBE\u2122" }
+    }
+
+    ScreenTestCase {
+        host: host
+        name: "RealStick"
+
+        readonly property string stick: TestEnvironment.value("GLIMMERCUBE_STICK_ROOT")
+
+        function test_findOpenSaveAndEject() {
+            verify(stick.length > 0, "GLIMMERCUBE_STICK_ROOT is not set")
+            const home = stack.push(homeComponent, {}, StackView.Immediate)
+            const list = findChild(home, "deviceList")
+            tryCompare(list, "count", 1, 60000)
+            compare(home.devices[0].path, stick)
+            let tile = null
+            tryVerify(() => {
+                tile = list.itemAtIndex(0)
+                const eject = tile ? findChild(tile, "tileEjectButton") : null
+                return eject !== null && eject.visible
+            }, 60000)
+            shoot(root, "1-home-finds-the-stick")
+
+            mouseClick(tile)
+            tryCompare(stack, "depth", 2, 30000)
+            tryCompare(stack, "busy", false, 30000)
+            const page = stack.currentItem
+            tryVerify(() => page.detailView !== null, 60000)
+            const editor = page.detailView.editor
+            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, 60000)
+            shoot(root, "2-device-screen")
+
+            const before = Array.from(editor.workingOrder)
+            editor.onReorder(0, 2)
+            verify(JSON.stringify(editor.workingOrder) !== JSON.stringify(before))
+            const save = findChild(page.detailView, "saveButton")
+            tryVerify(() => save.visible && save.enabled, 30000)
+            mouseClick(save)
+            tryCompare(host, "text", "Scene order saved successfully!", 60000)
+            tryCompare(host, "shownFraction", 1, 30000)
+            shoot(root, "3-reorder-saved")
+            verify(TestDevices.writeText(TestDevices.screenshotDir() + "/saved-showcard.json",
+                                         TestDevices.readText(stick + "/showcard.json")))
+            clearNotifications()
+
+            const eject = findChild(page, "ejectButton")
+            verify(eject.visible && eject.enabled)
+            mouseClick(eject)
+            tryCompare(host, "text", "GLIMMERCUBE can be removed safely", 120000)
+            tryCompare(stack, "depth", 1, 30000)
+            tryCompare(list, "count", 0, 30000)
+            tryCompare(host, "shownFraction", 1, 30000)
+            shoot(root, "4-ejected-from-the-title-bar")
+        }
+    }
+}
