@@ -4,6 +4,7 @@
 #include "app/editor/editor_jobs.h"
 #include "core/discovery/device_manager.h"
 #include "core/discovery/drive_finder.h"
+#include "core/support/device_messages.h"
 
 #include <utility>
 
@@ -24,6 +25,9 @@ DeviceSession::DeviceSession(JobRunner &jobs, std::shared_ptr<const PackagedScen
     , m_packaged(std::move(packaged))
     , m_availableModel(this)
 {
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(awayRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &DeviceSession::rescan);
 }
 
 DeviceSession::~DeviceSession() = default;
@@ -46,13 +50,40 @@ void DeviceSession::setRebuiltLookup(const std::optional<ShowcardLookup> &lookup
 
 DeviceSession::DeviceCheck DeviceSession::deviceCheck(ShowcardCompare compare) const
 {
-    if (!m_identity.isKnown() || !m_finder)
-        return [] { return QString(); };
     OpenedDevice opened{m_devicePath, m_identity,
                         compare == ShowcardCompare::Here ? m_shownShowcard : std::nullopt};
     return [opened = std::move(opened), finder = m_finder, compare] {
-        return sameDeviceRefusal(opened, readDeviceIdentity(opened.root, finder), compare);
+        const DeviceIdentity now = opened.identity.isKnown() && finder
+            ? readDeviceIdentity(opened.root, finder)
+            : DeviceIdentity();
+        // A write into the folder an unmounted device left would land on the computer's disk.
+        if (deviceAtRoot(opened.root, opened.identity, now) == DeviceAtRoot::Away)
+            return DeviceMessages::notConnectedNotWritten();
+        return sameDeviceRefusal(opened, now, compare);
     };
+}
+
+void DeviceSession::setListed(bool listed)
+{
+    if (listed == m_listed)
+        return;
+    m_listed = listed;
+    if (!m_listed) {
+        m_retry.stop();
+        return;
+    }
+    // Back in the list: read at once what it holds now (rescan() skips a device never opened).
+    rescan();
+}
+
+void DeviceSession::setAway(bool away)
+{
+    if (!away)
+        m_retry.stop();
+    else if (m_listed)
+        m_retry.start();
+    if (std::exchange(m_away, away) != away)
+        emit awayChanged();
 }
 
 void DeviceSession::refresh()
@@ -101,6 +132,9 @@ void DeviceSession::rescan()
 {
     if (m_devicePath.isEmpty())
         return;
+    // setListed() reads the device once the list shows it again.
+    if (!m_listed)
+        return;
     if (m_rescanning) {
         m_rescanAgain = true;
         return;
@@ -110,25 +144,38 @@ void DeviceSession::rescan()
     const quint64 writes = m_writes;
     m_jobs.run(
         this,
-        [path = m_devicePath, packaged = m_packaged, rebuilt = m_rebuiltLookup,
-         check = deviceCheck(ShowcardCompare::ByWriter)] {
-            // Rows are never relabelled from a device other than the one opened.
-            if (!check().isEmpty()) {
-                editorjobs::Listings other;
-                other.otherDevice = true;
-                return other;
+        [path = m_devicePath, packaged = m_packaged, rebuilt = m_rebuiltLookup, opened = m_identity,
+         finder = m_finder] {
+            const DeviceIdentity now =
+                opened.isKnown() && finder ? readDeviceIdentity(path, finder) : DeviceIdentity();
+            // Rows are never relabelled from a device other than the one opened, nor emptied by
+            // a device that has gone.
+            editorjobs::Listings none;
+            switch (deviceAtRoot(path, opened, now)) {
+            case DeviceAtRoot::Away:
+                none.away = true;
+                return none;
+            case DeviceAtRoot::Other:
+                none.otherDevice = true;
+                return none;
+            case DeviceAtRoot::Opened:
+                break;
             }
             return editorjobs::loadListings(path, *packaged, rebuilt);
         },
         [this, generation, writes](editorjobs::Listings listings) {
             m_rescanning = false;
             // A read begun since reads the device anew; a write of this screen since may have
-            // changed what this read found, so it is read again.
-            if (generation == m_generation && !listings.otherDevice) {
-                if (writes == m_writes) {
+            // changed what this read found, so it is read again. One that answers after the list
+            // lost the device may have read what the device left (an empty folder): the list's
+            // return reads it again.
+            if (m_listed && generation == m_generation && !listings.otherDevice) {
+                // A device away is looked for again by the retry.
+                setAway(listings.away);
+                if (!listings.away && writes == m_writes) {
                     apply(std::move(listings), ReadKind::Rescan);
                     emit rescanned();
-                } else {
+                } else if (!listings.away) {
                     m_rescanAgain = true;
                 }
             }
