@@ -16,6 +16,19 @@ struct Read
     DeviceIdentity identity;
     editorjobs::Listings listings;
 };
+
+/// Where the device opened at `root` stands, read now through `finder` (none before the first
+/// read has answered): by its identity where one was read at opening, else, with `askList`, by
+/// whether the device list lists the root.
+DeviceAtRoot deviceAtRootNow(const QString &root, const DeviceIdentity &opened,
+                             const std::shared_ptr<const DriveFinder> &finder, bool askList)
+{
+    if (!finder)
+        return deviceAtRoot(root, {}, {}, true);
+    if (opened.isKnown())
+        return deviceAtRoot(root, opened, readDeviceIdentity(root, finder), true);
+    return deviceAtRoot(root, opened, {}, !askList || readDriveListed(root, finder));
+}
 } // namespace
 
 DeviceSession::DeviceSession(JobRunner &jobs, std::shared_ptr<const PackagedScenes> packaged,
@@ -53,13 +66,14 @@ DeviceSession::DeviceCheck DeviceSession::deviceCheck(ShowcardCompare compare) c
     OpenedDevice opened{m_devicePath, m_identity,
                         compare == ShowcardCompare::Here ? m_shownShowcard : std::nullopt};
     return [opened = std::move(opened), finder = m_finder, compare] {
-        const DeviceIdentity now = opened.identity.isKnown() && finder
-            ? readDeviceIdentity(opened.root, finder)
-            : DeviceIdentity();
         // A write into the folder an unmounted device left would land on the computer's disk.
-        if (deviceAtRoot(opened.root, opened.identity, now) == DeviceAtRoot::Away)
+        // The list is not asked: a restore checks before every file, and on some systems a
+        // lookup takes a second.
+        if (deviceAtRootNow(opened.root, opened.identity, finder, false) == DeviceAtRoot::Away)
             return DeviceMessages::notConnectedNotWritten();
-        return sameDeviceRefusal(opened, now, compare);
+        if (!opened.identity.isKnown() || !finder)
+            return QString();
+        return sameDeviceRefusal(opened, readDeviceIdentity(opened.root, finder), compare);
     };
 }
 
@@ -146,12 +160,10 @@ void DeviceSession::rescan()
         this,
         [path = m_devicePath, packaged = m_packaged, rebuilt = m_rebuiltLookup, opened = m_identity,
          finder = m_finder] {
-            const DeviceIdentity now =
-                opened.isKnown() && finder ? readDeviceIdentity(path, finder) : DeviceIdentity();
             // Rows are never relabelled from a device other than the one opened, nor emptied by
             // a device that has gone.
             editorjobs::Listings none;
-            switch (deviceAtRoot(path, opened, now)) {
+            switch (deviceAtRootNow(path, opened, finder, true)) {
             case DeviceAtRoot::Away:
                 none.away = true;
                 return none;

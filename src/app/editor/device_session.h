@@ -127,7 +127,7 @@ public:
     }
     /// Whether no change of the device waits to be read: the watcher waits out no burst of
     /// changes, and no rescan runs or waits; for tests.
-    bool settled() const
+    Q_INVOKABLE bool settled() const
     {
         return !(m_watcher && m_watcher->settling()) && !m_rescanning && !m_rescanAgain;
     }

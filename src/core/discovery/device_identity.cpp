@@ -53,11 +53,11 @@ IdentityMatch compareIdentities(const DeviceIdentity &opened, const DeviceIdenti
 }
 
 DeviceAtRoot deviceAtRoot(const QString &root, const DeviceIdentity &opened,
-                          const DeviceIdentity &now)
+                          const DeviceIdentity &now, bool listed)
 {
     // An unmounted volume leaves its mount folder behind, or none: either way, nothing of the
-    // device is there.
-    if (!QFileInfo(root).isDir() || (opened.isKnown() && !now.isKnown()))
+    // device is there, and only what the system knows of the mount tells.
+    if (!QFileInfo(root).isDir() || (opened.isKnown() ? !now.isKnown() : !listed))
         return DeviceAtRoot::Away;
     return compareIdentities(opened, now) == IdentityMatch::Different ? DeviceAtRoot::Other
                                                                       : DeviceAtRoot::Opened;

@@ -54,9 +54,10 @@ enum class DeviceAtRoot {
 
 /// Where the device opened at `root` with identity `opened` (unknown where none could be read)
 /// stands now that the identity at the root reads `now` (unknown where nothing mounted there has
-/// one). Looks whether `root` is a folder; never fails.
+/// one) and the device list lists the root or not (`listed`; only asked where no identity was read
+/// at opening). Looks whether `root` is a folder; never fails.
 DeviceAtRoot deviceAtRoot(const QString &root, const DeviceIdentity &opened,
-                          const DeviceIdentity &now);
+                          const DeviceIdentity &now, bool listed);
 
 } // namespace glimmercube
 
