@@ -14,12 +14,14 @@ namespace {
 struct Read
 {
     DeviceIdentity identity;
+    // Whether the device list listed the root when no identity could be read.
+    bool listed = false;
     editorjobs::Listings listings;
 };
 
 /// Where the device opened at `root` stands, read now through `finder` (none before the first
-/// read has answered): by its identity where one was read at opening, else, with `askList`, by
-/// whether the device list lists the root.
+/// read has answered): by its identity where one was read at opening, else, with `askList` (the
+/// list showed the root at opening), by whether the device list lists it still.
 DeviceAtRoot deviceAtRootNow(const QString &root, const DeviceIdentity &opened,
                              const std::shared_ptr<const DriveFinder> &finder, bool askList)
 {
@@ -124,6 +126,8 @@ void DeviceSession::read(ReadKind kind)
         [path = m_devicePath, packaged = m_packaged, finder] {
             Read answer;
             answer.identity = finder ? readDeviceIdentity(path, finder) : DeviceIdentity();
+            // A root the list never showed (a folder opened directly) is not looked for there.
+            answer.listed = finder && !answer.identity.isKnown() && readDriveListed(path, finder);
             answer.listings = editorjobs::loadListings(path, *packaged);
             return answer;
         },
@@ -132,6 +136,7 @@ void DeviceSession::read(ReadKind kind)
                 return;
             if (kind == ReadKind::First) {
                 m_identity = answer.identity;
+                m_listedAtOpening = answer.listed;
                 m_finder = finder;
             }
             apply(std::move(answer.listings), kind);
@@ -159,11 +164,11 @@ void DeviceSession::rescan()
     m_jobs.run(
         this,
         [path = m_devicePath, packaged = m_packaged, rebuilt = m_rebuiltLookup, opened = m_identity,
-         finder = m_finder] {
+         finder = m_finder, askList = m_listedAtOpening] {
             // Rows are never relabelled from a device other than the one opened, nor emptied by
             // a device that has gone.
             editorjobs::Listings none;
-            switch (deviceAtRootNow(path, opened, finder, true)) {
+            switch (deviceAtRootNow(path, opened, finder, askList)) {
             case DeviceAtRoot::Away:
                 none.away = true;
                 return none;

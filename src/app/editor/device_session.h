@@ -156,8 +156,10 @@ private:
     std::shared_ptr<const PackagedScenes> m_packaged;
     QString m_devicePath;
     bool m_loaded = false;
-    // What identified the device when it was first read, and the finder its checks read it with.
+    // What identified the device when it was first read, and the finder its checks read it with;
+    // where nothing did, whether the device list showed it then (and so tells when it has gone).
     DeviceIdentity m_identity;
+    bool m_listedAtOpening = false;
     std::shared_ptr<const DriveFinder> m_finder;
     LoadStatus m_orderStatus = Pending;
     QString m_orderError;
