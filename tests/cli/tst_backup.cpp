@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(dry.exitCode, 0);
         QCOMPARE(
             QString::fromStdString(json::parse(dry.out).dump()),
-            uR"({"added":[{"path":"animations/rain.json","bytes":2}],"replaced":[{"path":"animations/fire.json","bytes":60,"deviceBytes":2}],"unchanged":[{"path":"showcard.json","bytes":37}],"onlyOnDevice":[{"path":"animations/new.json","bytes":2}],"exact":true})"_s);
+            uR"({"added":[{"path":"animations/rain.json","bytes":2}],"replaced":[{"path":"animations/fire.json","bytes":60,"deviceBytes":2}],"unchanged":[{"path":"showcard.json","bytes":37}],"onlyOnDevice":[{"path":"animations/new.json","bytes":2}],"exact":true,"backupShowcard":"sound","orderChange":null,"notEnoughSpace":null})"_s);
         QCOMPARE(treeSnapshot(device.path()), before);
 
         const CliRun restore = runCli({u"restore"_s, u"--exact"_s, device.path(), archive});

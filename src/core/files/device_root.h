@@ -54,6 +54,9 @@ public:
     /// temporary), fits the longest name the volume takes. Never fails: true when the volume
     /// does not say.
     bool nameFits(const QString &name, qsizetype extra) const;
+    /// Whether the path of `relative`, `extra` characters longer, fits the longest path the
+    /// system takes (so that it can be read through its path again). Never fails.
+    bool pathFits(const QString &relative, qsizetype extra) const;
 
     /// The guarded writer (json::writeBytes) on the file `relative`, the folders missing above
     /// it created first, each on the medium before the next. Refuses a link anywhere on the

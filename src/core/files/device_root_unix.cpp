@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -194,6 +195,11 @@ bool DeviceRoot::nameFits(const QString &name, qsizetype extra) const
     if (::fstatvfs(m_held->root.fd(), &volume) != 0 || volume.f_namemax == 0)
         return true;
     return quint64(QFile::encodeName(name).size() + extra) <= quint64(volume.f_namemax);
+}
+
+bool DeviceRoot::pathFits(const QString &relative, qsizetype extra) const
+{
+    return QFile::encodeName(pathOf(relative)).size() + extra < PATH_MAX;
 }
 
 bool DeviceRoot::writeBytes(const QString &relative, const QByteArray &data,

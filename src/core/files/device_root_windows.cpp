@@ -133,6 +133,13 @@ bool DeviceRoot::nameFits(const QString &name, qsizetype extra) const
     return quint64(name.size() + extra) <= quint64(longest);
 }
 
+bool DeviceRoot::pathFits(const QString &relative, qsizetype extra) const
+{
+    // The verbatim form reaches beyond MAX_PATH, up to the system's own limit.
+    constexpr qsizetype kLongestPath = 32767;
+    return qsizetype(json::detail::nativePath(pathOf(relative)).size()) + extra < kLongestPath;
+}
+
 bool DeviceRoot::writeBytes(const QString &relative, const QByteArray &data,
                             const QDateTime &modified) const
 {
