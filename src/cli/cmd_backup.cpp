@@ -65,8 +65,9 @@ void refuseWhatTheCoreRefuses(const RestorePlan &plan, const RestoreChoice &choi
     case RestoreRefusal::CannotRemove:
         failWith(Failed, refusal.words);
     case RestoreRefusal::NotConfirmed:
-        failWith(Failed, exactRemovalQuestion(plan, DeviceInfo::fromPath(root).displayName())
-                             + QStringLiteral("; add --yes to do so"));
+        failWith(Failed,
+                 exactRemovalQuestion(plan, DeviceInfo::fromPath(root).displayName())
+                     + QStringLiteral("; add --yes to do so"));
     }
 }
 
@@ -95,7 +96,8 @@ int backup(const Invocation &invocation)
 int restore(const Invocation &invocation)
 {
     const QString root = invocation.arguments.at(0);
-    const RestoreChoice choice{invocation.has(kExact), invocation.has(kForce), invocation.has(kYes)};
+    const RestoreChoice choice{invocation.has(kExact), invocation.has(kForce),
+                               invocation.has(kYes)};
     requireFolder(root);
     if (invocation.has(kDryRun)) {
         const RestorePlan plan = planRestore(root, invocation.arguments.at(1));

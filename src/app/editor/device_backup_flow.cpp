@@ -139,8 +139,7 @@ QString DeviceBackupFlow::orderChange() const
 
 QString DeviceBackupFlow::exactProblem() const
 {
-    return m_preview && m_preview->plan.isDeviceBackup() ? m_preview->plan.exactRefusal
-                                                         : QString();
+    return m_preview && m_preview->plan.isDeviceBackup() ? m_preview->plan.exactRefusal : QString();
 }
 
 bool DeviceBackupFlow::restorable(bool exact) const

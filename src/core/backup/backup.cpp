@@ -175,8 +175,10 @@ DeviceContents readDeviceFiles(const QString &devicePath, const QString &archive
                 return;
             // What its restore would refuse is refused now, not found out when it is needed.
             if (const QString fault = paths.add(path); !fault.isEmpty())
-                throw backupFailure(archivePath, fault + QStringLiteral(", so no restore could "
-                                                                        "put it back"));
+                throw backupFailure(archivePath,
+                                    fault
+                                        + QStringLiteral(", so no restore could "
+                                                         "put it back"));
             // The time from the same open as the bytes.
             qint64 modified = 0;
             QByteArray bytes = json::readBytes(devicePath + QLatin1Char('/') + path, modified);

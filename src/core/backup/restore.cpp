@@ -54,9 +54,8 @@ RestoreSteps restoreSteps(const RestorePlan &plan, bool exact, DeviceSpace space
             continue;
         (sameNameOnFat(file.path, QStringLiteral("showcard.json")) ? showcard : writes)
             .append({&file, false});
-        planned.append(
-            {QFileInfo(file.path).fileName(), file.bytes,
-             file.change == RestoreChange::Replaced ? file.deviceBytes : std::nullopt});
+        planned.append({QFileInfo(file.path).fileName(), file.bytes,
+                        file.change == RestoreChange::Replaced ? file.deviceBytes : std::nullopt});
         for (const QString &folder : missingFolders(plan.devicePath, file.path))
             newFolders.insert(fatNameKey(folder));
     }
@@ -102,8 +101,8 @@ ExactRemoval exactRemoval(const RestorePlan &plan)
         if (file.change != RestoreChange::OnlyOnDevice)
             continue;
         ++removal.removed;
-        removal.removesShowcard = removal.removesShowcard
-            || sameNameOnFat(file.path, QStringLiteral("showcard.json"));
+        removal.removesShowcard =
+            removal.removesShowcard || sameNameOnFat(file.path, QStringLiteral("showcard.json"));
     }
     return removal;
 }
@@ -126,8 +125,8 @@ QString notABackupSentence(const RestorePlan &plan)
         return QStringLiteral("%1 is not a backup of a device: it holds no showcard.json")
             .arg(archive);
     case BackupShowcard::Damaged:
-        return QStringLiteral("%1 is not a backup of a device: its showcard.json is damaged (%2) "
-                              "and is not restored")
+        return QStringLiteral("%1 is not a backup of a device: its showcard.json is damaged and "
+                              "is not restored: %2")
             .arg(archive, plan.showcardDamage);
     }
     return {};
@@ -214,8 +213,7 @@ RestoreResult restoreBackup(const RestorePlan &plan, const RestoreChoice &choice
             root.requireInPlace();
             if (step.remove) {
                 root.removeFile(step.file->path);
-            } else if (!root.writeBytes(step.file->path, step.file->content,
-                                        step.file->modified)) {
+            } else if (!root.writeBytes(step.file->path, step.file->content, step.file->modified)) {
                 result.timesNotSet.append(step.file->path);
             }
             // A device that left during the step may hold it or not: it counts as not done.

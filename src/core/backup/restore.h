@@ -109,7 +109,7 @@ ExactRemoval exactRemoval(const RestorePlan &plan);
 QString exactRemovalQuestion(const RestorePlan &plan, const QString &deviceName);
 
 /// Why the archive of `plan` is no backup of a device ("cube.zip is not a backup of a device: it
-/// holds no showcard.json", "...: its showcard.json is damaged: <reason>; it is not restored");
+/// holds no showcard.json", "...: its showcard.json is damaged and is not restored: <reason>");
 /// empty when it is one. Never fails.
 QString notABackupSentence(const RestorePlan &plan);
 

@@ -79,7 +79,8 @@ QString targetProblem(const DeviceRoot &root, const RestorePlan &plan, bool exac
 {
     for (const RestoreFile &file : plan.files) {
         QString problem;
-        if (!exact && (file.change == RestoreChange::Added || file.change == RestoreChange::Replaced))
+        if (!exact
+            && (file.change == RestoreChange::Added || file.change == RestoreChange::Replaced))
             problem = writeProblem(root, file.path);
         else if (exact && file.change == RestoreChange::OnlyOnDevice
                  && root.entryAt(file.path).readOnly)
@@ -129,8 +130,8 @@ void checkShowcards(RestorePlan &plan, const std::optional<QByteArray> &backupSh
     } catch (const Failure &) {
         // A show card that cannot be read plays nothing.
     }
-    plan.deviceOrderEntries = deviceOrder ? std::optional<qsizetype>(deviceOrder->size())
-                                          : std::nullopt;
+    plan.deviceOrderEntries =
+        deviceOrder ? std::optional<qsizetype>(deviceOrder->size()) : std::nullopt;
     plan.orderChanges = backupOrder && backupOrder != deviceOrder;
     plan.playedFiles.clear();
     for (auto it = plan.deviceFiles.cbegin(); it != plan.deviceFiles.cend(); ++it) {

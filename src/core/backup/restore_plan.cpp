@@ -329,8 +329,7 @@ RestorePlan planRestore(const QString &devicePath, const QString &archivePath)
     if (const QString problem = restore_detail::targetProblem(root, plan, false);
         !problem.isEmpty())
         throw refuse(problem);
-    if (const QString problem = restore_detail::targetProblem(root, plan, true);
-        !problem.isEmpty())
+    if (const QString problem = restore_detail::targetProblem(root, plan, true); !problem.isEmpty())
         plan.exactRefusal = QStringLiteral("%1 cannot be restored exactly: %2")
                                 .arg(QFileInfo(archivePath).fileName(), problem);
     restore_detail::checkShowcards(plan, backupShowcard);
