@@ -51,6 +51,16 @@ Item {
             openDevice(TestDevices.demoDevice())
         }
 
+        // A folder a test made immutable, made plain again however the test ends.
+        property string immutable
+
+        function cleanup() {
+            if (immutable.length > 0)
+                verify(TestDevices.setImmutable(immutable, false))
+            immutable = ""
+            clearNotifications()
+        }
+
         function beforeShot() {
             if (view)
                 settle()
@@ -332,6 +342,31 @@ Item {
             compare(TestDevices.readText(device + "/showcard.json"),
                     '{"scenes": "animations", "order": ["hello"]}')
             verify(!TestDevices.exists(scenes("hello.json")))
+        }
+
+        // A restore the device stops taking part-way says what it wrote and what it did not,
+        // and the show card, which goes last, is the device's own still.
+        function test_stoppedRestoreSaysWhatItDidNot() {
+            const source = computer + "/source"
+            verify(TestDevices.writeText(source + "/showcard.json",
+                                         '{"scenes": "animations", "order": ["aaa"]}'))
+            verify(TestDevices.writeText(source + "/animations/aaa.json", '{"name": "First"}'))
+            verify(TestDevices.writeText(source + "/extras/photo.json", '{"name": "Photo"}'))
+            const archive = computer + "/source.zip"
+            verify(TestDevices.backUp(source, archive))
+            const showcard = TestDevices.readText(device + "/showcard.json")
+            verify(TestDevices.writeText(device + "/extras/old.json", "{}"))
+            if (!TestDevices.setImmutable(device + "/extras", true))
+                skip("no immutable folders here (chattr +i needs root on ext4 or the like)")
+            immutable = device + "/extras"
+
+            openPreview(archive)
+            mouseClick(dialogChild("restoreConfirm"))
+            waitUntilDone()
+            tryVerify(() => /^The restore from source\.zip stopped: Cannot write file '.*extras\/photo\.json': Operation not permitted\nThe files written before it are whole\n1 file written\n2 files not written\nRestore it again to finish$/
+                      .test(host.text), 5000, host.text)
+            compare(TestDevices.readText(scenes("aaa.json")), '{"name": "First"}')
+            compare(TestDevices.readText(device + "/showcard.json"), showcard)
         }
 
         function test_damagedShowcardRestoredFromItsPanel() {

@@ -213,10 +213,14 @@ QString DeviceBackupFlow::tellRestored(const RestoreResult &result, const QStrin
         lines.append(filesText(result.removed.size()) + QStringLiteral(" removed"));
     // What a stop left undone, so that nobody takes the device for restored.
     if (!result.notWritten.isEmpty())
-        lines.append(filesText(result.notWritten.size()) + QStringLiteral(" not written: ")
-                     + result.notWritten.join(QStringLiteral(", ")));
+        lines.append(filesText(result.notWritten.size()) + QStringLiteral(" not written"));
     if (!result.notRemoved.isEmpty())
         lines.append(filesText(result.notRemoved.size()) + QStringLiteral(" not removed"));
+    if (!result.notWritten.isEmpty() || !result.notRemoved.isEmpty()) {
+        logInfo(QStringLiteral("Not restored: ")
+                + (result.notWritten + result.notRemoved).join(QStringLiteral(", ")));
+        lines.append(QStringLiteral("Restore it again to finish"));
+    }
     if (!result.timesNotSet.isEmpty()) {
         // The bytes landed; only the dates differ from the backup's.
         logInfo(QStringLiteral("Modification times not restored: ")

@@ -43,7 +43,8 @@ public:
         /// The part of the path looked at, "/"-separated: the whole path, or the first folder on
         /// its way that is not a folder.
         QString at;
-        /// A file whose read-only attribute (no write permission at all) is set.
+        /// A file whose read-only attribute (no write permission at all) is set, or that may
+        /// not be written for another reason (an immutable file).
         bool readOnly = false;
     };
     /// What stands at `relative`, or at the first folder on its way that is not a folder (a

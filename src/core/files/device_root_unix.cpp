@@ -179,7 +179,10 @@ DeviceRoot::Entry DeviceRoot::entryAt(const QString &relative) const
             entry.kind = Entry::File;
         else
             entry.kind = Entry::Other;
-        entry.readOnly = entry.kind == Entry::File && (status.st_mode & 0222) == 0;
+        // The attribute, and what the guarded writer itself refuses (an immutable file).
+        entry.readOnly = entry.kind == Entry::File
+            && ((status.st_mode & 0222) == 0
+                || ::faccessat(current.fd(), name.constData(), W_OK, AT_EACCESS) != 0);
         if (last || entry.kind != Entry::Folder)
             return entry;
         current = Descriptor(openFolderAt(current.fd(), name));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtQml/qqml.h>
 
@@ -174,6 +175,13 @@ bool TestDevices::renameDirectory(const QString &from, const QString &to) const
 bool TestDevices::exists(const QString &path) const
 {
     return QFileInfo::exists(path);
+}
+
+bool TestDevices::setImmutable(const QString &path, bool immutable) const
+{
+    return QProcess::execute(QStringLiteral("chattr"),
+                             {immutable ? QStringLiteral("+i") : QStringLiteral("-i"), path})
+        == 0;
 }
 
 bool TestDevices::backUp(const QString &folder, const QString &archive) const
