@@ -36,6 +36,18 @@ void writeVersion(const TestTree &device, bool isNew)
     writeDevice(device, scenes, showcardWith(isNew ? "new" : "old"));
 }
 
+// In `computer`, photos.zip, a zip of a photo alone (no backup of a device), and card.zip, the
+// backup of a show card alone, both made by the backup.
+void writeOddArchives(const TestTree &computer)
+{
+    computer.write(u"photos/photos/cat.jpg"_s, "a cat");
+    computer.write(u"card/showcard.json"_s, "{}");
+    for (const QString &source : {u"photos"_s, u"card"_s})
+        QCOMPARE(runCli({u"backup"_s, computer.path(source), computer.path(source + u".zip"_s)})
+                     .exitCode,
+                 0);
+}
+
 } // namespace
 
 class CliBackupTest : public QObject
@@ -137,13 +149,7 @@ private slots:
         TestTree computer;
         const QString archive = computer.path(u"b.zip"_s);
         QCOMPARE(runCli({u"backup"_s, device.path(), archive}).exitCode, 0);
-        // A zip of a photo alone, and the backup of a show card alone.
-        computer.write(u"photos/photos/cat.jpg"_s, "a cat");
-        computer.write(u"card/showcard.json"_s, "{}");
-        for (const QString &source : {u"photos"_s, u"card"_s})
-            QCOMPARE(runCli({u"backup"_s, computer.path(source), computer.path(source + u".zip"_s)})
-                         .exitCode,
-                     0);
+        writeOddArchives(computer);
         for (QString &argument : arguments)
             argument.replace(u"ROOT"_s, device.path())
                 .replace(u"ARCHIVE"_s, archive)
@@ -167,12 +173,7 @@ private slots:
         writeDevice(device,
                     {{u"fire.json"_s, "{}"}, {u"rain.json"_s, "{}"}, {u"sun.json"_s, "{}"}});
         TestTree computer;
-        computer.write(u"photos/photos/cat.jpg"_s, "a cat");
-        computer.write(u"card/showcard.json"_s, "{}");
-        for (const QString &source : {u"photos"_s, u"card"_s})
-            QCOMPARE(runCli({u"backup"_s, computer.path(source), computer.path(source + u".zip"_s)})
-                         .exitCode,
-                     0);
+        writeOddArchives(computer);
         const CliRun photo =
             runCli({u"restore"_s, u"--force"_s, device.path(), computer.path(u"photos.zip"_s)});
         QCOMPARE(photo.exitCode, 0);

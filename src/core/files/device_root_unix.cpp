@@ -91,6 +91,22 @@ struct DeviceRoot::Held
 
     // The folder `count` parts down `parts`, each opened without following a link; with
     // `create`, the missing ones are made on the way. Throws `fail(reason)`.
+    // Where the file `relative` is: its folder, open, and its name there.
+    struct Place
+    {
+        Descriptor folder;
+        QByteArray name;
+    };
+    template<typename Fail>
+    Place place(const QString &relative, bool create, const QString &base, const Fail &fail) const
+    {
+        const QStringList parts = partsOf(relative);
+        if (parts.isEmpty())
+            throw fail(qt_error_string(EISDIR));
+        return {folder(parts, parts.size() - 1, create, base, fail),
+                QFile::encodeName(parts.last())};
+    }
+
     template<typename Fail>
     Descriptor folder(const QStringList &parts, qsizetype count, bool create, const QString &base,
                       const Fail &fail) const
@@ -209,42 +225,29 @@ bool DeviceRoot::writeBytes(const QString &relative, const QByteArray &data,
                             const QDateTime &modified) const
 {
     const QString path = pathOf(relative);
-    const QStringList parts = partsOf(relative);
-    const auto fail = [&path](const QString &reason) {
-        return json::detail::writeFailure(path, reason);
-    };
-    if (parts.isEmpty())
-        throw fail(qt_error_string(EISDIR));
-    const Descriptor folder = m_held->folder(parts, parts.size() - 1, true, m_path, fail);
-    return json::detail::writeBytesAt(folder.fd(), QFile::encodeName(parts.last()), path, data,
-                                      modified);
+    const Held::Place place = m_held->place(relative, true, m_path, [&path](const QString &why) {
+        return json::detail::writeFailure(path, why);
+    });
+    return json::detail::writeBytesAt(place.folder.fd(), place.name, path, data, modified);
 }
 
 void DeviceRoot::removeFile(const QString &relative) const
 {
     const QString path = pathOf(relative);
-    const QStringList parts = partsOf(relative);
-    const auto fail = [&path](const QString &reason) {
-        return json::detail::removeFailure(path, reason);
-    };
-    if (parts.isEmpty())
-        throw fail(qt_error_string(EISDIR));
-    const Descriptor folder = m_held->folder(parts, parts.size() - 1, false, m_path, fail);
-    json::detail::removeEntryAt(folder.fd(), QFile::encodeName(parts.last()), path);
+    const Held::Place place = m_held->place(relative, false, m_path, [&path](const QString &why) {
+        return json::detail::removeFailure(path, why);
+    });
+    json::detail::removeEntryAt(place.folder.fd(), place.name, path);
 }
 
 QByteArray DeviceRoot::readBytes(const QString &relative) const
 {
     const QString path = pathOf(relative);
-    const QStringList parts = partsOf(relative);
-    const auto fail = [&path](const QString &reason) {
-        return Failure::fromSystem(QStringLiteral("Cannot read file '%1': %2").arg(path, reason));
-    };
-    if (parts.isEmpty())
-        throw fail(qt_error_string(EISDIR));
-    const Descriptor folder = m_held->folder(parts, parts.size() - 1, false, m_path, fail);
-    return json::detail::readBoundedAt(folder.fd(), QFile::encodeName(parts.last()), path,
-                                       O_NOFOLLOW, json::detail::Counting::Uncounted);
+    const Held::Place place = m_held->place(relative, false, m_path, [&path](const QString &why) {
+        return Failure::fromSystem(QStringLiteral("Cannot read file '%1': %2").arg(path, why));
+    });
+    return json::detail::readBoundedAt(place.folder.fd(), place.name, path, O_NOFOLLOW,
+                                       json::detail::Counting::Uncounted);
 }
 
 } // namespace glimmercube

@@ -330,9 +330,15 @@ private:
     int m_error = 0;
 };
 
-QByteArray encodedName(const QString &path)
+// `step(folder, name)` on the entry `path` names, relative to its folder; `failure` words why
+// the folder cannot be opened.
+template<typename Step, typename Fail>
+auto inParent(const QString &path, Fail failure, Step step)
 {
-    return QFile::encodeName(QFileInfo(path).fileName());
+    const ParentFolder parent(path);
+    if (parent.fd() < 0)
+        throw failure(path, qt_error_string(parent.error()));
+    return step(parent.fd(), QFile::encodeName(QFileInfo(path).fileName()));
 }
 
 } // namespace
@@ -369,10 +375,9 @@ bool replaceFileAt(int folder, const QByteArray &name, const QString &path, cons
 
 bool replaceFile(const QString &path, const QByteArray &data, const QDateTime &modified)
 {
-    const ParentFolder parent(path);
-    if (parent.fd() < 0)
-        throw writeFailure(path, qt_error_string(parent.error()));
-    return replaceFileAt(parent.fd(), encodedName(path), path, data, modified);
+    return inParent(path, writeFailure, [&](int folder, const QByteArray &name) {
+        return replaceFileAt(folder, name, path, data, modified);
+    });
 }
 
 void removeEntryAt(int folder, const QByteArray &name, const QString &path)
@@ -391,10 +396,8 @@ void removeEntryAt(int folder, const QByteArray &name, const QString &path)
 
 void removeEntry(const QString &path)
 {
-    const ParentFolder parent(path);
-    if (parent.fd() < 0)
-        throw removeFailure(path, qt_error_string(parent.error()));
-    removeEntryAt(parent.fd(), encodedName(path), path);
+    inParent(path, removeFailure,
+             [&](int folder, const QByteArray &name) { removeEntryAt(folder, name, path); });
 }
 
 void createFolderAt(int folder, const QByteArray &name, const QString &path)
@@ -411,10 +414,8 @@ void createFolderAt(int folder, const QByteArray &name, const QString &path)
 
 void createFolder(const QString &path)
 {
-    const ParentFolder parent(path);
-    if (parent.fd() < 0)
-        throw folderFailure(path, qt_error_string(parent.error()));
-    createFolderAt(parent.fd(), encodedName(path), path);
+    inParent(path, folderFailure,
+             [&](int folder, const QByteArray &name) { createFolderAt(folder, name, path); });
 }
 
 } // namespace glimmercube::json::detail
