@@ -332,8 +332,7 @@ private:
 
 // `step(folder, name)` on the entry `path` names, relative to its folder; `failure` words why
 // the folder cannot be opened.
-template<typename Step, typename Fail>
-auto inParent(const QString &path, Fail failure, Step step)
+template<typename Step, typename Fail> auto inParent(const QString &path, Fail failure, Step step)
 {
     const ParentFolder parent(path);
     if (parent.fd() < 0)
