@@ -295,12 +295,19 @@ void OrderEditing::resetChanges()
 {
     if (!m_access.canRevert() || !hasChanges())
         return;
-    m_state.resetChanges();
-    m_history.clear();
     if (m_rebuiltUnsaved) {
-        // Back to what the device holds: a damaged show card, which shows no order.
+        // Back to what the device holds: a damaged show card, which shows no order. The panel
+        // offers the rebuild again.
+        m_state.resetChanges();
+        m_history.clear();
         dropRebuilt();
         setLoadedOrderEmpty(true);
+    } else {
+        // One step of the history like any edit, so that Undo brings the edits back.
+        recordEdit([&] {
+            m_state.resetChanges();
+            return true;
+        });
     }
     publish();
 }

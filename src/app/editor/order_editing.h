@@ -98,6 +98,8 @@ public:
     /// same coordinates, or `boxShown` false when the box is not on screen.
     Q_INVOKABLE void tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
                              double boxWidth, double boxHeight);
+    /// Puts the saved order back; Undo takes the reset back as it does any edit. A rebuilt order
+    /// is thrown away whole, back to the damaged show card.
     Q_INVOKABLE void resetChanges();
     /// Takes back the last order edit (reorder, drop, replacement, deletion); false when none.
     Q_INVOKABLE bool undo();

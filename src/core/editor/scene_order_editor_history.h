@@ -10,7 +10,8 @@ namespace glimmercube {
 /// Undo and redo of order edits (reorder, drop, replacement, deletion) in the scene order editor.
 /// Keeps the working orders between edits; the marks and has-changes always come from the state,
 /// which recomputes them against the saved order it holds at the time of the undo or redo.
-/// A save, a reset or a refresh starts a new history: the owner calls clear() after each.
+/// A save or a refresh starts a new history: the owner calls clear() after each. A reset is one
+/// more step, so that it can be undone.
 class SceneOrderEditorHistory
 {
 public:
