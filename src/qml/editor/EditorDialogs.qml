@@ -75,6 +75,15 @@ Item {
         function onDialogRequested(requestId, name, text) {
             dialogs.dialog(editDialogLoader).ask(requestId, name, text)
         }
+        // A written text edit can be taken back once, from its notification.
+        function onWritten(editId, text) {
+            // Once the screen has gone, its notification no longer takes anything back.
+            Notifications.show(dialogs, text, Theme.successNotification,
+                               Notifications.actionDurationMs, "Undo", undefined, () => {
+                                   if (dialogs && dialogs.editor)
+                                       dialogs.editor.edits.undo(editId)
+                               })
+        }
     }
     Connections {
         target: dialogs.editor.saver
