@@ -79,7 +79,7 @@ Item {
         function onWritten(editId, text) {
             // Once the screen has gone, its notification no longer takes anything back.
             Notifications.show(dialogs, text, Theme.successNotification,
-                               Notifications.actionDurationMs, "Undo", undefined, () => {
+                               Notifications.actionDurationMs, "Undo", Theme.onAccent, () => {
                                    if (dialogs && dialogs.editor)
                                        dialogs.editor.edits.undo(editId)
                                })
