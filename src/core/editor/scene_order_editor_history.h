@@ -24,6 +24,8 @@ public:
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
+    /// How many recorded edits undo() can still take back.
+    int undoSteps() const { return static_cast<int>(m_undo.size()); }
 
     /// Puts the working order from before the last recorded edit back into `state`; returns false
     /// and leaves `state` alone when there is nothing to undo.
