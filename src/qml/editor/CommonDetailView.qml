@@ -35,12 +35,23 @@ Item {
 
     implicitHeight: column.implicitHeight
 
-    // Any press in the window, whichever control takes it, disarms an armed badge unless it is
+    // Whether the window point lies on the part of the view the page shows: the title bar, the
+    // page's scroll bar and whatever the page scrolled away are not the view.
+    function showsPoint(scenePoint) {
+        if (!view.contains(view.mapFromItem(null, scenePoint.x, scenePoint.y)))
+            return false
+        const page = view.pageFlickable
+        return !page || page.contains(page.mapFromItem(null, scenePoint.x, scenePoint.y))
+    }
+
+    // Any press on the view, whichever control takes it, disarms an armed badge unless it is
     // inside the order box. Focus rings show while the keyboard is in use.
     InputWatcher {
         id: inputWatcher
         window: view.Window.window
         onPressed: position => {
+            if (!view.showsPoint(position))
+                return
             const shown = orderBox.visible && orderBox.width > 0 && orderBox.height > 0
             const box = orderBox.mapToItem(null, 0, 0)
             view.editor.order.tapDown(position.x, position.y, shown, box.x, box.y,
@@ -122,6 +133,7 @@ Item {
             Layout.fillWidth: true
             spacing: Theme.headerSpacing
             Label {
+                objectName: "availableTitle"
                 text: "Available Scenes:"
                 font.pixelSize: Theme.titleMedium
                 font.bold: true
