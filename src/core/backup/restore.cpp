@@ -108,16 +108,6 @@ RestoreResult restoreBackup(const RestorePlan &plan, bool exact,
     }
 
     const QString root = plan.devicePath + QLatin1Char('/');
-    // What a restore that was cut off left of the backup's files goes first, in every folder
-    // the backup has (the device's usual sweep sees only the root and the scenes folder).
-    QMap<QString, QStringList> targets;
-    for (const RestoreFile &file : plan.files) {
-        if (file.change != RestoreChange::OnlyOnDevice)
-            targets[QFileInfo(root + file.path).absolutePath()].append(
-                QFileInfo(file.path).fileName());
-    }
-    for (auto folder = targets.cbegin(); folder != targets.cend(); ++folder)
-        json::removeLeftoverTemporaries(folder.key(), folder.value());
     try {
         if (exact) {
             for (const RestoreFile &file : plan.filesWith(RestoreChange::OnlyOnDevice)) {
