@@ -3,7 +3,6 @@
 #include "core/backup/backup.h"
 #include "core/backup/restore.h"
 #include "core/discovery/device_info.h"
-#include "core/transfer/leftovers.h"
 
 namespace glimmercube::cli {
 namespace {
@@ -58,9 +57,9 @@ int restore(const Invocation &invocation)
     if (invocation.has(kDryRun))
         return printJson(planJson(planRestore(root, invocation.arguments.at(1)), exact));
 
-    // What a killed run of this command left is swept first, sparing what a live one writes.
-    const LeftoverSweep sweep = sweepLeftoverTemporaries(root);
+    // A refused archive writes nothing; a taken one first sweeps, which may make room.
     const RestorePlan plan = planRestore(root, invocation.arguments.at(1));
+    const QStringList swept = sweepBeforeWriting(root);
     const RestoreResult result = restoreBackup(plan, exact);
 
     Json document = planJson(plan, exact);
@@ -70,7 +69,7 @@ int restore(const Invocation &invocation)
     document["notEnoughSpace"] = nullptr;
     document["failure"] =
         result.failure.isEmpty() ? Json(nullptr) : toJson(plainWords(result.failure));
-    document["sweptTemporaryFiles"] = toJson(sweep.removed);
+    document["sweptTemporaryFiles"] = toJson(swept);
     QString problem;
     if (result.noSpace) {
         const SpaceFigures figures = result.noSpace->shortfall();
@@ -101,8 +100,10 @@ std::vector<Command> backupCommands()
              "archive ARCHIVE, stored uncompressed with its relative path and modification time. "
              "The archive is written under a temporary name beside ARCHIVE and read back, every "
              "file's size, checksum and bytes checked, before it takes the name ARCHIVE, "
-             "replacing a file of that name; a backup that fails leaves no archive. Nothing is "
-             "written on the device."),
+             "replacing a file of that name; a backup that fails leaves no archive. The partial "
+             "archives that killed backups left in the folder of ARCHIVE (named "
+             "<archive>.~gc<7 letters or digits>.tmp, older than a minute) are removed first. "
+             "Nothing is written on the device."),
          {root,
           archiveArgument(QStringLiteral("The zip archive to write, such as "
                                          "GLIMMERCUBE-2026-12-16.zip."))},
@@ -126,8 +127,8 @@ std::vector<Command> backupCommands()
              "replaces or leaves unchanged, and files only on the device, which are kept (removed "
              "with --exact; the systems' own folders are never touched). Nothing is written when "
              "the files do not fit. Each file is written through a temporary file that is "
-             "checked and renamed, with its modification time, the show card last. Leftover "
-             "temporary files of a killed write, older than a minute, are removed first."),
+             "checked and renamed, with its modification time, the show card last. ")
+             + sweepHelp(),
          {root, archiveArgument(QStringLiteral("The zip archive written by backup."))},
          {{kExact,
            {},

@@ -8,7 +8,6 @@
 #include "app/editor/write_path.h"
 #include "core/content/device_scenes.h"
 #include "core/editor/order_removal.h"
-#include "core/transfer/leftovers.h"
 #include "core/transfer/remove_scenes.h"
 
 namespace glimmercube {
@@ -32,19 +31,6 @@ void SceneTransfer::setBusy(bool busy)
         return;
     m_busy = busy;
     emit busyChanged();
-}
-
-void SceneTransfer::sweepLeftovers()
-{
-    // Only files older than a minute go: a writer at work now, of this program or another, is
-    // left alone. The files are no scenes, so nothing on screen changes but the usage figures.
-    m_writes.write(
-        this,
-        [](const WritePath::Writing &writing) { return sweepLeftoverTemporaries(writing.root()); },
-        [this](const Answer<LeftoverSweep> &sweep) {
-            if (sweep.value && !sweep.value->removed.isEmpty())
-                m_session.rescan();
-        });
 }
 
 void SceneTransfer::addFiles(const QStringList &paths)

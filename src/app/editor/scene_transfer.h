@@ -21,7 +21,7 @@ class OrderSaver;
 class WritePath;
 
 /// Scene files onto and off the screen's device: adds files from the computer (asking about
-/// collisions), removes a scene after the user confirmed, and sweeps what a killed write left.
+/// collisions) and removes a scene after the user confirmed.
 /// The decisions are the core's; this schedules them on workers, asks the screen the questions
 /// and tells the outcomes. Its writes go the screen's write path.
 class SceneTransfer : public QObject
@@ -42,9 +42,6 @@ public:
     /// The device as its tile names it, for the messages.
     void setDeviceName(const QString &name) { m_deviceName = name; }
     bool busy() const { return m_busy; }
-
-    /// Sweeps the temporary files a killed write left on the device.
-    void sweepLeftovers();
 
     /// Adds the files at `paths` (chosen in the file dialog).
     Q_INVOKABLE void addFiles(const QStringList &paths);

@@ -1,5 +1,6 @@
 #include "test_devices.h"
 
+#include "core/files/json_file.h"
 #include "shared/demo_device.h"
 #include "shared/files.h"
 
@@ -139,6 +140,13 @@ QString TestDevices::demoDevice()
     if (emptyDirectory().isEmpty())
         return {};
     return copyDemoDevice(m_dirs.back());
+}
+
+QString TestDevices::temporaryFileOf(const QString &path, int random) const
+{
+    const QFileInfo target(path);
+    return target.path() + QLatin1Char('/')
+        + json::temporaryFileName(target.fileName(), quint32(random));
 }
 
 QString TestDevices::readText(const QString &path) const
