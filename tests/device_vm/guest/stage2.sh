@@ -18,8 +18,11 @@ mount -t tmpfs -o mode=755 run /run
 mkdir -p /dev/pts /dev/shm /run/gc /run/dbus /run/udev
 mount -t devpts devpts /dev/pts
 mount -t tmpfs shm /dev/shm
-# The host's /tmp shows through the overlay; the guest's own is empty.
-mount -t tmpfs tmp /tmp
+# The host's /tmp shows through the overlay (a build tree may live there), and what the guest
+# writes into it stays in the overlay. Only the X sockets are the guest's own: the host's would
+# answer no connection from here.
+mkdir -p /tmp/.X11-unix
+mount -t tmpfs -o mode=1777 x11 /tmp/.X11-unix
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 xchg /run/gc
 
 # The port the host listens on, by the name it was given.

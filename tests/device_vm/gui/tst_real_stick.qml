@@ -54,12 +54,12 @@ AppSurface {
             const page = stack.currentItem
             tryVerify(() => page.detailView !== null, 60000)
             const editor = page.detailView.editor
-            tryCompare(editor, "orderStatus", SceneOrderEditor.Done, 60000)
+            tryCompare(editor.session, "orderStatus", DeviceSession.Done, 60000)
             shoot(root, "2-device-screen")
 
-            const before = Array.from(editor.workingOrder)
-            editor.onReorder(0, 2)
-            verify(JSON.stringify(editor.workingOrder) !== JSON.stringify(before))
+            const before = Array.from(editor.order.workingOrder)
+            editor.order.onReorder(0, 2)
+            verify(JSON.stringify(editor.order.workingOrder) !== JSON.stringify(before))
             const save = findChild(page.detailView, "saveButton")
             tryVerify(() => save.visible && save.enabled, 30000)
             mouseClick(save)
