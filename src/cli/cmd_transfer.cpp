@@ -188,10 +188,13 @@ std::vector<Command> transferCommands()
         {QStringLiteral("remove"),
          QStringLiteral("delete scene files from the device"),
          QStringLiteral("Deletes each FILE, a file name of the scenes folder, from the device. "
-                        "The show card's order never names a removed file: the entries that "
-                        "named only removed files are taken out of the order and the show card "
-                        "is written first (its other members kept), then the files are deleted. "
-                        "This cannot be undone. ")
+                        "The show card's order never names a removed file: the files the order "
+                        "does not use are deleted first, then the entries that named only "
+                        "removed files are taken out of the order and the show card is written "
+                        "(its other members kept), then the other files are deleted. On a device "
+                        "too full for the new show card, the files the order uses stay and their "
+                        "reason says to remove a scene the order does not use first. This cannot "
+                        "be undone. ")
              + sweepHelp(),
          {root,
           {QStringLiteral("FILE"),
