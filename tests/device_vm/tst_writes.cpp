@@ -130,7 +130,8 @@ private slots:
 
         QString script;
         for (const QString &path : killed + owners)
-            script += u"touch -d @$(( $(date +%s) - 3600 )) %1 && "_s.arg(quoted(root + u'/' + path));
+            script +=
+                u"touch -d @$(( $(date +%s) - 3600 )) %1 && "_s.arg(quoted(root + u'/' + path));
         script += u"printf '{' > %1 && "_s.arg(quoted(root + u'/' + live));
         script += commandLine({u"save-order"_s, root, u"Party Lights"_s, u"Hello"_s});
         const GuestRun run = m_vm.run(script);
@@ -153,13 +154,13 @@ private slots:
     // that name takes its place.
     void showcardIsNoSceneOnFat()
     {
-        const QByteArray showcard = "{\n  \"scenes\": \"./\",\n  \"order\": [\n    \"fire\"\n  ]\n}";
+        const QByteArray showcard =
+            "{\n  \"scenes\": \"./\",\n  \"order\": [\n    \"fire\"\n  ]\n}";
         const QByteArray fire = "{\n  \"name\": \"Fire\",\n  \"frames\": []\n}";
         QVERIFY(glimmercube::testing::writeFile(hostInputs() + u"/card/showcard.json"_s, fire));
         FatImage device(kDeviceStick);
-        const QString root =
-            plug(device, {{u"ShowCard.JSON"_s, showcard}, {u"fire.json"_s, fire}}, u"device"_s,
-                 u"GC0001"_s, u"GLIMMERCUBE"_s);
+        const QString root = plug(device, {{u"ShowCard.JSON"_s, showcard}, {u"fire.json"_s, fire}},
+                                  u"device"_s, u"GC0001"_s, u"GLIMMERCUBE"_s);
         QVERIFY2(!root.isEmpty(), qPrintable(m_vm.error()));
 
         const GuestRun listed = m_vm.run(commandLine({u"available"_s, root}));
@@ -168,8 +169,8 @@ private slots:
                  listed.out.constData());
         const GuestRun removed = m_vm.run(commandLine({u"remove"_s, root, u"ShowCard.JSON"_s}));
         QVERIFY2(!removed.ok() && removed.finished, qPrintable(removed.report()));
-        const GuestRun replaced = m_vm.run(commandLine(
-            {u"add"_s, u"--replace"_s, root, kGuestInputs + u"/card/showcard.json"_s}));
+        const GuestRun replaced = m_vm.run(
+            commandLine({u"add"_s, u"--replace"_s, root, kGuestInputs + u"/card/showcard.json"_s}));
         QVERIFY2(replaced.finished, qPrintable(replaced.report()));
         const GuestRun ejected = m_vm.run(commandLine({u"eject"_s, root}));
         QVERIFY2(ejected.ok(), qPrintable(ejected.report()));
