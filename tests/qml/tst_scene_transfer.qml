@@ -353,5 +353,24 @@ Item {
             compare(TestDevices.readJson(device + "/showcard.json").order,
                     ["hello", "ticker", "countdown", "clock", "party"])
         }
+
+        function test_removeSceneOutsideTheOrderKeepsUnsavedChanges() {
+            // Neither the order on screen nor the device's names birthday.json: it goes without a
+            // save, as the dialog says, so the unsaved move stays the owner's to save (and a
+            // device too full for an order can make room so).
+            const showcard = TestDevices.readText(device + "/showcard.json")
+            editor.order.onReorder(0, 2)
+            verify(editor.order.hasChanges)
+            openRemoveFromMenu("birthday.json", false)
+            verify(!view.dialogs.removeDialog.savesOrder)
+            verify(!findChild(view.dialogs.removeDialog.contentItem, "removeOrderText").visible)
+            mouseClick(findChild(view.dialogs.removeDialog.footer, "removeConfirm"))
+            waitUntilDone()
+            verify(!TestDevices.exists(scenes("birthday.json")))
+            compare(TestDevices.readText(device + "/showcard.json"), showcard)
+            tryCompare(host, "text", "Removed birthday.json")
+            verify(editor.order.hasChanges)
+            compare(editor.order.workingOrder[1], "Hello")
+        }
     }
 }

@@ -179,6 +179,10 @@ void SceneTransfer::askRemoval(const QString &file)
                 return;
             }
             const OrderRemoval removal = orderRemoval(m_order.state(), *answer.value);
+            if (removal.savesOrder)
+                m_removalSavesOrder.insert(file);
+            else
+                m_removalSavesOrder.remove(file);
             QStringList changes;
             for (const int row : removal.otherChangedRows)
                 changes.append(m_order.orderModel()->nameAt(row));
@@ -193,8 +197,11 @@ void SceneTransfer::confirmRemoval(const QString &file)
     if (!m_access.canRemove())
         return;
     setBusy(true);
-    m_order.takeOutEntriesOf(file);
-    if (!m_order.hasChanges()) {
+    const bool taken = m_order.takeOutEntriesOf(file);
+    // A file that neither the order on screen nor the device's names goes without a save, as
+    // the question said: the other unsaved changes stay the owner's to save, and on a full
+    // device, where no order can be written, such a removal is what makes the room.
+    if (!m_order.hasChanges() || (!taken && !m_removalSavesOrder.contains(file))) {
         deleteFile(file);
         return;
     }

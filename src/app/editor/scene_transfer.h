@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -88,6 +89,9 @@ private:
     const EditorAccess &m_access;
     JobRunner &m_jobs;
     QString m_deviceName;
+    /// The files whose removal was last asked about and saves the order first, as the question
+    /// told.
+    QSet<QString> m_removalSavesOrder;
     bool m_busy = false;
     std::optional<AddPlan> m_plan;
     CollisionChoices m_choices;

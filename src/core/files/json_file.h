@@ -187,6 +187,10 @@ void sweepTemporaryFiles(const QStringList &paths, TemporarySweep &sweep,
 TemporarySweep sweepTemporaryFolder(const QString &folder,
                                     std::chrono::seconds minimumAge = temporaryMinimumAge);
 
+/// Whether `description`, a failure of the guarded writer, is the medium's want of room ("No
+/// space left on device", as the operating system words it). Never fails.
+bool isNoSpaceFailure(const QString &description);
+
 /// Removes the file at `path` from the device: a link is removed itself, never what it points
 /// to; a directory is refused. Returns once the removal is on the medium, so it lasts on FAT too.
 /// Throws Failure ("Cannot remove file '<path>': <reason>" in the operating system's words).

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace glimmercube::json {
 namespace {
@@ -173,6 +176,17 @@ TemporarySweep sweepTemporaryFolder(const QString &folder, std::chrono::seconds 
         paths.append(folder + QLatin1Char('/') + name);
     sweepTemporaryFiles(paths, sweep, minimumAge);
     return sweep;
+}
+
+bool isNoSpaceFailure(const QString &description)
+{
+#ifdef Q_OS_WIN
+    const int noSpace = ERROR_DISK_FULL;
+#else
+    const int noSpace = ENOSPC;
+#endif
+    // The writer's failures carry the operating system's own words for the error.
+    return description.contains(qt_error_string(noSpace));
 }
 
 void removeFile(const QString &path)

@@ -10,8 +10,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace glimmercube {
 namespace {
@@ -25,7 +23,7 @@ QString notAScene(const QString &file)
 // copy beside it until the rename, so a full device cannot take even a shorter order.
 bool showcardFoundNoRoom(const QString &devicePath, const Failure &failure)
 {
-    if (failure.description().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+    if (json::isNoSpaceFailure(failure.description()))
         return true;
     try {
         const qint64 bytes = QFileInfo(devicePath + QStringLiteral("/showcard.json")).size();
@@ -154,8 +152,8 @@ RemoveResult removeScenes(const QString &devicePath, const QStringList &files)
         if (first.isEmpty() && !noRoom)
             throw;
         QString reason = failure.description();
-        if (noRoom)
-            reason += QStringLiteral(". Remove a scene the order does not use first");
+        if (noRoom && !reason.endsWith(fullDeviceAdvice()))
+            reason += QStringLiteral(". ") + fullDeviceAdvice();
         result.order = order;
         result.orderChanged = false;
         for (const QString &file : rest)
