@@ -21,6 +21,23 @@ QByteArray sceneOf(const QByteArray &tag)
 const QByteArray kShowcard =
     "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"clock\"\n  ]\n}";
 
+// The device before each test: kShowcard, and fire.json (holding `fire`), clock.json and
+// rain.json in its scenes folder.
+ToolRun formatWithScenes(FatVolume &volume, const QByteArray &fire)
+{
+    ToolRun run = volume.format();
+    if (run.ok())
+        run = volume.makeDirectory(u"::/animations"_s);
+    for (const auto &[name, bytes] : {std::pair{u"::/showcard.json"_s, kShowcard},
+                                      std::pair{u"::/animations/fire.json"_s, fire},
+                                      std::pair{u"::/animations/clock.json"_s, sceneOf("clock")},
+                                      std::pair{u"::/animations/rain.json"_s, sceneOf("rain")}}) {
+        if (run.ok())
+            run = volume.writeToImage(name, bytes);
+    }
+    return run;
+}
+
 } // namespace
 
 class FatTransferTest : public QObject
@@ -63,17 +80,7 @@ private slots:
         QFETCH(CollisionChoice, choice);
         QFETCH(QString, fireName);
         FatVolume volume(type);
-        ToolRun run = volume.format();
-        if (run.ok())
-            run = volume.makeDirectory(u"::/animations"_s);
-        for (const auto &[name, bytes] :
-             {std::pair{u"::/showcard.json"_s, kShowcard},
-              std::pair{u"::/animations/fire.json"_s, sceneOf("old fire")},
-              std::pair{u"::/animations/clock.json"_s, sceneOf("clock")},
-              std::pair{u"::/animations/rain.json"_s, sceneOf("rain")}}) {
-            if (run.ok())
-                run = volume.writeToImage(name, bytes);
-        }
+        const ToolRun run = formatWithScenes(volume, sceneOf("old fire"));
         QVERIFY2(run.ok(), qPrintable(run.report()));
         QVERIFY2(volume.mount(), qPrintable(volume.fuseOutput()));
 
@@ -130,17 +137,7 @@ private slots:
     void removeOnAFullDevice()
     {
         FatVolume volume(FatType{12, 2048, 8});
-        ToolRun run = volume.format();
-        if (run.ok())
-            run = volume.makeDirectory(u"::/animations"_s);
-        for (const auto &[name, bytes] :
-             {std::pair{u"::/showcard.json"_s, kShowcard},
-              std::pair{u"::/animations/fire.json"_s, sceneOf("fire")},
-              std::pair{u"::/animations/clock.json"_s, sceneOf("clock")},
-              std::pair{u"::/animations/rain.json"_s, sceneOf("rain")}}) {
-            if (run.ok())
-                run = volume.writeToImage(name, bytes);
-        }
+        ToolRun run = formatWithScenes(volume, sceneOf("fire"));
         if (run.ok())
             run = volume.fill();
         QVERIFY2(run.ok(), qPrintable(run.report()));

@@ -161,14 +161,12 @@ private slots:
         QCOMPARE(QDir(device.path(u"anim"_s)).entryList(QDir::Files), QStringList());
     }
 
-    // What a backup killed part way left beside its archive carries the writer's mark: the next
-    // backup into that folder removes it whatever its archive was called, once a minute old,
-    // and leaves every other file of the folder.
-    void partialArchivesGoWithTheNextBackup()
+    // A backup holds the owner's files that merely look like temporaries, and none of the
+    // writer's. (What a killed backup left beside its archive is the backup suite's.)
+    void backupsKeepLookAlikes()
     {
         TestTree device;
         writeDevice(device, {{u"fire.json"_s, paddedScene("fire")}});
-        // The owner's files that merely look like temporaries are backed up; the writer's are not.
         device.write(u"animations/todo.1234567.tmp"_s, "owner's");
         device.write(temporaryOf(u"animations/fire.json"_s), "cut");
         QStringList paths;
@@ -177,20 +175,6 @@ private slots:
         QCOMPARE(paths,
                  (QStringList{u"animations/fire.json"_s, u"animations/todo.1234567.tmp"_s,
                               u"showcard.json"_s}));
-
-        TestTree computer;
-        const QStringList old{json::temporaryFileName(u"GLIMMERCUBE-2026-12-15.zip"_s, 1),
-                              json::temporaryFileName(u"cube.zip"_s, 2)};
-        const QStringList kept{json::temporaryFileName(u"cube.zip"_s, 3), // a backup at work
-                               u"cube.zip.0000004.tmp"_s, u"cube.zip.part"_s, u"notes.txt"_s};
-        for (const QString &file : old + kept)
-            computer.write(file, "cut off");
-        for (const QString &file : old + kept.mid(1))
-            age(computer.path(file), 3600);
-        backUpDevice(device.path(), computer.path(u"GLIMMERCUBE-2026-12-16.zip"_s));
-        QStringList expected = kept + QStringList{u"GLIMMERCUBE-2026-12-16.zip"_s};
-        expected.sort();
-        QCOMPARE(QDir(computer.path()).entryList(QDir::Files, QDir::Name), expected);
     }
 };
 
