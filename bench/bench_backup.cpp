@@ -248,7 +248,7 @@ void restoreFullDevice(benchmark::State &state)
     for (auto _ : state) {
         try {
             const RestoreResult result =
-                restoreBackup(planRestore(backup.target(), backup.archive()), false);
+                restoreBackup(planRestore(backup.target(), backup.archive()), {});
             if (!result.complete() || result.written.size() != backup.device().files().size())
                 state.SkipWithError("the backup was not restored whole");
         } catch (const Failure &failure) {

@@ -36,6 +36,18 @@ void writeVersion(const TestTree &device, bool isNew)
     writeDevice(device, scenes, showcardWith(isNew ? "new" : "old"));
 }
 
+// In `computer`, photos.zip, a zip of a photo alone (no backup of a device), and card.zip, the
+// backup of a show card alone, both made by the backup.
+void writeOddArchives(const TestTree &computer)
+{
+    computer.write(u"photos/photos/cat.jpg"_s, "a cat");
+    computer.write(u"card/showcard.json"_s, "{}");
+    for (const QString &source : {u"photos"_s, u"card"_s})
+        QCOMPARE(runCli({u"backup"_s, computer.path(source), computer.path(source + u".zip"_s)})
+                     .exitCode,
+                 0);
+}
+
 } // namespace
 
 class CliBackupTest : public QObject
@@ -67,7 +79,7 @@ private slots:
         QCOMPARE(dry.exitCode, 0);
         QCOMPARE(
             QString::fromStdString(json::parse(dry.out).dump()),
-            uR"({"added":[{"path":"animations/rain.json","bytes":2}],"replaced":[{"path":"animations/fire.json","bytes":60,"deviceBytes":2}],"unchanged":[{"path":"showcard.json","bytes":37}],"onlyOnDevice":[{"path":"animations/new.json","bytes":2}],"exact":true})"_s);
+            uR"({"added":[{"path":"animations/rain.json","bytes":2}],"replaced":[{"path":"animations/fire.json","bytes":60,"deviceBytes":2}],"unchanged":[{"path":"showcard.json","bytes":37}],"onlyOnDevice":[{"path":"animations/new.json","bytes":2}],"exact":true,"backupShowcard":"sound","orderChange":null,"notEnoughSpace":null})"_s);
         QCOMPARE(treeSnapshot(device.path()), before);
 
         const CliRun restore = runCli({u"restore"_s, u"--exact"_s, device.path(), archive});
@@ -102,6 +114,28 @@ private slots:
             << QStringList{u"restore"_s, u"ROOT"_s} << 2
             << u"glimmercube-cli restore: missing argument ARCHIVE; see "
                u"'glimmercube-cli restore --help'"_s;
+        // What is no backup of a device, and an exact restore that empties it, write nothing
+        // without the word that allows them; the dry run says the same.
+        for (const QString &dryRun : {QString(), u"--dry-run"_s}) {
+            const QStringList asked = dryRun.isEmpty() ? QStringList() : QStringList{dryRun};
+            const QByteArray tag = dryRun.isEmpty() ? "" : ", dry run";
+            QTest::newRow("not a backup" + tag)
+                << QStringList{u"restore"_s} + asked + QStringList{u"ROOT"_s, u"PHOTOS"_s} << 1
+                << u"glimmercube-cli restore: photos.zip is not a backup of a device: it holds no "
+                   u"showcard.json; add --force to restore its files all the same"_s;
+            QTest::newRow("exact, removing most files" + tag)
+                << QStringList{u"restore"_s, u"--exact"_s} + asked
+                    + QStringList{u"ROOT"_s, u"CARD"_s}
+                << 1
+                << u"glimmercube-cli restore: This removes 3 of 4 files from NAME; add --yes to "
+                   u"do so"_s;
+            QTest::newRow("not a backup, forced and exact" + tag)
+                << QStringList{u"restore"_s, u"--force"_s, u"--exact"_s} + asked
+                    + QStringList{u"ROOT"_s, u"PHOTOS"_s}
+                << 1
+                << u"glimmercube-cli restore: This removes 4 of 4 files from NAME; add --yes to "
+                   u"do so"_s;
+        }
     }
 
     void failures()
@@ -110,17 +144,47 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, err);
         TestTree device;
-        writeDevice(device, {{u"fire.json"_s, "{}"}});
+        writeDevice(device,
+                    {{u"fire.json"_s, "{}"}, {u"rain.json"_s, "{}"}, {u"sun.json"_s, "{}"}});
         TestTree computer;
         const QString archive = computer.path(u"b.zip"_s);
         QCOMPARE(runCli({u"backup"_s, device.path(), archive}).exitCode, 0);
+        writeOddArchives(computer);
         for (QString &argument : arguments)
-            argument.replace(u"ROOT"_s, device.path()).replace(u"ARCHIVE"_s, archive);
+            argument.replace(u"ROOT"_s, device.path())
+                .replace(u"ARCHIVE"_s, archive)
+                .replace(u"PHOTOS"_s, computer.path(u"photos.zip"_s))
+                .replace(u"CARD"_s, computer.path(u"card.zip"_s));
         const auto before = treeSnapshot(device.path());
         const CliRun run = runCli(arguments);
         QCOMPARE(run.exitCode, exitCode);
-        QCOMPARE(run.err, QString(err).replace(u"ROOT"_s, device.path()) + u'\n');
+        QCOMPARE(run.err,
+                 QString(err)
+                         .replace(u"ROOT"_s, device.path())
+                         .replace(u"NAME"_s, QFileInfo(device.path()).fileName())
+                     + u'\n');
         QCOMPARE(treeSnapshot(device.path()), before);
+    }
+
+    // With the word that allows it, each of those restores is made.
+    void forcedAndConfirmed()
+    {
+        TestTree device;
+        writeDevice(device,
+                    {{u"fire.json"_s, "{}"}, {u"rain.json"_s, "{}"}, {u"sun.json"_s, "{}"}});
+        TestTree computer;
+        writeOddArchives(computer);
+        const CliRun photo =
+            runCli({u"restore"_s, u"--force"_s, device.path(), computer.path(u"photos.zip"_s)});
+        QCOMPARE(photo.exitCode, 0);
+        QCOMPARE(QString::fromStdString(json::parse(photo.out).at("written").dump()),
+                 uR"(["photos/cat.jpg"])"_s);
+        QCOMPARE(device.read(u"photos/cat.jpg"_s), "a cat");
+        const CliRun card = runCli(
+            {u"restore"_s, u"--exact"_s, u"--yes"_s, device.path(), computer.path(u"card.zip"_s)});
+        QCOMPARE(card.exitCode, 0);
+        QCOMPARE(filesBelow(device.path()).keys(), QStringList{u"showcard.json"_s});
+        QCOMPARE(device.read(u"showcard.json"_s), "{}");
     }
 
     // kill -9 of a restore of 100 scenes and the show card at 20 seeded moments: every file is

@@ -222,14 +222,14 @@ private slots:
         QCOMPARE(paths(RestoreChange::OnlyOnDevice), QStringList{u"animations/added.json"_s});
         QCOMPARE(paths(RestoreChange::Unchanged).size(), original.size() - 2);
 
-        const RestoreResult kept = restoreBackup(plan, false);
+        const RestoreResult kept = restoreBackup(plan, {});
         QVERIFY2(kept.complete(), qPrintable(kept.failure));
         QCOMPARE(kept.timesNotSet, QStringList());
         QMap<QString, QByteArray> withAdded = original;
         withAdded.insert(u"animations/added.json"_s, "{}");
         QCOMPARE(filesBelow(root), withAdded);
 
-        const RestoreResult exact = restoreBackup(planRestore(root, archive), true);
+        const RestoreResult exact = restoreBackup(planRestore(root, archive), {.exact = true});
         QVERIFY2(exact.complete(), qPrintable(exact.failure));
         // Restored, the device has nothing left for the backup to change.
         QVERIFY(!planRestore(root, archive).changesDevice(true));
@@ -297,7 +297,7 @@ private slots:
 
         try {
             const RestorePlan plan = planRestore(device.path(), archive);
-            restoreBackup(plan, true);
+            restoreBackup(plan, {.exact = true});
             QFAIL("the archive was taken");
         } catch (const Failure &failure) {
             const QString expected = u"hostile.zip cannot be restored: "_s + reason;
@@ -367,7 +367,7 @@ private slots:
         const RestorePlan plan = planRestore(device.path(), computer.path(u"backup.zip"_s));
         QCOMPARE(sweepLeftoverTemporaries(device.path()).removed,
                  QStringList{device.path(u"extras/"_s + cut)});
-        const RestoreResult result = restoreBackup(plan, false);
+        const RestoreResult result = restoreBackup(plan, {});
         QVERIFY(result.complete());
         QCOMPARE(QDir(device.path(u"extras"_s)).entryList(QDir::Files, QDir::Name),
                  (QStringList{u"notes.json.0000004.tmp"_s, u"photo.json"_s}));
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(QDir(device.path()).rename(u"animations"_s, u"Animations"_s));
         device.write(u"Animations/fire.json"_s, paddedScene("edited"));
         const RestorePlan plan = planRestore(device.path(), archive);
-        const RestoreResult result = restoreBackup(plan, true);
+        const RestoreResult result = restoreBackup(plan, {.exact = true});
         QVERIFY2(result.complete(), qPrintable(result.failure));
         QCOMPARE(result.written, QStringList{u"Animations/fire.json"_s});
         QCOMPARE(result.removed, QStringList());
@@ -426,7 +426,7 @@ private slots:
         const RestoreFits fits = restoreFits(tooBig);
         QVERIFY(!fits.keeping.fits());
         QVERIFY(fits.exact.fits());
-        const RestoreResult full = restoreBackup(tooBig, false);
+        const RestoreResult full = restoreBackup(tooBig, {});
         QVERIFY(full.noSpace.has_value());
         // The host's free space moves while other programs write; the capacity's figures do not.
         QCOMPARE(full.noSpace->capacity, fits.keeping.capacity);
@@ -434,7 +434,7 @@ private slots:
         // With the filler only on the device, an exact restore has the room.
         QStringList seen;
         const RestoreResult exact =
-            restoreBackup(planRestore(device.path(), archive), true,
+            restoreBackup(planRestore(device.path(), archive), {.exact = true},
                           [&seen](const QString &path) { seen.append(path.section(u'/', -2)); });
         QVERIFY2(exact.complete(), qPrintable(exact.failure));
         QCOMPARE(seen,
@@ -444,10 +444,10 @@ private slots:
 
         const RestorePlan plan = planRestore(device.path(), archive);
         device.write(u"animations/new.json"_s, "{}");
-        QVERIFY_THROWS_EXCEPTION(Failure, restoreBackup(plan, false));
+        QVERIFY_THROWS_EXCEPTION(Failure, restoreBackup(plan, {}));
         device.write(u"animations/fire.json"_s, "{}");
         const RestoreResult stopped =
-            restoreBackup(planRestore(device.path(), archive), false, [](const QString &) {
+            restoreBackup(planRestore(device.path(), archive), {}, [](const QString &) {
                 throw Failure::stated(u"This is not the device that was opened"_s);
             });
         QCOMPARE(stopped.failure, u"This is not the device that was opened"_s);

@@ -123,8 +123,9 @@ QList<WritePath> writePaths()
          {}});
 
     // A backup of another day: another order, a changed and a new scene, a file in folders the
-    // device does not have; the device's files it lacks go (--exact). Its files are dated so
-    // that a time the restore failed to keep shows.
+    // device does not have; the device's files it lacks go (--exact), after the backup's files
+    // are in place and before the show card. Its files are dated so that a time the restore
+    // failed to keep shows.
     StickFiles backedUp = demo;
     backedUp.remove(QStringLiteral("animations/notes.txt"));
     backedUp.remove(QStringLiteral("animations/party.json"));
@@ -135,12 +136,13 @@ QList<WritePath> writePaths()
     backedUp[QStringLiteral("extras/2001/photo.json")] = scene("Photo", "#FFFFFF");
     const QDateTime dated(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
     QMap<QString, QString> times;
-    QStringList restoreOrder{QStringLiteral("animations/notes.txt"),
-                             QStringLiteral("animations/party.json")};
+    QStringList restoreOrder;
     for (const QString &path :
          {QStringLiteral("animations/aurora.json"), QStringLiteral("animations/fire.json"),
-          QStringLiteral("extras/2001/photo.json"), kShowcard}) {
-        times.insert(path, dated.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+          QStringLiteral("extras/2001/photo.json"), QStringLiteral("animations/notes.txt"),
+          QStringLiteral("animations/party.json"), kShowcard}) {
+        if (backedUp.contains(path))
+            times.insert(path, dated.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
         restoreOrder.append(path);
     }
     paths.append({QStringLiteral("restore --exact"),

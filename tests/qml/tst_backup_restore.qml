@@ -51,6 +51,16 @@ Item {
             openDevice(TestDevices.demoDevice())
         }
 
+        // A folder a test made immutable, made plain again however the test ends.
+        property string immutable
+
+        function cleanup() {
+            if (immutable.length > 0)
+                verify(TestDevices.setImmutable(immutable, false))
+            immutable = ""
+            clearNotifications()
+        }
+
         function beforeShot() {
             if (view)
                 settle()
@@ -253,6 +263,110 @@ Item {
             mouseClick(dialogChild("restoreCancel"))
             tryCompare(view.dialogs.restoreDialog, "visible", false)
             compare(DesktopStandIns.treeDigest(device), before)
+        }
+
+        // An archive without a show card is no backup of the device: the preview says so and
+        // offers no exact restore, and the restore adds its files and takes nothing away.
+        function test_notABackupOffersNoExact() {
+            const photos = computer + "/photos"
+            verify(TestDevices.writeText(photos + "/photos/cat.jpg", "a cat"))
+            const archive = computer + "/photos.zip"
+            verify(TestDevices.backUp(photos, archive))
+            const showcard = TestDevices.readText(device + "/showcard.json")
+
+            openPreview(archive)
+            const notice = dialogChild("restoreNotABackup")
+            verify(notice.visible)
+            compare(notice.text, "photos.zip is not a backup of a device: it holds no "
+                    + "showcard.json. Its files can be added to GLIMMERCUBE; nothing on it is removed.")
+            verify(!dialogChild("restoreExact").visible)
+            compare(view.dialogs.restoreDialog.onlyOnDeviceCount, 9)
+            shoot(screen, "restore-not-a-backup")
+            mouseClick(dialogChild("restoreConfirm"))
+            waitUntilDone()
+            tryCompare(host, "text", "Restored GLIMMERCUBE from photos.zip\n1 file written")
+            compare(TestDevices.readText(device + "/photos/cat.jpg"), "a cat")
+            compare(TestDevices.readText(device + "/showcard.json"), showcard)
+        }
+
+        // A backup whose show card is no show card: it is said, and the device keeps its own.
+        function test_damagedShowcardOfTheBackupIsKept() {
+            const broken = computer + "/broken"
+            verify(TestDevices.writeText(broken + "/showcard.json", "these are notes"))
+            verify(TestDevices.writeText(broken + "/animations/hello.json", '{"name": "Hello again"}'))
+            const archive = computer + "/broken.zip"
+            verify(TestDevices.backUp(broken, archive))
+            const showcard = TestDevices.readText(device + "/showcard.json")
+
+            openPreview(archive)
+            verify(/^broken\.zip is not a backup of a device: its showcard\.json is damaged and is not restored: it is not valid JSON/
+                   .test(dialogChild("restoreNotABackup").text), dialogChild("restoreNotABackup").text)
+            verify(!dialogChild("restoreOrderChange").visible)
+            mouseClick(dialogChild("restoreConfirm"))
+            waitUntilDone()
+            compare(TestDevices.readText(scenes("hello.json")), '{"name": "Hello again"}')
+            compare(TestDevices.readText(device + "/showcard.json"), showcard)
+        }
+
+        // The preview says when the order changes; an exact restore that removes most of the
+        // device asks once more, and Cancel there writes nothing.
+        function test_exactRemovingMostAsksOnceMore() {
+            const card = computer + "/card"
+            verify(TestDevices.writeText(card + "/showcard.json",
+                                         '{"scenes": "animations", "order": ["hello"]}'))
+            const archive = computer + "/card.zip"
+            verify(TestDevices.backUp(card, archive))
+            const before = DesktopStandIns.treeDigest(device)
+
+            openPreview(archive)
+            const dialog = view.dialogs.restoreDialog
+            compare(dialogChild("restoreOrderChange").text,
+                    "The scene order will be replaced: 6 → 1 entry.")
+            mouseClick(dialogChild("restoreExact"))
+            mouseClick(dialogChild("restoreConfirm"))
+            const question = openedDialog("restoreRemovalDialog")
+            compare(question.title, "This removes 8 of 9 files from GLIMMERCUBE")
+            shoot(screen, "restore-removal-question")
+            mouseClick(findChild(question.footer, "restoreRemovalCancel"))
+            tryCompare(question, "visible", false)
+            waitUntilDone()
+            compare(DesktopStandIns.treeDigest(device), before)
+
+            openPreview(archive)
+            mouseClick(dialogChild("restoreExact"))
+            mouseClick(dialogChild("restoreConfirm"))
+            openedDialog("restoreRemovalDialog")
+            mouseClick(findChild(question.footer, "restoreRemovalConfirm"))
+            waitUntilDone()
+            tryCompare(host, "text", "Restored GLIMMERCUBE from card.zip\n1 file written\n8 files removed")
+            compare(TestDevices.readText(device + "/showcard.json"),
+                    '{"scenes": "animations", "order": ["hello"]}')
+            verify(!TestDevices.exists(scenes("hello.json")))
+        }
+
+        // A restore the device stops taking part-way says what it wrote and what it did not,
+        // and the show card, which goes last, is the device's own still.
+        function test_stoppedRestoreSaysWhatItDidNot() {
+            const source = computer + "/source"
+            verify(TestDevices.writeText(source + "/showcard.json",
+                                         '{"scenes": "animations", "order": ["aaa"]}'))
+            verify(TestDevices.writeText(source + "/animations/aaa.json", '{"name": "First"}'))
+            verify(TestDevices.writeText(source + "/extras/photo.json", '{"name": "Photo"}'))
+            const archive = computer + "/source.zip"
+            verify(TestDevices.backUp(source, archive))
+            const showcard = TestDevices.readText(device + "/showcard.json")
+            verify(TestDevices.writeText(device + "/extras/old.json", "{}"))
+            if (!TestDevices.setImmutable(device + "/extras", true))
+                skip("no immutable folders here (chattr +i needs root on ext4 or the like)")
+            immutable = device + "/extras"
+
+            openPreview(archive)
+            mouseClick(dialogChild("restoreConfirm"))
+            waitUntilDone()
+            tryVerify(() => /^The restore from source\.zip stopped: Cannot write file '.*extras\/photo\.json': Operation not permitted\nThe files written before it are whole\n1 file written\n2 files not written\nRestore it again to finish$/
+                      .test(host.text), 5000, host.text)
+            compare(TestDevices.readText(scenes("aaa.json")), '{"name": "First"}')
+            compare(TestDevices.readText(device + "/showcard.json"), showcard)
         }
 
         function test_damagedShowcardRestoredFromItsPanel() {

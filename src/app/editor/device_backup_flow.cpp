@@ -127,9 +127,26 @@ QString DeviceBackupFlow::spaceProblem(bool exact) const
     return verdict.fits() ? QString() : notEnoughSpaceMessage(m_deviceName, verdict);
 }
 
+QString DeviceBackupFlow::notABackup() const
+{
+    return m_preview ? notABackupSentence(m_preview->plan) : QString();
+}
+
+QString DeviceBackupFlow::orderChange() const
+{
+    return m_preview ? orderChangeSentence(m_preview->plan) : QString();
+}
+
+QString DeviceBackupFlow::exactProblem() const
+{
+    return m_preview && m_preview->plan.isDeviceBackup() ? m_preview->plan.exactRefusal : QString();
+}
+
 bool DeviceBackupFlow::restorable(bool exact) const
 {
-    return m_access.canRestore() && changes(exact) && spaceProblem(exact).isEmpty();
+    // No exact restore of what is no backup of a device: it would take the device's show card.
+    return m_access.canRestore() && changes(exact) && spaceProblem(exact).isEmpty()
+        && (!exact || (m_preview->plan.isDeviceBackup() && exactProblem().isEmpty()));
 }
 
 void DeviceBackupFlow::cancelRestore()
@@ -138,17 +155,24 @@ void DeviceBackupFlow::cancelRestore()
         setPreview(std::nullopt);
 }
 
-void DeviceBackupFlow::restore(bool exact)
+void DeviceBackupFlow::restore(bool exact, bool removalConfirmed)
 {
     if (!restorable(exact))
         return;
+    if (exact && !removalConfirmed && exactRemoval(m_preview->plan).needsConfirmation()) {
+        emit removalAsked(exactRemovalQuestion(m_preview->plan, m_deviceName));
+        return;
+    }
     setActivity(QStringLiteral("Restoring %1…").arg(m_deviceName), true);
+    // The preview told the user what the archive is, so one that is no backup of a device is
+    // restored as asked, its files kept only on the device.
+    const RestoreChoice choice{exact, true, removalConfirmed};
     // The full check once, before the first write: it compares the show card with the one the
     // screen loaded, which the restore itself then replaces. Each write checks the identity.
     m_writes.write(
         this,
-        [plan = m_preview->plan, exact](const WritePath::Writing &writing) {
-            return restoreBackup(plan, exact, [&writing](const QString &) {
+        [plan = m_preview->plan, choice](const WritePath::Writing &writing) {
+            return restoreBackup(plan, choice, [&writing](const QString &) {
                 writing.requireSameDevice(ShowcardCompare::ByWriter);
             });
         },
@@ -187,6 +211,16 @@ QString DeviceBackupFlow::tellRestored(const RestoreResult &result, const QStrin
         lines.append(filesText(result.written.size()) + QStringLiteral(" written"));
     if (!result.removed.isEmpty())
         lines.append(filesText(result.removed.size()) + QStringLiteral(" removed"));
+    // What a stop left undone, so that nobody takes the device for restored.
+    if (!result.notWritten.isEmpty())
+        lines.append(filesText(result.notWritten.size()) + QStringLiteral(" not written"));
+    if (!result.notRemoved.isEmpty())
+        lines.append(filesText(result.notRemoved.size()) + QStringLiteral(" not removed"));
+    if (!result.notWritten.isEmpty() || !result.notRemoved.isEmpty()) {
+        logInfo(QStringLiteral("Not restored: ")
+                + (result.notWritten + result.notRemoved).join(QStringLiteral(", ")));
+        lines.append(QStringLiteral("Restore it again to finish"));
+    }
     if (!result.timesNotSet.isEmpty()) {
         // The bytes landed; only the dates differ from the backup's.
         logInfo(QStringLiteral("Modification times not restored: ")

@@ -43,6 +43,14 @@ class DeviceBackupFlow : public QObject
     /// only on the device or (exact) removing them; empty when it fits.
     Q_PROPERTY(QString spaceProblemKeeping READ spaceProblemKeeping NOTIFY previewChanged)
     Q_PROPERTY(QString spaceProblemExact READ spaceProblemExact NOTIFY previewChanged)
+    /// Why the previewed archive is not a backup of a device, as the user is told; empty when it
+    /// is one. An archive that is not one is offered no exact restore.
+    Q_PROPERTY(QString notABackup READ notABackup NOTIFY previewChanged)
+    /// What the restore does to the device's scene order, in words; empty when it keeps it.
+    Q_PROPERTY(QString orderChange READ orderChange NOTIFY previewChanged)
+    /// Why the previewed archive cannot be restored exactly (a file only on the device that
+    /// cannot be removed); empty when it can, or when it is not a backup of a device.
+    Q_PROPERTY(QString exactProblem READ exactProblem NOTIFY previewChanged)
     /// Whether the previewed restore may be confirmed, keeping the files only on the device or
     /// (exact) removing them: a restore may start, and it writes something that fits.
     Q_PROPERTY(bool restorableKeeping READ restorableKeeping NOTIFY restorableChanged)
@@ -65,6 +73,9 @@ public:
     QString spaceProblemExact() const { return spaceProblem(true); }
     bool restorableKeeping() const { return restorable(false); }
     bool restorableExact() const { return restorable(true); }
+    QString notABackup() const;
+    QString orderChange() const;
+    QString exactProblem() const;
 
     /// "<device name>-YYYY-MM-DD.zip", today's date: the name the save dialog starts with.
     Q_INVOKABLE QString suggestedArchiveName() const;
@@ -75,8 +86,9 @@ public:
     /// change through `previewReady`, or tells why it cannot be restored.
     Q_INVOKABLE void checkArchive(const QString &archivePath);
     /// Restores the previewed archive, when restorable; with `exact` the files only on the device
-    /// are removed.
-    Q_INVOKABLE void restore(bool exact);
+    /// are removed. An exact restore that removes the show card or more than half of the
+    /// device's files asks once more (`removalAsked`) unless `removalConfirmed`.
+    Q_INVOKABLE void restore(bool exact, bool removalConfirmed = false);
     /// The preview was dismissed: nothing is written.
     Q_INVOKABLE void cancelRestore();
 
@@ -86,6 +98,9 @@ signals:
     void restorableChanged();
     /// The previewed archive's changes are ready to be shown; answer with restore or cancelRestore.
     void previewReady();
+    /// An exact restore removes so much that it is asked about once more ("This removes 204 of
+    /// 205 files from GLIMMERCUBE"); answer with restore(true, true) or cancelRestore.
+    void removalAsked(const QString &question);
     /// An outcome to tell; `failed` when not everything asked for was done.
     void outcome(const QString &text, bool failed);
 

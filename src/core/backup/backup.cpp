@@ -1,5 +1,6 @@
 #include "core/backup/backup.h"
 
+#include "core/backup/backup_names.h"
 #include "core/backup/zip_archive.h"
 #include "core/files/containment.h"
 #include "core/files/json_file.h"
@@ -165,12 +166,19 @@ DeviceContents readDeviceFiles(const QString &devicePath, const QString &archive
     std::vector<std::pair<BackupFile, QByteArray>> read;
     qsizetype count = 0;
     qint64 total = 0;
+    BackupPaths paths;
     walkRegularFiles(
         devicePath,
         [&](const QString &path, qint64) {
             // Past the limit the files are only counted, for the message.
             if (isLeftover(path) || ++count > maxBackupFiles)
                 return;
+            // What its restore would refuse is refused now, not found out when it is needed.
+            if (const QString fault = paths.add(path); !fault.isEmpty())
+                throw backupFailure(archivePath,
+                                    fault
+                                        + QStringLiteral(", so no restore could "
+                                                         "put it back"));
             // The time from the same open as the bytes.
             qint64 modified = 0;
             QByteArray bytes = json::readBytes(devicePath + QLatin1Char('/') + path, modified);
@@ -186,6 +194,8 @@ DeviceContents readDeviceFiles(const QString &devicePath, const QString &archive
                 std::move(bytes));
         },
         isSystemFolder);
+    if (const QString clash = paths.clash(); !clash.isEmpty())
+        throw backupFailure(archivePath, clash + QStringLiteral(" on the device's FAT"));
     if (count > maxBackupFiles)
         throw backupFailure(archivePath,
                             QStringLiteral("the device holds %1 files, more than "

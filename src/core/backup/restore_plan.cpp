@@ -1,7 +1,13 @@
 #include "core/backup/backup.h"
+#include "core/backup/backup_names.h"
 #include "core/backup/restore.h"
+#include "core/backup/restore_internal.h"
 #include "core/backup/zip_archive.h"
+#include "core/content/scene_entries.h"
+#include "core/content/showcard.h"
+#include "core/content/showcard_damage.h"
 #include "core/files/containment.h"
+#include "core/files/device_root.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
 #include "core/support/format_utils.h"
@@ -92,8 +98,7 @@ QList<ArchiveFile> listEntries(zip_t *archive, const Refusal &refuse)
                          .arg(count)
                          .arg(maxBackupFiles));
     QList<ArchiveFile> files;
-    QHash<QString, QString> fileKeys;
-    QHash<QString, QString> folderKeys;
+    BackupPaths paths;
     for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
         zip_stat_t stat;
         if (zip_stat_index(archive, index, 0, &stat) != 0)
@@ -105,10 +110,6 @@ QList<ArchiveFile> listEntries(zip_t *archive, const Refusal &refuse)
                                 .replace(QLatin1Char('\\'), QLatin1Char('/'))
                                 .split(QLatin1Char('/'), Qt::SkipEmptyParts);
         parts.removeAll(QStringLiteral("."));
-        for (const QString &part : parts) {
-            if (fatSafeFileName(part) != part)
-                throw refuse(name, QStringLiteral("is no name the device's FAT can hold"));
-        }
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
@@ -127,26 +128,16 @@ QList<ArchiveFile> listEntries(zip_t *archive, const Refusal &refuse)
             continue;
 
         const QString path = parts.join(QLatin1Char('/'));
-        QString key;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            key += (i ? QStringLiteral("/") : QString()) + fatNameKey(parts.at(i));
-            if (i + 1 < parts.size())
-                folderKeys.insert(key, parts.mid(0, i + 1).join(QLatin1Char('/')));
-        }
-        if (const auto earlier = fileKeys.constFind(key); earlier != fileKeys.cend())
-            throw refuse(QStringLiteral("\"%1\" and \"%2\" are one file on the device, whose FAT "
-                                        "ignores case")
-                             .arg(*earlier, path));
-        fileKeys.insert(key, path);
+        // The rule the backup itself keeps: the archive of a device's backup passes it.
+        if (const QString fault = paths.add(path); !fault.isEmpty())
+            throw refuse(fault);
         const QDateTime modified = (stat.valid & ZIP_STAT_MTIME)
             ? QDateTime::fromSecsSinceEpoch(qint64(stat.mtime), Qt::UTC)
             : QDateTime();
         files.append({index, path, parts, modified, {}});
     }
-    for (auto it = fileKeys.cbegin(); it != fileKeys.cend(); ++it) {
-        if (folderKeys.contains(it.key()))
-            throw refuse(QStringLiteral("\"%1\" is both a file and a folder in it").arg(*it));
-    }
+    if (const QString clash = paths.clash(); !clash.isEmpty())
+        throw refuse(clash + QStringLiteral(" in it"));
     return files;
 }
 
@@ -268,14 +259,6 @@ private:
 
 } // namespace
 
-QMap<QString, qint64> restorableDeviceFiles(const QString &devicePath)
-{
-    QMap<QString, qint64> files;
-    for (const BackupFile &file : deviceFilesToBackUp(devicePath))
-        files.insert(file.path, file.bytes);
-    return files;
-}
-
 QList<RestoreFile> RestorePlan::filesWith(RestoreChange change) const
 {
     QList<RestoreFile> chosen;
@@ -303,31 +286,53 @@ RestorePlan planRestore(const QString &devicePath, const QString &archivePath)
     if (!QFileInfo(devicePath).isDir())
         throw Failure::fromSystem(
             QStringLiteral("Cannot restore onto '%1': it is no folder").arg(devicePath));
-    RestorePlan plan{devicePath, archivePath, {}, restorableDeviceFiles(devicePath)};
+    const DeviceRoot root(devicePath);
+    const QMap<QString, restore_detail::DeviceFile> device = restore_detail::readDeviceFiles(root);
+    RestorePlan plan;
+    plan.devicePath = devicePath;
+    plan.archivePath = archivePath;
+    for (auto it = device.cbegin(); it != device.cend(); ++it)
+        plan.deviceFiles.insert(it.key(), it->digest);
     DeviceNames names(devicePath);
     QSet<QString> matched;
+    std::optional<QByteArray> backupShowcard;
     for (ArchiveFile &entry : entries) {
         const DeviceNames::Place place = names.find(entry, refuse);
         RestoreFile file{place.path, RestoreChange::Added, entry.content.size(),
                          {},         entry.modified,       std::move(entry.content)};
+        if (entry.parts.size() == 1 && sameNameOnFat(place.path, QStringLiteral("showcard.json"))) {
+            backupShowcard = file.content;
+            // A show card the device could not read never takes the place of the device's own.
+            if (diagnoseShowcardText(file.content).health != ShowcardHealth::Readable)
+                continue;
+        }
         if (place.exists) {
             matched.insert(place.path);
-            const auto listed = plan.deviceFiles.constFind(place.path);
-            file.deviceBytes = listed != plan.deviceFiles.cend()
-                ? *listed
+            const auto listed = device.constFind(place.path);
+            file.deviceBytes = listed != device.cend()
+                ? listed->bytes
                 : QFileInfo(devicePath + QLatin1Char('/') + place.path).size();
-            const bool same = listed != plan.deviceFiles.cend() && *listed == file.bytes
-                && json::readBytes(devicePath + QLatin1Char('/') + place.path) == file.content;
+            const bool same = listed != device.cend() && listed->bytes == file.bytes
+                && listed->digest == restore_detail::digestOf(file.content);
             file.change = same ? RestoreChange::Unchanged : RestoreChange::Replaced;
         }
         plan.files.append(std::move(file));
     }
-    for (auto it = plan.deviceFiles.cbegin(); it != plan.deviceFiles.cend(); ++it) {
+    for (auto it = device.cbegin(); it != device.cend(); ++it) {
         if (!matched.contains(it.key()))
-            plan.files.append({it.key(), RestoreChange::OnlyOnDevice, *it, {}, {}, {}});
+            plan.files.append({it.key(), RestoreChange::OnlyOnDevice, it->bytes, {}, {}, {}});
     }
     std::sort(plan.files.begin(), plan.files.end(),
               [](const RestoreFile &a, const RestoreFile &b) { return a.path < b.path; });
+    // Every change is known to be one the device takes before the first is made, so that a
+    // restore never stops half-way on something that could be seen now.
+    if (const QString problem = restore_detail::targetProblem(root, plan, false);
+        !problem.isEmpty())
+        throw refuse(problem);
+    if (const QString problem = restore_detail::targetProblem(root, plan, true); !problem.isEmpty())
+        plan.exactRefusal = QStringLiteral("%1 cannot be restored exactly: %2")
+                                .arg(QFileInfo(archivePath).fileName(), problem);
+    restore_detail::checkShowcards(plan, backupShowcard);
     return plan;
 }
 

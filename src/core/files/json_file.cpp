@@ -40,12 +40,13 @@ namespace detail {
 
 // The kind check happens on the open descriptor, so a FIFO swapped in after a listing can neither
 // block the open (O_NONBLOCK) nor the read (refused before reading).
-QByteArray readBounded(const QString &path, Counting counting, qint64 *modifiedSeconds)
+QByteArray readBoundedAt(int folder, const QByteArray &name, const QString &path, int flags,
+                         Counting counting, qint64 *modifiedSeconds)
 {
-    const QByteArray encoded = QFile::encodeName(path);
     int fd;
     do {
-        fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        fd = ::openat(folder, name.constData(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw openFailure(path, qt_error_string(errno));
@@ -95,6 +96,11 @@ QByteArray readBounded(const QString &path, Counting counting, qint64 *modifiedS
         throw readFailure(path, qt_error_string(EFBIG));
     data.truncate(filled);
     return data;
+}
+
+QByteArray readBounded(const QString &path, Counting counting, qint64 *modifiedSeconds)
+{
+    return readBoundedAt(AT_FDCWD, QFile::encodeName(path), path, 0, counting, modifiedSeconds);
 }
 
 #else

@@ -96,4 +96,32 @@ void removeEntry(const QString &path);
 /// naming the cause in the operating system's words.
 void createFolder(const QString &path);
 
+#ifdef Q_OS_UNIX
+// The same steps relative to a folder held open (`folder`, a descriptor), on its entry `name`;
+// `path` names the file in messages. The path forms above open the parent and call these, so
+// both take exactly the same steps in the same order.
+
+/// `readBounded` of `name` in `folder`, opened with the extra open `flags` (O_NOFOLLOW).
+QByteArray readBoundedAt(int folder, const QByteArray &name, const QString &path, int flags,
+                         Counting counting, qint64 *modifiedSeconds = nullptr);
+/// `replaceFile` of `name` in `folder`.
+bool replaceFileAt(int folder, const QByteArray &name, const QString &path, const QByteArray &data,
+                   const QDateTime &modified);
+/// `removeEntry` of `name` in `folder`.
+void removeEntryAt(int folder, const QByteArray &name, const QString &path);
+/// `createFolder` of `name` in `folder`.
+void createFolderAt(int folder, const QByteArray &name, const QString &path);
+/// `json::writeBytes` of `name` in `folder`: the same refusals, the same read back (never through
+/// a link).
+bool writeBytesAt(int folder, const QByteArray &name, const QString &path, const QByteArray &data,
+                  const QDateTime &modified);
+#endif
+
+#ifdef Q_OS_WIN
+/// The verbatim form (\\?\E:\...) in which the Windows steps hand a path to the system: made
+/// absolute and clean, so that names the Win32 layer would take for devices (CON, aux.json) or
+/// trim, and paths beyond MAX_PATH, reach the file itself.
+std::wstring nativePath(const QString &path);
+#endif
+
 } // namespace glimmercube::json::detail

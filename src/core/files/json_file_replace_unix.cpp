@@ -37,23 +37,23 @@ bool cannotSync(int error)
 
 // Some FAT drivers answer a full volume with EPERM or EIO (the FUSE one does); when the file
 // system indeed lacks the room for what is left to write, that is the cause to name.
-int causeOf(int error, const QByteArray &directory, qsizetype stillNeeded)
+int causeOf(int error, int folder, qsizetype stillNeeded)
 {
     if (error != EPERM && error != EIO)
         return error;
     struct statvfs space
     {};
-    if (::statvfs(directory.constData(), &space) != 0)
+    if (::fstatvfs(folder, &space) != 0)
         return error;
     const auto available = quint64(space.f_bavail) * quint64(space.f_frsize);
     return space.f_bavail == 0 || available < quint64(stillNeeded) ? ENOSPC : error;
 }
 
-int openForSync(const QByteArray &path, int flags)
+int openForSync(int folder, const QByteArray &name, int flags)
 {
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+        fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -73,17 +73,18 @@ int syncDescriptor(int fd)
 class TemporaryFile
 {
 public:
-    TemporaryFile(const QString &target, const QByteArray &encodedTarget, qsizetype size)
+    TemporaryFile(const QString &target, int folder, const QByteArray &encodedTarget,
+                  qsizetype size)
         : m_target(target)
-        , m_directory(QFile::encodeName(QFileInfo(target).absolutePath()))
+        , m_folder(folder)
         , m_stillNeeded(size)
     {
         // Random names: a second writer (another instance, a second edit) never shares one.
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = encodedTarget + temporarySuffix(QRandomGenerator::global()->generate());
             do {
-                m_fd = ::open(m_name.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+                m_fd = ::openat(m_folder, m_name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
             } while (m_fd < 0 && errno == EINTR);
             if (m_fd >= 0 || errno != EEXIST)
                 break;
@@ -97,7 +98,7 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_renamed)
-            ::unlink(m_name.constData());
+            ::unlinkat(m_folder, m_name.constData(), 0);
     }
 
     TemporaryFile(const TemporaryFile &) = delete;
@@ -105,7 +106,7 @@ public:
 
     [[noreturn]] void fail(int error) const
     {
-        throw writeFailure(m_target, qt_error_string(causeOf(error, m_directory, m_stillNeeded)));
+        throw writeFailure(m_target, qt_error_string(causeOf(error, m_folder, m_stillNeeded)));
     }
 
     void takeOver(const struct stat &old) const
@@ -175,7 +176,8 @@ public:
     {
         int fd;
         do {
-            fd = ::open(m_name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+            fd = ::openat(m_folder, m_name.constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             throw writeFailure(m_target, qt_error_string(errno));
@@ -207,30 +209,38 @@ public:
 
     void renameOver(const QByteArray &encodedTarget)
     {
-        if (::rename(m_name.constData(), encodedTarget.constData()) != 0)
+        if (::renameat(m_folder, m_name.constData(), m_folder, encodedTarget.constData()) != 0)
             fail(errno);
         m_renamed = true;
     }
 
 private:
     QString m_target;
-    QByteArray m_directory;
+    int m_folder;
     qsizetype m_stillNeeded;
     QByteArray m_name;
     int m_fd = -1;
     bool m_renamed = false;
 };
 
-// Syncs the file or folder at `path`: answers the error of a sync that failed, else 0 (also when
-// nothing can be opened there, or its file system cannot sync it).
-int syncPath(const QByteArray &path, int flags)
+// Syncs what is open at `fd`: answers the error of a sync that failed, else 0 (also where its
+// file system cannot sync it).
+int syncOpened(int fd)
 {
-    const int fd = openForSync(path, flags);
+    const int error = syncDescriptor(fd);
+    return error != 0 && !cannotSync(error) ? error : 0;
+}
+
+// Syncs the file or folder `name` in `folder`: answers the error of a sync that failed, else 0
+// (also when nothing can be opened there, or its file system cannot sync it).
+int syncEntry(int folder, const QByteArray &name, int flags)
+{
+    const int fd = openForSync(folder, name, flags);
     if (fd < 0)
         return 0;
-    const int error = syncDescriptor(fd);
+    const int error = syncOpened(fd);
     ::close(fd);
-    return error != 0 && !cannotSync(error) ? error : 0;
+    return error;
 }
 
 // A rename, a removal or a new folder only lasts once the directory entries it changed are on
@@ -249,9 +259,9 @@ class DurableReplace
 public:
     // Before the temporary's own sync, so that the clusters its data took are on the medium
     // before its entry names them.
-    explicit DurableReplace(const QByteArray &directory)
-        : m_directory(directory)
-        , m_error(syncPath(directory, O_DIRECTORY))
+    explicit DurableReplace(int folder)
+        : m_folder(folder)
+        , m_error(syncOpened(folder))
     {
     }
     ~DurableReplace()
@@ -264,7 +274,7 @@ public:
 
     // Just before the rename: held open, the replaced file keeps its clusters until the entry
     // that names the new ones is on the medium.
-    void holdOld(const QByteArray &target) { m_old = openForSync(target, O_NOFOLLOW); }
+    void holdOld(const QByteArray &target) { m_old = openForSync(m_folder, target, O_NOFOLLOW); }
 
     // After the rename. A replaced file: the temporary's entry goes first (the target still
     // names the old clusters), then the target's entry (the new ones), then the table frees the
@@ -275,81 +285,136 @@ public:
         if (m_error)
             return m_error;
         if (m_old < 0)
-            return first(syncPath(target, O_NOFOLLOW), syncPath(m_directory, O_DIRECTORY));
-        const int directory = syncPath(m_directory, O_DIRECTORY);
-        const int entry = syncPath(target, O_NOFOLLOW);
+            return first(syncEntry(m_folder, target, O_NOFOLLOW), syncOpened(m_folder));
+        const int directory = syncOpened(m_folder);
+        const int entry = syncEntry(m_folder, target, O_NOFOLLOW);
         ::close(m_old);
         m_old = -1;
-        return first(first(directory, entry), syncPath(m_directory, O_DIRECTORY));
+        return first(first(directory, entry), syncOpened(m_folder));
     }
 
 private:
     static int first(int error, int next) { return error ? error : next; }
 
-    QByteArray m_directory;
+    int m_folder;
     int m_error;
     int m_old = -1;
 };
 
+// The folder that holds `path`, open for the steps relative to it; following links, as a path
+// does.
+class ParentFolder
+{
+public:
+    explicit ParentFolder(const QString &path)
+    {
+        const QByteArray parent = QFile::encodeName(QFileInfo(path).absolutePath());
+        do {
+            m_fd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        } while (m_fd < 0 && errno == EINTR);
+        m_error = m_fd < 0 ? errno : 0;
+    }
+    ~ParentFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ParentFolder(const ParentFolder &) = delete;
+    ParentFolder &operator=(const ParentFolder &) = delete;
+
+    int fd() const { return m_fd; }
+    int error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// `step(folder, name)` on the entry `path` names, relative to its folder; `failure` words why
+// the folder cannot be opened.
+template<typename Step, typename Fail> auto inParent(const QString &path, Fail failure, Step step)
+{
+    const ParentFolder parent(path);
+    if (parent.fd() < 0)
+        throw failure(path, qt_error_string(parent.error()));
+    return step(parent.fd(), QFile::encodeName(QFileInfo(path).fileName()));
+}
+
 } // namespace
 
-bool replaceFile(const QString &path, const QByteArray &data, const QDateTime &modified)
+bool replaceFileAt(int folder, const QByteArray &name, const QString &path, const QByteArray &data,
+                   const QDateTime &modified)
 {
-    const QByteArray encoded = QFile::encodeName(path);
     struct stat old
     {};
-    const bool exists = ::stat(encoded.constData(), &old) == 0;
+    const bool exists = ::fstatat(folder, name.constData(), &old, 0) == 0;
     if (!exists && errno != ENOENT)
         throw writeFailure(path, qt_error_string(errno));
     // A target made read-only (a FAT read-only attribute, an immutable file) stays as it is, even
     // where its directory would allow replacing it.
-    if (exists && ::access(encoded.constData(), W_OK) != 0)
+    if (exists && ::faccessat(folder, name.constData(), W_OK, 0) != 0)
         throw writeFailure(path, qt_error_string(errno));
 
-    TemporaryFile temporary(path, encoded, data.size());
+    TemporaryFile temporary(path, folder, name, data.size());
     if (exists)
         temporary.takeOver(old);
     temporary.write(data);
     const bool timeSet = modified.isValid() && temporary.setModified(modified);
-    DurableReplace durable(QFile::encodeName(QFileInfo(path).absolutePath()));
+    DurableReplace durable(folder);
     temporary.sync();
     temporary.close();
     temporary.verify(data);
     if (exists)
-        durable.holdOld(encoded);
-    temporary.renameOver(encoded);
-    if (const int error = durable.afterRename(encoded))
+        durable.holdOld(name);
+    temporary.renameOver(name);
+    if (const int error = durable.afterRename(name))
         throw writeFailure(path, qt_error_string(error));
     return timeSet;
 }
 
-void removeEntry(const QString &path)
+bool replaceFile(const QString &path, const QByteArray &data, const QDateTime &modified)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    return inParent(path, writeFailure, [&](int folder, const QByteArray &name) {
+        return replaceFileAt(folder, name, path, data, modified);
+    });
+}
+
+void removeEntryAt(int folder, const QByteArray &name, const QString &path)
+{
     struct stat status
     {};
-    if (::lstat(encoded.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(status.st_mode))
         throw removeFailure(path, qt_error_string(EISDIR));
-    if (::unlink(encoded.constData()) != 0)
+    if (::unlinkat(folder, name.constData(), 0) != 0)
         throw removeFailure(path, qt_error_string(errno));
     // The entry is the directory's; on FAT its sync writes the freed clusters after it.
-    if (const int error = syncPath(QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY))
+    if (const int error = syncOpened(folder))
         throw removeFailure(path, qt_error_string(error));
+}
+
+void removeEntry(const QString &path)
+{
+    inParent(path, removeFailure,
+             [&](int folder, const QByteArray &name) { removeEntryAt(folder, name, path); });
+}
+
+void createFolderAt(int folder, const QByteArray &name, const QString &path)
+{
+    if (::mkdirat(folder, name.constData(), 0777) != 0)
+        throw folderFailure(path, qt_error_string(errno));
+    // The parent first: on FAT it carries the new folder's entry and its first cluster, and the
+    // folder's own sync then writes its metadata.
+    if (const int error = syncOpened(folder))
+        throw folderFailure(path, qt_error_string(error));
+    if (const int error = syncEntry(folder, name, O_DIRECTORY | O_NOFOLLOW))
+        throw folderFailure(path, qt_error_string(error));
 }
 
 void createFolder(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::mkdir(encoded.constData(), 0777) != 0)
-        throw folderFailure(path, qt_error_string(errno));
-    // The parent first: on FAT it carries the new folder's entry and its first cluster, and the
-    // folder's own sync then writes its metadata.
-    for (const auto &[folder, flags] :
-         {std::pair{QFile::encodeName(QFileInfo(path).absolutePath()), O_DIRECTORY},
-          std::pair{encoded, O_DIRECTORY | O_NOFOLLOW}}) {
-        if (const int error = syncPath(folder, flags))
-            throw folderFailure(path, qt_error_string(error));
-    }
+    inParent(path, folderFailure,
+             [&](int folder, const QByteArray &name) { createFolderAt(folder, name, path); });
 }
 
 } // namespace glimmercube::json::detail

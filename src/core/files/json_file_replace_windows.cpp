@@ -30,11 +30,6 @@ QString systemWords(DWORD error)
     return words;
 }
 
-std::wstring nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path).toStdWString();
-}
-
 // An indexer or virus scanner that holds the old file open makes the rename fail for a moment.
 bool mayClearUp(DWORD error)
 {
@@ -196,6 +191,25 @@ QString parentOf(const QString &path)
 }
 
 } // namespace
+
+// As Qt's own file engine opens files. The verbatim form takes the path as it stands, so it is
+// made absolute and clean first.
+std::wstring nativePath(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString native = QDir::toNativeSeparators(absolute);
+    if (native.startsWith(QLatin1String("\\\\?\\")) || native.startsWith(QLatin1String("\\\\.\\")))
+        return native.toStdWString();
+    if (native.startsWith(QLatin1String("\\\\")))
+        return (QStringLiteral("\\\\?\\UNC\\") + native.mid(2)).toStdWString();
+    if (native.size() >= 2 && native.at(1) == QLatin1Char(':')) {
+        // A drive's root keeps its separator: a bare "E:" names the drive's current folder.
+        if (native.size() == 2)
+            native += QLatin1Char('\\');
+        return (QStringLiteral("\\\\?\\") + native).toStdWString();
+    }
+    return native.toStdWString();
+}
 
 bool replaceFile(const QString &path, const QByteArray &data, const QDateTime &modified)
 {

@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 #ifdef Q_OS_WIN
@@ -21,12 +22,12 @@ namespace {
 
 // A link could lead off the device (callers resolve the links they allow first); a directory or
 // special file in the target's place is never ours to replace.
-void refuseUnsafeTarget(const QString &path)
-{
 #ifdef Q_OS_UNIX
+void refuseUnsafeTargetAt(int folder, const QByteArray &name, const QString &path)
+{
     struct stat status
     {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return; // a missing target is created; any other problem surfaces when writing
     if (S_ISLNK(status.st_mode))
         throw detail::writeFailure(path, QStringLiteral("Is a symbolic link"));
@@ -34,6 +35,13 @@ void refuseUnsafeTarget(const QString &path)
         throw detail::writeFailure(path, qt_error_string(EISDIR));
     if (!S_ISREG(status.st_mode))
         throw detail::writeFailure(path, QStringLiteral("Not a regular file"));
+}
+#endif
+
+void refuseUnsafeTarget(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    refuseUnsafeTargetAt(AT_FDCWD, QFile::encodeName(path), path);
 #else
     const QFileInfo info(path);
     if (info.isSymLink() || info.isJunction())
@@ -69,6 +77,21 @@ Failure folderFailure(const QString &path, const QString &reason)
 {
     return Failure::fromSystem(QStringLiteral("Cannot create folder '%1': %2").arg(path, reason));
 }
+
+#ifdef Q_OS_UNIX
+bool writeBytesAt(int folder, const QByteArray &name, const QString &path, const QByteArray &data,
+                  const QDateTime &modified)
+{
+    if (data.size() > maxFileSize)
+        throw writeFailure(path, QStringLiteral("File too large"));
+    refuseUnsafeTargetAt(folder, name, path);
+    const bool timeSet = replaceFileAt(folder, name, path, data, modified);
+    if (readBoundedAt(folder, name, path, O_NOFOLLOW, Counting::Uncounted) != data)
+        throw writeFailure(path,
+                           QStringLiteral("The file reads back different from what was written"));
+    return timeSet;
+}
+#endif
 
 } // namespace detail
 

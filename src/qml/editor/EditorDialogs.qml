@@ -17,6 +17,7 @@ Item {
     readonly property alias removeDialog: removeDialogLoader.item
     readonly property alias scenesFolderDialog: scenesFolderDialogLoader.item
     readonly property alias restoreDialog: restoreDialogLoader.item
+    readonly property alias restoreRemovalDialog: restoreRemovalDialogLoader.item
     readonly property alias backupProgress: backupProgressLoader.item
     readonly property alias restoreGuard: restoreGuard
 
@@ -94,6 +95,7 @@ Item {
     Connections {
         target: dialogs.editor.backup
         function onPreviewReady() { dialogs.dialog(restoreDialogLoader).ask() }
+        function onRemovalAsked(question) { dialogs.dialog(restoreRemovalDialogLoader).ask(question) }
         function onBusyChanged() { dialogs.showProgress(backupProgressLoader, dialogs.editor.backup.busy) }
     }
     Connections {
@@ -134,7 +136,20 @@ Item {
             spaceProblemExact: dialogs.editor.backup.spaceProblemExact
             restorableKeeping: dialogs.editor.backup.restorableKeeping
             restorableExact: dialogs.editor.backup.restorableExact
+            notABackup: dialogs.editor.backup.notABackup
+            orderChange: dialogs.editor.backup.orderChange
+            exactProblem: dialogs.editor.backup.exactProblem
             onRestoreChosen: exact => dialogs.editor.backup.restore(exact)
+            onCancelled: dialogs.editor.backup.cancelRestore()
+        }
+    }
+
+    Loader {
+        id: restoreRemovalDialogLoader
+        active: false
+        sourceComponent: RestoreRemovalDialog {
+            deviceName: dialogs.editor.shortName
+            onConfirmed: dialogs.editor.backup.restore(true, true)
             onCancelled: dialogs.editor.backup.cancelRestore()
         }
     }

@@ -6,8 +6,9 @@ import GlimmerCube
 
 // What restoring a backup would change on the device, before anything is written: the files it
 // adds, replaces (with both sizes) and leaves unchanged, and those only on the device, kept unless
-// the device is to match the backup exactly. Restore is offered only when something would change
-// and it fits. Escape or a click outside is Cancel.
+// the device is to match the backup exactly; what happens to the scene order, and whether the
+// archive is a backup of a device at all (one that is not is offered no exact restore). Restore is
+// offered only when something would change and it fits. Escape or a click outside is Cancel.
 Dialog {
     id: dialog
     objectName: "restorePreviewDialog"
@@ -31,6 +32,12 @@ Dialog {
     // Whether Restore may be chosen, keeping the files only on the device, and removing them.
     property bool restorableKeeping: false
     property bool restorableExact: false
+    // Why the archive is not a backup of a device; empty when it is one.
+    property string notABackup
+    // What the restore does to the scene order, in words; empty when it keeps it.
+    property string orderChange
+    // Why the device cannot be made to match the backup exactly; empty when it can.
+    property string exactProblem
     readonly property alias exact: exactBox.checked
     readonly property bool changes: exact ? changesExact : changesKeeping
     readonly property string spaceProblem: exact ? spaceProblemExact : spaceProblemKeeping
@@ -84,6 +91,15 @@ Dialog {
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: Theme.dialogContentSpacing
         Label {
+            objectName: "restoreNotABackup"
+            visible: dialog.notABackup.length > 0
+            Layout.fillWidth: true
+            wrapMode: Label.Wrap
+            color: Theme.errorText
+            text: dialog.notABackup + ". Its files can be added to " + dialog.deviceName
+                  + "; nothing on it is removed."
+        }
+        Label {
             objectName: "restoreSummary"
             Layout.fillWidth: true
             wrapMode: Label.Wrap
@@ -99,6 +115,14 @@ Dialog {
                     return dialog.deviceName + " already holds every file of this backup as it is."
                 return "Restoring writes to " + dialog.deviceName + ": " + parts.join(", ") + "."
             }
+        }
+
+        Label {
+            objectName: "restoreOrderChange"
+            visible: dialog.orderChange.length > 0
+            Layout.fillWidth: true
+            wrapMode: Label.Wrap
+            text: dialog.orderChange + "."
         }
 
         ListView {
@@ -149,10 +173,20 @@ Dialog {
         CheckBox {
             id: exactBox
             objectName: "restoreExact"
+            // An archive that is no backup of a device would take the device's show card with it.
+            visible: dialog.notABackup.length === 0
             Layout.fillWidth: true
             // Only files on the device alone are affected by it.
-            enabled: dialog.onlyOnDeviceCount > 0
+            enabled: dialog.onlyOnDeviceCount > 0 && dialog.exactProblem.length === 0
             text: "Make the device match the backup exactly"
+        }
+        Label {
+            objectName: "restoreExactProblem"
+            visible: exactBox.visible && dialog.exactProblem.length > 0
+            Layout.fillWidth: true
+            wrapMode: Label.Wrap
+            color: Theme.mutedText
+            text: dialog.exactProblem + "."
         }
         Label {
             objectName: "restoreOnlyOnDevice"

@@ -1,6 +1,8 @@
 #include "test_devices.h"
 
+#include "core/backup/backup.h"
 #include "core/files/json_file.h"
+#include "core/support/failure.h"
 #include "shared/demo_device.h"
 #include "shared/files.h"
 
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtQml/qqml.h>
 
@@ -180,6 +183,23 @@ bool TestDevices::renameDirectory(const QString &from, const QString &to) const
 bool TestDevices::exists(const QString &path) const
 {
     return QFileInfo::exists(path);
+}
+
+bool TestDevices::setImmutable(const QString &path, bool immutable) const
+{
+    return QProcess::execute(QStringLiteral("chattr"),
+                             {immutable ? QStringLiteral("+i") : QStringLiteral("-i"), path})
+        == 0;
+}
+
+bool TestDevices::backUp(const QString &folder, const QString &archive) const
+{
+    try {
+        backUpDevice(folder, archive);
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
 }
 
 } // namespace glimmercube::testing

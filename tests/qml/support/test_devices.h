@@ -33,6 +33,13 @@ public:
     Q_INVOKABLE bool removeFile(const QString &path) const;
     Q_INVOKABLE bool renameDirectory(const QString &from, const QString &to) const;
     Q_INVOKABLE bool exists(const QString &path) const;
+    /// Backs the files of `folder` up into `archive` as the app does; whether it was written.
+    /// The way to make an archive that is no device's backup (a folder without a show card).
+    Q_INVOKABLE bool backUp(const QString &folder, const QString &archive) const;
+    /// Makes the folder or file at `path` immutable (chattr +i), or (false) no longer; whether
+    /// it worked. Nothing can be created in an immutable folder, by root either: a medium that
+    /// stops taking writes part-way.
+    Q_INVOKABLE bool setImmutable(const QString &path, bool immutable) const;
     /// Where screenshot tests save their images: GLIMMERCUBE_SCREENSHOT_DIR, or empty (no images).
     Q_INVOKABLE QString screenshotDir() const;
     /// A device with directories nested deeper than `limitOpenFiles` lets a walk go, so that its
