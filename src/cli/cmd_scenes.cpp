@@ -99,8 +99,9 @@ std::vector<Command> sceneCommands()
            ValueKind::Directory,
            QStringLiteral("Read the packaged scene set from DIR (the folder that holds "
                           "on_device/mk_I/animations) instead of the set built into the "
-                          "program. The packaged set decides which scenes count as text "
-                          "animations and the names that dropped scenes enter the order under.")}},
+                          "program. The packaged set decides which entries of the order count as "
+                          "text animations and the names that dropped scenes enter the order "
+                          "under; a file's own content decides whether its card can be edited.")}},
          QStringLiteral("An object {\"summary\": {...}, \"order\": [{\"name\", \"editable\", "
                         "\"label\"}...], \"available\": [{\"file\", \"sceneName\", "
                         "\"textAnimation\", \"text\", \"dropName\", \"editText\"}...]}."),

@@ -610,8 +610,9 @@ void TestSceneOrderEditor::editDialogKeepsWhatTheUserLeftAlone()
         return;
     }
     const Json after = json::readObject(scene);
+    // A name left alone is written trimmed, as every name the dialog saves.
     QCOMPARE(QString::fromStdString(after["name"].get<std::string>()),
-             nameEdited ? name : storedName);
+             nameEdited ? name : storedName.trimmed());
     QCOMPARE(QString::fromStdString(after["frames"][0][0][1].get<std::string>()),
              textEdited ? text : storedText);
 }

@@ -232,6 +232,48 @@ private slots:
         }
     }
 
+    // A text edit written to cube A is taken back only on cube A: its undo, another write of the
+    // editor, reads the identity at the path again first, even where the file there holds the
+    // very bytes the edit wrote.
+    void anUndoWritesOnlyToTheCubeTheEditWentTo_data()
+    {
+        QTest::addColumn<DeviceIdentity>("swappedIn");
+        QTest::addColumn<QString>("refusal"); // empty: undone
+        QTest::newRow("another cube") << cubeB << DeviceMessages::differentDeviceNotWritten();
+        QTest::newRow("cube A itself") << cubeA << QString();
+    }
+
+    void anUndoWritesOnlyToTheCubeTheEditWentTo()
+    {
+        QFETCH(DeviceIdentity, swappedIn);
+        QFETCH(QString, refusal);
+        EditorOnCubeA cube;
+        QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
+        QVERIFY(cube.open());
+        // Row 0 shows the ticker after the editor's unsaved move.
+        const QString ticker = cube.device + u"/animations/ticker.json"_s;
+        const QByteArray before = readText(ticker);
+        QSignalSpy written(cube.editor.edits(), &SceneEditFlow::written);
+        QVERIFY(cube.editText());
+        QCOMPARE(written.count(), 1);
+        const QByteArray edited = readText(ticker);
+        QVERIFY(edited != before);
+
+        QVERIFY(swapOut(cube, swappedIn, false));
+        QSignalSpy told(&cube.editor, &SceneOrderEditor::notificationRequested);
+        cube.editor.edits()->undo(written.at(0).at(0).toInt());
+        QVERIFY(cube.idle());
+        QCOMPARE(told.count(), 1);
+        if (refusal.isEmpty()) {
+            QCOMPARE(told.at(0).at(0).toString(), u"Undid the edit of News Ticker"_s);
+            QCOMPARE(readText(ticker), before);
+            return;
+        }
+        QCOMPARE(told.at(0).at(0).toString(),
+                 u"Could not undo the edit of News Ticker: "_s + refusal);
+        QCOMPARE(readText(ticker), edited);
+    }
+
     // A restore checked against cube A, then cube B swapped in before it writes: as every write
     // of the editor, it reads the identity at the path first, and writes nothing on another cube.
     void aRestoreWritesOnlyToTheCubeItWasCheckedOn_data()

@@ -61,10 +61,10 @@ private slots:
                       " 'available': ["
                       "  {'file': 'fire.json', 'sceneName': 'Campfire', 'textAnimation': false, "
                       "'text': 'Campfire',"
-                      "   'dropName': 'Fire', 'editText': 'fire.json'},"
+                      "   'dropName': 'Fire', 'editText': ' Campfire '},"
                       "  {'file': 'hello.json', 'sceneName': 'Hello', 'textAnimation': true, "
                       "'text': 'Hi | there',"
-                      "   'dropName': 'Hello', 'editText': 'Hello world'},"
+                      "   'dropName': 'Hello', 'editText': 'Hi | there'},"
                       "  {'file': 'notes.txt', 'sceneName': 'notes.txt', 'textAnimation': false, "
                       "'text': 'notes.txt',"
                       "   'dropName': 'notes.txt', 'editText': 'notes.txt'}]}")

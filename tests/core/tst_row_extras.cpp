@@ -125,10 +125,12 @@ private slots:
                                   << "Hello" << true << "Hi from the device";
         QTest::newRow("untrimmed name, own text") << "clock.json"
                                                   << " Big Clock " << true << "12:00";
-        QTest::newRow("misshapen frames: by name") << "shaped.json"
-                                                   << "Twin" << true << "Twin text";
-        QTest::newRow("misshapen text: by name") << "numtext.json"
-                                                 << "Twin" << true << "Twin text";
+        // Another file of the name has a text, but a rewrite of this one could not store any.
+        QTest::newRow("misshapen frames: no pencil, label by name")
+            << "shaped.json"
+            << "Twin" << false << "Twin text";
+        QTest::newRow("misshapen text: no pencil, label by name") << "numtext.json"
+                                                                  << "Twin" << false << "Twin text";
         QTest::newRow("null text: its name") << "nulltext.json"
                                              << "Quiet" << true << "Quiet";
         QTest::newRow("nameless, no text") << "fire.json"
@@ -136,7 +138,7 @@ private slots:
         QTest::newRow("second file of an entry") << "fire.bak"
                                                  << "Fire backup" << true << "Tick tock";
         QTest::newRow("non-string name, own text") << "numname.json"
-                                                   << "numname" << false << "Hidden";
+                                                   << "numname" << true << "Hidden";
         QTest::newRow("unreadable") << "broken.json"
                                     << "broken" << false << "broken";
     }
@@ -170,6 +172,30 @@ private slots:
         QCOMPARE(rows.value(QStringLiteral("fire_blue.json")).label, QStringLiteral("Blue"));
     }
 
+    // Two files of one name, the first in listing order a text animation: each row's pencil is
+    // its own file's, since that is the file the pencil writes.
+    void aPencilIsDecidedByTheFileItWrites()
+    {
+        TestTree device;
+        writeDevice(device, {});
+        const QStringList order =
+            listingOrderOf(device, QStringLiteral("animations"),
+                           {QStringLiteral("btext.json"), QStringLiteral("bfill.json")});
+        device.write(QStringLiteral("animations/") + order[0],
+                     sceneText("{'name': 'Dup', 'frames': [[['text', 'Typed here']]]}"));
+        device.write(QStringLiteral("animations/") + order[1],
+                     sceneText("{'name': 'Dup', 'frames': [[['fill', '#f00']]]}"));
+        TestTree nothingPackaged;
+        const auto packaged = packagedSet(nothingPackaged, {});
+        DeviceScenes scan(device.path());
+        const auto rows = orderFileExtras(scan.files(), scan, *packaged);
+        QVERIFY(rows.value(order[0]).editable);
+        QVERIFY(!rows.value(order[1]).editable);
+        const auto available = availableRowExtras(order, scan, *packaged);
+        QVERIFY(available[0].textAnimation);
+        QVERIFY(!available[1].textAnimation);
+    }
+
     void availableRows_data()
     {
         QTest::addColumn<QString>("file");
@@ -179,33 +205,41 @@ private slots:
         QTest::addColumn<QString>("dropName");
         QTest::addColumn<QString>("editText");
         QTest::addColumn<QString>("dropLabel");
-        QTest::newRow("text animation shows the device's text")
+        // The edit writes the device's file: it, not the packaged copy, decides the mark and
+        // the text the edit starts from.
+        QTest::newRow("text animation shows and edits the device's text")
             << "hello.json"
             << "Hello" << true << "Hi from the device"
             << "Hello"
-            << "Hello world"
+            << "Hi from the device"
             << "Hi from the device";
-        QTest::newRow("two frames: no text animation, still an edit text")
+        QTest::newRow("packaged copy a text animation, the device's not")
             << "ticker.json"
             << "Ticker" << false << "Ticker"
             << "Ticker"
-            << "Tick tock"
+            << "Ticker"
             << "Ticker";
+        QTest::newRow("text animation on the device only") << "fire.bak"
+                                                           << "Fire backup" << true << "Tick tock"
+                                                           << "fire.bak"
+                                                           << "Tick tock"
+                                                           << "fire.bak";
         QTest::newRow("nameless on the device, blank name packaged") << "fire.json"
                                                                      << "fire" << false << "fire"
                                                                      << "fire"
-                                                                     << "fire.json"
+                                                                     << "fire"
                                                                      << "fire";
         QTest::newRow("file on neither side") << "gone.json"
                                               << "gone" << false << "gone"
                                               << "gone"
-                                              << "gone.json"
+                                              << "gone"
                                               << "gone";
-        QTest::newRow("packaged only, null text") << "welcome.json"
-                                                  << "welcome" << true << "welcome"
-                                                  << "Welcome"
-                                                  << "welcome.json"
-                                                  << "Welcome";
+        QTest::newRow("packaged only: nothing on the device to edit")
+            << "welcome.json"
+            << "welcome" << false << "welcome"
+            << "Welcome"
+            << "welcome"
+            << "Welcome";
     }
 
     void availableRows()
@@ -238,7 +272,7 @@ private slots:
         QCOMPARE(available[0].sceneName, QStringLiteral("hello"));
         QCOMPARE(available[0].text, QStringLiteral("hello"));
         QCOMPARE(available[0].dropName, QStringLiteral("Hello"));
-        QCOMPARE(available[0].editText, QStringLiteral("Hello world"));
+        QCOMPARE(available[0].editText, QStringLiteral("hello"));
     }
 
     void oneScanReadsEachFileOnce_data()

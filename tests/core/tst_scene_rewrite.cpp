@@ -197,48 +197,6 @@ private slots:
         QVERIFY(tree.read(QStringLiteral("animations/scene.json")).contains("\"Named\""));
     }
 
-    // What the dialog hands back for a field the user left alone is that field as it opened.
-    void confirmedEditWritesOnlyWhatWasChanged_data()
-    {
-        QTest::addColumn<QString>("openedName");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("openedWithFileName");
-        QTest::addColumn<bool>("written");
-        QTest::addColumn<QString>("writtenName");
-
-        QTest::newRow("as it opened") << "  Spaced  "
-                                      << "  Spaced  "
-                                      << "Hi" << true << false << QString();
-        QTest::newRow("only padded") << "Plain"
-                                     << "  Plain "
-                                     << "Hi" << false << false << QString();
-        QTest::newRow("text, the file's name kept") << "  Spaced  "
-                                                    << "  Spaced  "
-                                                    << "Bye" << true << true << QString();
-        QTest::newRow("text, another copy's name written") << "  Spaced  "
-                                                           << "  Spaced  "
-                                                           << "Bye" << false << true << "Spaced";
-        QTest::newRow("renamed") << "  Spaced  "
-                                 << " Renamed "
-                                 << "Hi" << true << true << "Renamed";
-    }
-
-    void confirmedEditWritesOnlyWhatWasChanged()
-    {
-        QFETCH(QString, openedName);
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(bool, openedWithFileName);
-        QFETCH(bool, written);
-        QFETCH(QString, writtenName);
-        const std::optional<EditResult> edit =
-            confirmedEdit({openedName, QStringLiteral("Hi")}, {name, text}, openedWithFileName);
-        QCOMPARE(edit.has_value(), written);
-        if (edit)
-            QCOMPARE(*edit, (EditResult{writtenName, text}));
-    }
-
     // The command line's lookup: a file name, the display-name search, then an identifier or
     // file name that names exactly one file.
     void findsASceneByAnyName_data()

@@ -526,19 +526,24 @@ Item {
             compare(editor.order.workingOrder, expected)
         }
 
-        function test_editFromAvailableStartsFromPackagedCopy() {
+        // The packaged hello.json says "Hello!"; the edit writes the device's file, and starts
+        // from what that file says, so a new name alone keeps the device's text.
+        function test_editFromAvailableStartsFromTheDevicesFile() {
             const card = availableCard("hello.json")
             tryVerify(() => findChild(card, "editMark").visible)
             mouseClick(findChild(card, "editMark"))
             openedDialog("editDialog")
-            compare(view.dialogs.editDialog.nameField.text, "Hello")
-            compare(view.dialogs.editDialog.textArea.text, "Hello!")
-            view.dialogs.editDialog.nameField.text = "  Greeting  "
-            mouseClick(findChild(view.dialogs.editDialog.footer, "saveEditButton"))
+            const dialog = view.dialogs.editDialog
+            compare(dialog.nameField.text, "Hello")
+            compare(dialog.textArea.text, "Hi from the shop window!")
+            keySequence("Ctrl+A")
+            for (const character of "  Greeting  ")
+                keyClick(character)
+            mouseClick(findChild(dialog.footer, "saveEditButton"))
             tryCompare(editor, "busy", false)
             const written = TestDevices.readJson(device + "/animations/hello.json")
             compare(written.name, "Greeting")
-            compare(written.frames[0][0][1], "Hello!")
+            compare(written.frames[0][0][1], "Hi from the shop window!")
             compare(editor.order.workingOrder[0], "Greeting")
         }
 

@@ -245,9 +245,11 @@ AppSurface {
             // Case is ignored; only the matching cards stay.
             tryVerify(() => available.count > 0 && available.count < 10)
             available.forceLayout()
+            // A text animation's card shows its text above its name.
             for (let i = 0; i < available.count; ++i) {
-                const title = findChild(available.itemAtIndex(i), "title").text
-                verify(title.toLowerCase().indexOf("message 19") >= 0, title)
+                const card = available.itemAtIndex(i)
+                const shown = findChild(card, "title").text + " / " + findChild(card, "subtitle").text
+                verify(shown.toLowerCase().indexOf("message 19") >= 0, shown)
             }
             // The pointer rests on the field, not on a card it happened to be over before.
             mouseMove(filter)

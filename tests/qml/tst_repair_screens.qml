@@ -109,6 +109,36 @@ Item {
             compare(TestDevices.readText(path + "/showcard.damaged.json"), cutShort)
         }
 
+        // Reset of a rebuilt order that was edited throws away what no undo brings back, so it
+        // asks first, counting the rebuild and each edit; Cancel keeps all of it.
+        function test_resetOfAnEditedRebuiltOrderAsks() {
+            const path = openWithShowcard(cutShort)
+            const panel = findChild(view, "damagedPanel")
+            mouseClick(findChild(panel, "rebuildButton"))
+            tryCompare(editor.order, "workingOrder", ["Hello", "News Ticker"])
+            tryCompare(editor, "busy", false)
+            mouseClick(findChild(rowItem(1), "badge"))
+            mouseClick(findChild(rowItem(1), "badge"))
+            tryCompare(editor.order, "workingOrder", ["Hello"])
+
+            mouseClick(findChild(view, "resetButton"))
+            const question = openedDialog("resetQuestion")
+            compare(question.title, "Discard 2 unsaved changes?")
+            mouseClick(findChild(question.footer, "discardCancel"))
+            tryCompare(question, "visible", false)
+            compare(editor.order.workingOrder, ["Hello"])
+            verify(editor.order.hasChanges)
+
+            keyClick(Qt.Key_R, Qt.ControlModifier)
+            tryCompare(question, "opened", true)
+            mouseClick(findChild(question.footer, "discardDiscard"))
+            tryCompare(question, "visible", false)
+            compare(editor.order.workingOrder, [])
+            verify(!editor.order.hasChanges)
+            tryCompare(findChild(panel, "rebuildButton"), "visible", true)
+            compare(TestDevices.readText(path + "/showcard.json"), cutShort)
+        }
+
         function test_scenesFolderAskedWhenNoneCanBeTold() {
             const path = TestDevices.demoDevice()
             verify(TestDevices.writeText(path + "/showcard.json", '{"scenes": "gone", "order": ['))

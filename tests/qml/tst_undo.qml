@@ -86,16 +86,13 @@ Item {
             compare(editor.order.workingOrder, orders[2])
         }
 
-        function test_saveResetAndRefreshStartNewHistory_data() {
+        function test_saveAndRefreshStartNewHistory_data() {
             return [
                 { tag: "save", act: () => {
                     mouseClick(findChild(view, "saveButton"))
                     tryCompare(host, "text", "Scene order saved successfully!")
                 }, order: ["News Ticker", "Hello", "Campfire", "Countdown", "  Desk Clock ",
                            "Party Lights"] },
-                { tag: "reset", act: () => mouseClick(findChild(view, "resetButton")),
-                  order: ["Hello", "News Ticker", "Campfire", "Countdown", "  Desk Clock ",
-                          "Party Lights"] },
                 { tag: "refresh", act: () => {
                     editor.session.refresh()
                     tryCompare(editor, "busy", false)
@@ -104,7 +101,7 @@ Item {
             ]
         }
 
-        function test_saveResetAndRefreshStartNewHistory(data) {
+        function test_saveAndRefreshStartNewHistory(data) {
             editor.order.onReorder(0, 2)
             editor.order.onReorder(0, 3)
             undoKey()
@@ -119,6 +116,46 @@ Item {
             compare(editor.order.workingOrder, data.order)
             compare(editor.order.hasChanges, false)
             compare(changedRows(), [])
+        }
+
+        // Reset throws the unsaved edits away as one more step of the history: Undo brings them
+        // back, marks and all, and Redo resets again.
+        function test_resetIsUndone_data() {
+            return [
+                { tag: "buttons", reset: () => mouseClick(findChild(view, "resetButton")),
+                  undo: () => mouseClick(findChild(view, "undoButton")),
+                  redo: () => mouseClick(findChild(view, "redoButton")) },
+                { tag: "keys", reset: () => keyClick(Qt.Key_R, Qt.ControlModifier),
+                  undo: undoKey, redo: redoKey },
+            ]
+        }
+
+        function test_resetIsUndone(data) {
+            editor.order.onReorder(0, 2)
+            editor.order.toggleOrDeleteAt(4)
+            editor.order.toggleOrDeleteAt(4)
+            const edited = editor.order.workingOrder
+            verify(findChild(view, "changeActions").visible)
+
+            data.reset()
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
+            verify(!findChild(view, "changeActions").visible)
+            verify(findChild(view, "undoButton").enabled)
+
+            data.undo()
+            compare(editor.order.workingOrder, edited)
+            // As after every undo, the marks are those of the rows that differ from the saved order.
+            compare(changedRows(), [0, 1, 4])
+            verify(findChild(view, "changeActions").visible)
+            // The step before the reset is still there.
+            verify(editor.order.canUndo)
+
+            data.redo()
+            compare(editor.order.workingOrder, loadedOrder)
+            compare(editor.order.hasChanges, false)
+            compare(TestDevices.readJson(device + "/showcard.json").order,
+                    ["hello", "ticker", "fire", "countdown", "clock", "party"])
         }
     }
 }

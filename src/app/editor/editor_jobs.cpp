@@ -6,8 +6,6 @@
 #include "core/scenes/packaged_scenes.h"
 #include "core/scenes/row_extras.h"
 #include "core/scenes/scene_damage.h"
-#include "core/scenes/scene_search.h"
-#include "core/scenes/text_content.h"
 #include "core/support/error_handler.h"
 #include "core/support/failure.h"
 
@@ -120,25 +118,10 @@ OrderEntry dropEntry(const QString &devicePath, const QString &fileName)
     return droppedEntry(fileName, files);
 }
 
-EditStart editStart(const QString &devicePath, const QString &scene, const QString &file,
-                    bool fromOrder, const PackagedScenes &packaged)
+EditStart editStart(const QString &devicePath, const QString &file, const QString &orderName)
 {
-    EditStart start;
-    try {
-        start.name = getSceneNameFromBundledAsset(scene, packaged);
-        if (fromOrder) {
-            DeviceScenes device(devicePath);
-            start.text = SceneSearch::fileLabelOf(scene, file, device);
-        } else {
-            start.text = getTextContentFromFileName(scene, packaged);
-        }
-    } catch (const std::exception &) {
-        if (start.name.isEmpty())
-            start.name = scene;
-        if (start.text.isEmpty())
-            start.text = start.name;
-    }
-    return start;
+    DeviceScenes device(devicePath);
+    return glimmercube::editStart(file, device, orderName);
 }
 
 std::optional<QString> editMyScene(const QString &scene)

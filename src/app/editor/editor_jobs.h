@@ -4,6 +4,7 @@
 #include "app/editor/order_rows_model.h"
 #include "core/content/scene_order.h"
 #include "core/content/showcard.h"
+#include "core/scenes/scene_edit.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -51,12 +52,6 @@ struct Listings
     bool showcardRebuildable = false;
 };
 
-struct EditStart
-{
-    QString name;
-    QString text;
-};
-
 /// The order, the available files and the extras of their rows from one scan; a listing that
 /// throws carries its failure text. With `rebuilt`, the scan takes it for the show card's lookup
 /// (a rebuilt show card waiting for its Save); the damage is told all the same.
@@ -72,10 +67,9 @@ scanOrderExtras(const QString &devicePath, const QStringList &files, const Packa
 /// as it is now. Reads the show card alone: the rows' extras are the scans'.
 OrderEntry dropEntry(const QString &devicePath, const QString &fileName);
 
-/// What the edit dialog starts from: for an order row (`fromOrder`) the text its file shows on
-/// the device, for an available file the packaged copy's text.
-EditStart editStart(const QString &devicePath, const QString &scene, const QString &file,
-                    bool fromOrder, const PackagedScenes &packaged);
+/// What the edit dialog of scene file `file` starts from (core editStart); `orderName` is the
+/// display name of the order row it starts from, null for an available card.
+EditStart editStart(const QString &devicePath, const QString &file, const QString &orderName);
 
 /// Applies an edit to the user's own scene `scene`: nothing when the user has none of that name
 /// (the edit stops), else the description of why it failed.

@@ -295,13 +295,31 @@ void OrderEditing::resetChanges()
 {
     if (!m_access.canRevert() || !hasChanges())
         return;
+    if (m_rebuiltUnsaved) {
+        // The panel offers the same rebuild again, but not the edits made to it since.
+        if (m_history.canUndo())
+            emit resetAsked(m_history.undoSteps() + 1);
+        else
+            discardRebuilt();
+        return;
+    }
+    // One step of the history like any edit, so that Undo brings the edits back.
+    recordEdit([&] {
+        m_state.resetChanges();
+        return true;
+    });
+    publish();
+}
+
+void OrderEditing::discardRebuilt()
+{
+    if (!m_access.canRevert() || !m_rebuiltUnsaved)
+        return;
+    // Back to what the device holds: a damaged show card, which shows no order.
     m_state.resetChanges();
     m_history.clear();
-    if (m_rebuiltUnsaved) {
-        // Back to what the device holds: a damaged show card, which shows no order.
-        dropRebuilt();
-        setLoadedOrderEmpty(true);
-    }
+    dropRebuilt();
+    setLoadedOrderEmpty(true);
     publish();
 }
 

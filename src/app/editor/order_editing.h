@@ -98,7 +98,12 @@ public:
     /// same coordinates, or `boxShown` false when the box is not on screen.
     Q_INVOKABLE void tapDown(double x, double y, bool boxShown, double boxLeft, double boxTop,
                              double boxWidth, double boxHeight);
+    /// Puts the saved order back; Undo takes the reset back as it does any edit. A rebuilt order
+    /// is thrown away whole, back to the damaged show card, which Undo cannot take back: once it
+    /// was edited, resetAsked is emitted instead and discardRebuilt() does it.
     Q_INVOKABLE void resetChanges();
+    /// Throws the rebuilt order away with its edits, back to the damaged show card.
+    Q_INVOKABLE void discardRebuilt();
     /// Takes back the last order edit (reorder, drop, replacement, deletion); false when none.
     Q_INVOKABLE bool undo();
     /// Applies the last undone order edit again; false when none.
@@ -123,6 +128,9 @@ signals:
     void rowsDropped(int first, int count);
     /// The rebuilt order was thrown away (a reset or a refresh).
     void rebuiltDropped();
+    /// A reset would throw away the rebuilt order and the `changes` - 1 edits made to it, which
+    /// no undo brings back; discardRebuilt() is the answer that does it.
+    void resetAsked(int changes);
 
 private:
     void applyListed(const editorjobs::Listings &listings, DeviceSession::ReadKind kind);

@@ -24,9 +24,12 @@ SceneEditFlow::SceneEditFlow(DeviceSession &session, OrderEditing &order, WriteP
 
 void SceneEditFlow::editOrderRow(int index)
 {
-    const QList<OrderRowsModel::Row> &rows = m_order.orderModel()->rows();
+    OrderRowsModel &model = *m_order.orderModel();
+    const QList<OrderRowsModel::Row> &rows = model.rows();
+    // Only a row with a pencil: its file decided that it can take a text.
     if (!m_access.canEditText() || index < 0 || index >= rows.size()
-        || rows.at(index).file.isEmpty())
+        || rows.at(index).file.isEmpty()
+        || !model.index(index).data(OrderRowsModel::EditableRole).toBool())
         return;
     open(m_order.orderModel()->nameAt(index), rows.at(index).file, index);
 }
@@ -35,7 +38,7 @@ void SceneEditFlow::editAvailableScene(const QString &fileName)
 {
     if (!m_access.canEditText())
         return;
-    open(fileName, fileName, std::nullopt);
+    open(QString(), fileName, std::nullopt);
 }
 
 bool SceneEditFlow::stillShown(const QString &file, std::optional<int> orderRow) const
@@ -47,21 +50,18 @@ bool SceneEditFlow::stillShown(const QString &file, std::optional<int> orderRow)
 
 void SceneEditFlow::open(const QString &scene, const QString &file, std::optional<int> orderRow)
 {
-    const bool fromOrder = orderRow.has_value();
     m_jobs.run(
         this,
-        [path = m_session.devicePath(), scene, file, fromOrder,
-         packaged = m_session.packagedScenes()] {
-            return editorjobs::editStart(path, scene, file, fromOrder, *packaged);
+        [path = m_session.devicePath(), scene, file] {
+            return editorjobs::editStart(path, file, scene);
         },
-        [this, scene, file, orderRow](editorjobs::EditStart start) {
+        [this, scene, file, orderRow](const EditStart &start) {
             // The row the pencil belonged to was deleted, moved or reloaded away meanwhile:
             // a dialog now would edit a scene the user no longer points at.
             if (!stillShown(file, orderRow))
                 return;
             const int requestId = m_nextRequestId++;
-            m_pending.insert(
-                requestId, PendingEdit{scene, file, start.name, start.text, orderRow.has_value()});
+            m_pending.insert(requestId, PendingEdit{scene, file, start, orderRow.has_value()});
             emit dialogRequested(requestId, start.name, start.text);
         });
 }
@@ -78,10 +78,9 @@ void SceneEditFlow::confirm(int requestId, const QString &name, const QString &t
         return;
     const PendingEdit edit = *found;
     m_pending.erase(found);
-    // A dialog confirmed as it opened asks for nothing: writing it would overwrite the device's
-    // scene with the starting values. An order row's dialog opens with the file's own name.
-    const std::optional<EditResult> change =
-        confirmedEdit({edit.name, edit.text}, {name, text}, edit.fromOrder);
+    // A dialog confirmed as it opened asks for nothing: writing it would rewrite the device's
+    // scene for no change of the user's.
+    const std::optional<EditResult> change = confirmedEdit(edit.start, name, text);
     if (!change || !m_access.canEditText())
         return;
     // The user's own scenes are not on the device.
@@ -94,20 +93,54 @@ void SceneEditFlow::confirm(int requestId, const QString &name, const QString &t
             });
         return;
     }
+    const QString sceneName = change->name.isEmpty() ? edit.start.name.trimmed() : change->name;
     m_writes.write(
         this,
         [file = edit.file, change = *change](const WritePath::Writing &writing) {
-            return updateSceneFile(file, change, writing.root());
+            return rewriteLogged(file, change, writing.root());
         },
-        [this](const Answer<bool> &answer) {
+        [this, sceneName](const Answer<SceneRewrite> &answer) {
             if (!answer.value) {
                 emit failed(QStringLiteral("Failed to update the scene: ") + answer.failure);
                 return;
             }
-            if (*answer.value) {
-                emit written();
-                m_session.rescan();
+            const int editId = m_nextEditId++;
+            m_written.insert(editId, WrittenEdit{sceneName, *answer.value});
+            emit written(editId, QStringLiteral("Saved %1").arg(sceneName));
+            m_session.rescan();
+        });
+}
+
+void SceneEditFlow::undo(int editId)
+{
+    const auto found = m_written.constFind(editId);
+    if (found == m_written.cend())
+        return;
+    const WrittenEdit edit = *found;
+    m_written.erase(found);
+    if (!m_access.canEditText()) {
+        emit failed(QStringLiteral("Could not undo the edit of %1: %2")
+                        .arg(edit.sceneName,
+                             m_access.deviceConnected()
+                                 ? QStringLiteral("the device is busy; nothing was written")
+                                 : QStringLiteral("the device it was written to is not "
+                                                  "connected")));
+        return;
+    }
+    m_writes.write(
+        this,
+        [rewrite = edit.rewrite](const WritePath::Writing &writing) {
+            undoSceneRewrite(rewrite, writing.root());
+            return true;
+        },
+        [this, sceneName = edit.sceneName](const Answer<bool> &answer) {
+            if (!answer.value) {
+                emit failed(QStringLiteral("Could not undo the edit of %1: %2")
+                                .arg(sceneName, answer.failure));
+                return;
             }
+            emit undone(QStringLiteral("Undid the edit of %1").arg(sceneName));
+            m_session.rescan();
         });
 }
 

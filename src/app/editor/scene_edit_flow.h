@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/scenes/scene_edit.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -16,8 +18,9 @@ class OrderEditing;
 class WritePath;
 
 /// The text edit of one scene, from the pencil to the write: looks up what the dialog starts
-/// from, asks for the dialog, and writes what the user confirmed. The screen reaches it as the
-/// editor's `edits`.
+/// from (the file the pencil writes, as the device holds it), asks for the dialog, writes what
+/// the user confirmed, and takes a written edit back once when asked. The screen reaches it as
+/// the editor's `edits`.
 class SceneEditFlow : public QObject
 {
     Q_OBJECT
@@ -35,13 +38,19 @@ public:
     Q_INVOKABLE void confirm(int requestId, const QString &name, const QString &text);
     /// The dialog of request `requestId` closed without a result.
     Q_INVOKABLE void cancel(int requestId);
+    /// Writes back what the scene file of the written edit `editId` held before it, once, and
+    /// only while the file still holds what the edit wrote on the device the screen opened.
+    Q_INVOKABLE void undo(int editId);
 
 signals:
     /// Opens the edit dialog with a starting name and text; the answer goes to confirm or cancel
     /// with the same id.
     void dialogRequested(int requestId, const QString &name, const QString &text);
-    /// A text edit was written and the device is being read again.
-    void written();
+    /// A text edit was written and the device is being read again; undo(`editId`) takes it
+    /// back. `text` is meant for the user.
+    void written(int editId, const QString &text);
+    /// A written edit was taken back; `text` is meant for the user.
+    void undone(const QString &text);
     /// The edit could not be made; `text` is meant for the user.
     void failed(const QString &text);
 
@@ -50,9 +59,14 @@ private:
     {
         QString scene;
         QString file;
-        QString name;
-        QString text;
+        EditStart start;
         bool fromOrder = false;
+    };
+
+    struct WrittenEdit
+    {
+        QString sceneName;
+        SceneRewrite rewrite;
     };
 
     /// Looks up the starting name and text of the scene file `file`, shown as `scene` (an order
@@ -68,6 +82,8 @@ private:
     JobRunner &m_jobs;
     int m_nextRequestId = 1;
     QHash<int, PendingEdit> m_pending;
+    int m_nextEditId = 1;
+    QHash<int, WrittenEdit> m_written;
 };
 
 } // namespace glimmercube

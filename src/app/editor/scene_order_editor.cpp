@@ -59,6 +59,8 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     connect(&m_backup, &DeviceBackupFlow::outcome, this, &SceneOrderEditor::tell);
     connect(&m_edits, &SceneEditFlow::failed, this,
             [this](const QString &text) { tell(text, true); });
+    connect(&m_edits, &SceneEditFlow::undone, this,
+            [this](const QString &text) { tell(text, false); });
     connect(&m_repair, &ShowcardRepairFlow::failed, this,
             [this](const QString &text) { tell(text, true); });
 }

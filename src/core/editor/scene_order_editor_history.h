@@ -10,7 +10,8 @@ namespace glimmercube {
 /// Undo and redo of order edits (reorder, drop, replacement, deletion) in the scene order editor.
 /// Keeps the working orders between edits; the marks and has-changes always come from the state,
 /// which recomputes them against the saved order it holds at the time of the undo or redo.
-/// A save, a reset or a refresh starts a new history: the owner calls clear() after each.
+/// A save or a refresh starts a new history: the owner calls clear() after each. A reset is one
+/// more step, so that it can be undone.
 class SceneOrderEditorHistory
 {
 public:
@@ -23,6 +24,8 @@ public:
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
+    /// How many recorded edits undo() can still take back.
+    int undoSteps() const { return static_cast<int>(m_undo.size()); }
 
     /// Puts the working order from before the last recorded edit back into `state`; returns false
     /// and leaves `state` alone when there is nothing to undo.

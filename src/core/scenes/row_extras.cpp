@@ -4,8 +4,8 @@
 #include "core/content/scene_listing.h"
 #include "core/content/scene_names.h"
 #include "core/scenes/packaged_scenes.h"
+#include "core/scenes/scene_edit.h"
 #include "core/scenes/scene_search.h"
-#include "core/scenes/text_animation.h"
 #include "core/scenes/text_content.h"
 #include "core/support/failure.h"
 
@@ -36,7 +36,7 @@ QHash<QString, OrderFileExtras> orderFiles(const QStringList &files, DeviceScene
         const Json *scene = device.scene(file);
         OrderFileExtras row;
         row.displayName = displayName(scene, file);
-        row.editable = search.editable(row.displayName);
+        row.editable = rowEditable(file, device, row.displayName);
         row.label = search.fileLabel(row.displayName, scene);
         extras.insert(file, std::move(row));
     }
@@ -55,10 +55,10 @@ std::vector<AvailableRowExtras> availableRows(const QStringList &files, DeviceSc
         AvailableRowExtras row;
         row.file = file;
         row.sceneName = getSceneNameFromDevice(file, device);
-        row.textAnimation = isTextAnimation(file, packaged);
+        row.textAnimation = rowEditable(file, device);
         row.text = row.textAnimation ? getTextContentFromDevice(file, device) : row.sceneName;
         row.dropName = getSceneNameFromBundledAsset(file, packaged);
-        row.editText = getTextContentFromFileName(file, packaged);
+        row.editText = editStart(file, device).text;
         row.dropLabel = search.label(row.dropName);
         rows.push_back(std::move(row));
     }

@@ -29,7 +29,9 @@ struct OrderRowExtras
 struct OrderFileExtras
 {
     QString displayName; ///< the file's display name: "name" as stored, else its identifier
-    bool editable = false; ///< SceneSearch::editable of the display name
+    /// rowEditable: decided by the file the row's pencil writes, never by another file of the
+    /// same display name
+    bool editable = false;
     QString label; ///< SceneSearch::fileLabel
 
     bool operator==(const OrderFileExtras &other) const = default;
@@ -40,10 +42,12 @@ struct AvailableRowExtras
 {
     QString file;
     QString sceneName; ///< getSceneNameFromDevice
-    bool textAnimation = false; ///< isTextAnimation of the packaged file of that name
+    /// rowEditable of the device's file: its card offers the edit and shows its text. The packaged
+    /// copy of that name plays no part, since the edit writes the device's file.
+    bool textAnimation = false;
     QString text; ///< getTextContentFromDevice when a text animation, else sceneName
     QString dropName; ///< getSceneNameFromBundledAsset: the entry a drop inserts
-    QString editText; ///< getTextContentFromFileName: the edit dialog's starting text
+    QString editText; ///< editStart: the edit dialog's starting text, the device file's own
     QString dropLabel; ///< SceneSearch::label of dropName: the drag preview's label
 
     bool operator==(const AvailableRowExtras &other) const = default;

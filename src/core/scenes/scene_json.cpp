@@ -89,6 +89,14 @@ ElementTest elementTest(const Json &scene) noexcept
     return result;
 }
 
+std::optional<QString> editableText(const Json &scene) noexcept
+{
+    const ElementTest test = elementTest(scene);
+    if (!test.passes() || test.item == TextItem::Other)
+        return std::nullopt;
+    return test.item == TextItem::String ? test.text : QString();
+}
+
 NameMember nameMember(const Json &scene) noexcept
 {
     NameMember result;

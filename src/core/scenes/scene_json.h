@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace glimmercube {
 
 /// How a parsed scene object fares in one of the two text-animation tests. A shape error is
@@ -43,6 +45,12 @@ SceneTest strictTest(const Json &scene) noexcept;
 /// The element test: a non-empty "frames", a non-empty first frame and a first element of at
 /// least two items whose item 0 is "text"; any number of frames. Never throws.
 ElementTest elementTest(const Json &scene) noexcept;
+
+/// The text an edit of `scene` starts from and may replace: item 1 of its first element when the
+/// element test passes with a string there, the empty text for a null one; nothing when the scene
+/// has no such element (no text animation, misshapen frames, an item 1 of another type). Never
+/// throws.
+std::optional<QString> editableText(const Json &scene) noexcept;
 
 /// The "name" member of a scene object as the searches see it. A null "name" counts as missing.
 struct NameMember

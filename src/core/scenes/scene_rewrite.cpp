@@ -43,10 +43,10 @@ std::optional<QString> fileForDisplayName(const QString &scene, DeviceScenes &de
     return std::nullopt;
 }
 
-// Puts `text` into item 1 of the first frame's text element and answers whether it did. A scene
-// whose first element is no text element of at least two items keeps its frames; frames of the
-// wrong shape fail.
-bool replaceText(Json &object, const QString &text, const QString &path)
+// Puts `text`, when given, into item 1 of the first frame's text element and answers whether it
+// did. A scene whose first element is no text element of at least two items keeps its frames;
+// frames of the wrong shape fail, text or not.
+bool replaceText(Json &object, const std::optional<QString> &text, const QString &path)
 {
     const auto frames = object.find("frames");
     if (frames == object.end() || frames->is_null())
@@ -63,10 +63,20 @@ bool replaceText(Json &object, const QString &text, const QString &path)
     if (first.empty())
         return false;
     Json &element = first.front();
-    if (!element.is_array() || element.size() < 2 || element.front() != "text")
+    if (!text || !element.is_array() || element.size() < 2 || element.front() != "text")
         return false;
-    element.at(1) = text.toStdString();
+    element.at(1) = text->toStdString();
     return true;
+}
+
+// The object a scene file's bytes hold, as json::readObject reads it.
+Json objectOf(const QByteArray &bytes, const QString &path)
+{
+    Json value = json::parse(bytes);
+    if (!value.is_object())
+        throw Failure::fromSystem(
+            QStringLiteral("FormatException: '%1' does not hold a JSON object").arg(path));
+    return value;
 }
 
 // The show card and scenes directory every rewrite needs. The listing is taken even when the
@@ -97,23 +107,36 @@ SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit, D
         throw Failure::stated(QStringLiteral("Animation file not found: ") + path);
     const QString target = writeTargetInsideRoot(device.devicePath(), path);
 
-    Json object = json::readObject(path);
+    SceneRewrite rewrite{path, false, json::readBytes(path), {}};
+    Json object = objectOf(rewrite.before, path);
+    // A text the user typed is never dropped in silence: a file that cannot show it is not
+    // rewritten at all.
+    if (edit.text && edit.textRequired && !editableText(object))
+        throw Failure::stated(
+            QStringLiteral("%1 is no text animation, so the new text cannot be stored; nothing "
+                           "was written")
+                .arg(fileName));
     const QString name = edit.name.trimmed();
     if (!name.isEmpty())
         object["name"] = name.toStdString();
-    const bool textStored = replaceText(object, edit.text, path);
-    json::writeFile(target, object);
-    return {path, textStored};
+    rewrite.textStored = replaceText(object, edit.text, path);
+    rewrite.after = json::writtenForm(object);
+    json::writeBytes(target, rewrite.after);
+    return rewrite;
 }
 
-std::optional<EditResult> confirmedEdit(const EditResult &opened, const EditResult &confirmed,
-                                        bool openedWithFileName)
+void undoSceneRewrite(const SceneRewrite &done, const QString &devicePath)
 {
-    const bool nameKept = confirmed.name == opened.name || confirmed.name.trimmed() == opened.name;
-    if (nameKept && confirmed.text == opened.text)
-        return std::nullopt;
-    return EditResult{nameKept && openedWithFileName ? QString() : confirmed.name.trimmed(),
-                      confirmed.text};
+    const QString fileName = QFileInfo(done.path).fileName();
+    const QString target = writeTargetInsideRoot(devicePath, done.path);
+    if (!QFileInfo(target).isFile())
+        throw Failure::stated(QStringLiteral("%1 is no longer on the device").arg(fileName));
+    // Whatever changed the file since the edit is newer than the bytes the undo would bring back.
+    if (json::readBytes(target) != done.after)
+        throw Failure::stated(
+            QStringLiteral("%1 was changed on the device since the edit; it was left as it is")
+                .arg(fileName));
+    json::writeBytes(target, done.before);
 }
 
 SceneRewrite rewriteTextAnimationFile(const QString &scene, const EditResult &edit,
@@ -174,6 +197,19 @@ template<typename Rewrite> bool loggedRewrite(Rewrite rewrite) noexcept
 }
 
 } // namespace
+
+SceneRewrite rewriteLogged(const QString &fileName, const EditResult &edit,
+                           const QString &devicePath)
+{
+    try {
+        DeviceScenes device(devicePath);
+        return rewriteSceneFile(fileName, edit, device);
+    } catch (...) {
+        logError(QStringLiteral("Error updating text animation file: ")
+                 + describeFailure(std::current_exception()));
+        throw;
+    }
+}
 
 bool updateSceneFile(const QString &fileName, const EditResult &edit,
                      const QString &devicePath) noexcept

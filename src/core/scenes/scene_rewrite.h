@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -8,23 +9,18 @@ namespace glimmercube {
 
 class DeviceScenes;
 
-/// What the edit dialog hands back on "Save": the scene's new name and its new text, as two
-/// separate values so that either may hold any character.
+/// A scene's new name and text, as two separate values so that either may hold any character.
 struct EditResult
 {
     QString name; ///< trimmed before use; empty after trimming keeps the file's name
-    QString text; ///< stored exactly as typed
+    /// Stored exactly as given; nothing keeps the file's text as it is.
+    std::optional<QString> text;
+    /// Whether a file that holds no text to replace (see `editableText`) refuses the edit, writing
+    /// nothing; without it, such a file gets the new name only.
+    bool textRequired = false;
 
     bool operator==(const EditResult &other) const = default;
 };
-
-/// What a confirmed edit dialog asks to write, given the name and text it `opened` with: nothing
-/// when both came back as they opened (a name the user only padded with blanks counts as kept);
-/// else the edit with its name trimmed. A kept name travels as an empty one, so the file keeps its
-/// own byte for byte, when the dialog opened with it (`openedWithFileName`, an order row's);
-/// otherwise the dialog opened with another copy's name, which Save writes. Never fails.
-std::optional<EditResult> confirmedEdit(const EditResult &opened, const EditResult &confirmed,
-                                        bool openedWithFileName);
 
 /// What a scene rewrite did.
 struct SceneRewrite
@@ -33,6 +29,8 @@ struct SceneRewrite
     /// Whether the text went into the scene: false for a scene whose first element is no text
     /// element of at least two items, which gets the new name only.
     bool textStored = false;
+    QByteArray before; ///< the file's bytes before the rewrite
+    QByteArray after; ///< the bytes the rewrite wrote
 
     bool operator==(const SceneRewrite &other) const = default;
 };
@@ -56,6 +54,17 @@ QString findSceneFileByAnyName(const QString &scene, DeviceScenes &device);
 /// Throws Failure as it does.
 SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit,
                               DeviceScenes &device);
+
+/// `rewriteSceneFile` on a scan of its own; a failure is logged at error level after "Error
+/// updating text animation file: " and thrown on.
+SceneRewrite rewriteLogged(const QString &fileName, const EditResult &edit,
+                           const QString &devicePath);
+
+/// Takes back `done`, a rewrite of a scene file of the device at `devicePath`: writes the bytes
+/// the file held before it through the guarded writer, only while the file still holds the bytes
+/// the rewrite wrote. Throws Failure with the reason (the file changed or went since, its path
+/// leads off the device, the write failed); the file is then left as it is.
+void undoSceneRewrite(const SceneRewrite &done, const QString &devicePath);
 
 /// `rewriteSceneFile` on a scan of its own, answering true when the file was rewritten. Never
 /// fails: a failure is logged at error level after "Error updating text animation file: " and

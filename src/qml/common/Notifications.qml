@@ -38,9 +38,13 @@ QtObject {
         return null
     }
 
-    // Queues a notification; returns whether it was accepted. durationMs, actionText and
-    // actionColor are optional; the action hides the visible notification.
-    function show(contextItem, text, background, durationMs, actionText, actionColor) {
+    // How long a notification with an action of its own stays: long enough to reach for it.
+    readonly property int actionDurationMs: 8000
+
+    // Queues a notification; returns whether it was accepted. durationMs, actionText,
+    // actionColor and onAction are optional; the action hides the visible notification, then
+    // calls onAction.
+    function show(contextItem, text, background, durationMs, actionText, actionColor, onAction) {
         const host = hostFor(contextItem)
         if (!host)
             return false
@@ -50,7 +54,8 @@ QtObject {
             durationMs: durationMs === undefined || durationMs === null || durationMs <= 0
                         ? defaultDurationMs : durationMs,
             actionText: actionText === undefined || actionText === null ? "" : String(actionText),
-            actionColor: actionColor === undefined ? null : actionColor
+            actionColor: actionColor === undefined ? null : actionColor,
+            onAction: typeof onAction === "function" ? onAction : null
         })
         return true
     }

@@ -127,7 +127,12 @@ Item {
                 font.capitalization: Font.MixedCase
                 Material.foreground: host.current && host.current.actionColor !== null
                                      ? host.current.actionColor : Theme.inversePrimary
-                onClicked: host.hideCurrent()
+                onClicked: {
+                    const action = host.current ? host.current.onAction : null
+                    host.hideCurrent()
+                    if (action)
+                        action()
+                }
             }
         }
     }

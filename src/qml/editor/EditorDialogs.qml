@@ -11,6 +11,7 @@ Item {
 
     // Each is null until it is first asked for.
     readonly property alias editDialog: editDialogLoader.item
+    readonly property alias resetQuestion: resetQuestionLoader.item
     readonly property alias saveDialog: saveDialogLoader.item
     readonly property alias conflictDialog: conflictDialogLoader.item
     readonly property alias collisionDialog: collisionDialogLoader.item
@@ -76,6 +77,19 @@ Item {
         function onDialogRequested(requestId, name, text) {
             dialogs.dialog(editDialogLoader).ask(requestId, name, text)
         }
+        // A written text edit can be taken back once, from its notification.
+        function onWritten(editId, text) {
+            // Once the screen has gone, its notification no longer takes anything back.
+            Notifications.show(dialogs, text, Theme.successNotification,
+                               Notifications.actionDurationMs, "Undo", Theme.onAccent, () => {
+                                   if (dialogs && dialogs.editor)
+                                       dialogs.editor.edits.undo(editId)
+                               })
+        }
+    }
+    Connections {
+        target: dialogs.editor.order
+        function onResetAsked(changes) { dialogs.dialog(resetQuestionLoader).ask(changes) }
     }
     Connections {
         target: dialogs.editor.saver
@@ -189,6 +203,24 @@ Item {
         active: false
         sourceComponent: ScenesFolderDialog {
             onChosen: folder => dialogs.editor.repair.rebuildWith(folder)
+        }
+    }
+
+    // A reset no undo can take back (a rebuilt order and its edits) is asked about first.
+    Loader {
+        id: resetQuestionLoader
+        active: false
+        sourceComponent: DiscardChangesDialog {
+            objectName: "resetQuestion"
+            property int changes: 0
+            function ask(count) {
+                changes = count
+                open()
+            }
+            title: "Discard " + changes + " unsaved changes?"
+            saveEnabled: dialogs.editor.access.canSave
+            onDiscardChosen: dialogs.editor.order.discardRebuilt()
+            onSaveChosen: dialogs.editor.saver.saveChanges()
         }
     }
 
