@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "core/discovery/device_manager.h"
 #include "core/discovery/drive_eject.h"
+#include "core/support/background_task.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -83,6 +84,18 @@ QString mountPointOf(const QString &root)
 
 int eject(const Invocation &invocation)
 {
+    int waitMs = ejectAnswerBoundMs;
+    if (invocation.has(QStringLiteral("--wait"))) {
+        bool ok = false;
+        const int seconds = invocation.value(QStringLiteral("--wait")).toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600)
+            failWith(
+                UsageError,
+                QStringLiteral("--wait needs a whole number of seconds from 1 to 3600, not '%1'")
+                    .arg(invocation.value(QStringLiteral("--wait"))));
+        waitMs = seconds * 1000;
+    }
+
     const QString root = invocation.arguments.first();
     const QString mountPoint = mountPointOf(root);
     if (mountPoint.isEmpty())
@@ -96,8 +109,12 @@ int eject(const Invocation &invocation)
     const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
     if (!ejector->canEject(mountPoint))
         failWith(NotADevice, named + QStringLiteral(" is not a device this system can eject"));
+    const QFuture<EjectResult> done = startEject(ejector, mountPoint);
+    // The system goes on with an unmount it has not answered; the program does not wait for it.
+    if (!waitUnlessCancelled([&done] { return done.isFinished(); }, waitMs))
+        failWith(Failed, ejectUnansweredMessage(mountPoint));
     try {
-        ejector->eject(mountPoint);
+        done.result();
     } catch (...) {
         failWith(Failed, ejectFailedMessage(mountPoint, std::current_exception()));
     }
@@ -154,16 +171,24 @@ std::vector<Command> deviceCommands()
                         "link: it is resolved to the mount point first. Writes nothing to the "
                         "device's files."),
          {rootArgument()},
-         {},
+         {{QStringLiteral("--wait"),
+           {},
+           QStringLiteral("SECONDS"),
+           ValueKind::Text,
+           QStringLiteral("Wait at most SECONDS (default %1) for the system to answer. An "
+                          "unmount that has not been answered by then may still happen.")
+               .arg(ejectAnswerBoundMs / 1000)}},
          QStringLiteral("An object {\"ejected\": MOUNT POINT, \"message\": ...}; the message names "
                         "the device as the application's tile does (\"GLIMMERCUBE1 can be "
                         "removed safely\"). The device counts as ejected once its volume is "
                         "unmounted, also where its drive cannot be powered off."),
          {{Done, QStringLiteral("the device can be pulled")},
           {Failed,
-           QStringLiteral("the system refused, for example because the volume is in use; "
-                          "the device stays mounted")},
-          {UsageError, QStringLiteral("usage error: unknown option, missing or extra argument")},
+           QStringLiteral("the system refused, for example because the volume is in use, and "
+                          "the device stays mounted; or it did not answer in time")},
+          {UsageError,
+           QStringLiteral("usage error: unknown option, missing or extra argument, or SECONDS is "
+                          "no whole number from 1 to 3600")},
           {NotADevice,
            QStringLiteral("ROOT does not exist, is no folder, or is not a device "
                           "this system can eject")}},

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "core/support/background_task.h"
 #include "core/support/logger.h"
 #include "core/support/time_zone.h"
 
@@ -21,5 +22,6 @@ int main(int argc, char *argv[])
         arguments << QStringDecoder(QStringConverter::System,
                                     QStringConverter::Flag::ConvertInitialBom)(argv[i]);
 #endif
-    return glimmercube::cli::run(arguments);
+    // An eject that the system has not answered in time may still wait on a worker.
+    return glimmercube::endBackgroundWork(glimmercube::cli::run(arguments));
 }

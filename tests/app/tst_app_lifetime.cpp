@@ -1,12 +1,15 @@
-// The real application against a hung `powershell`: closing its window, as a window manager
-// does, ends the program at once, and the tool runs it had started die with it.
+// The real application against a hung `powershell`, and against a udisks2 stand-in that never
+// answers an eject: closing its window, as a window manager does, ends the program at once, and
+// the tool runs it had started die with it.
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shared/demo_device.h"
 #include "shared/process_state.h"
+#include "shared/udisks_standin.h"
 
 #include <xcb/xcb.h>
 
@@ -14,7 +17,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using glimmercube::testing::copyDemoDevice;
 using glimmercube::testing::processGone;
+using glimmercube::testing::UdisksStandIn;
 
 namespace {
 
@@ -153,6 +158,51 @@ private slots:
         QVERIFY2(pids.size() <= 3, qPrintable(u"%1 tool runs"_s.arg(pids.size())));
         for (const qint64 pid : pids)
             QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 5000);
+    }
+
+    // The eject clicked on the device's tile waits for an Unmount that udisks2 holds when the
+    // window is closed: the worker that waits for the answer must end before what it uses is
+    // destroyed with the program, which then ends at once and cleanly.
+    void closingTheWindowDuringAnEjectThatWaits()
+    {
+        UdisksStandIn standIn;
+        QVERIFY2(standIn.start(), qPrintable(standIn.error()));
+        QTemporaryDir mounts;
+        const QString device = copyDemoDevice(mounts.path());
+        QVERIFY(!device.isEmpty());
+        QVERIFY(standIn.addFilesystem(u"sdb1"_s, u"GLIMMERCUBE"_s, {device}, u"cube_a"_s));
+        QVERIFY(standIn.setDelay(u"Unmount"_s, UdisksStandIn::neverAnswer));
+
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, standIn.address());
+        environment.insert(u"GLIMMERCUBE_DRIVE_FINDER"_s, u"udisks2"_s);
+        environment.insert(u"GLIMMERCUBE_PROBE_CLICK"_s, u"tileEjectButton"_s);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(GLIMMERCUBE_PROBE_PATH), {});
+        QVERIFY(app.waitForStarted());
+
+        X11Display display;
+        QVERIFY(display.ok());
+        xcb_window_t window = 0;
+        const QString unmount = u"Unmount /org/freedesktop/UDisks2/block_devices/sdb1"_s;
+        QTRY_VERIFY_WITH_TIMEOUT((window = display.findWindow("GlimmerCube\u2122\uFE0F")) != 0
+                                     && standIn.calls().contains(unmount),
+                                 30000);
+        display.requestClose(window);
+
+        QVERIFY2(app.waitForFinished(10000), "the program outlived its window");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        const QString errors = QString::fromUtf8(app.readAllStandardError());
+        QVERIFY2(errors.contains(u"clicked: tileEjectButton"_s), qPrintable(errors));
+        // A worker that outlived the statics it uses shows in Qt's complaints about them.
+        for (const QString &line : errors.split(u'\n')) {
+            QVERIFY2(!line.contains(u"QRegularExpression"_s) && !line.contains(u"QObject"_s)
+                         && !line.contains(u"QThread"_s),
+                     qPrintable(errors));
+        }
     }
 };
 

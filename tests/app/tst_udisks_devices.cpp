@@ -104,7 +104,11 @@ private slots:
         DeviceManager::instance().setDriveFinder(nullptr);
     }
 
-    void cleanup() { QVERIFY2(m_standIn.reset(), qPrintable(m_standIn.error())); }
+    void cleanup()
+    {
+        DeviceEjector::setAnswerBound(0);
+        QVERIFY2(m_standIn.reset(), qPrintable(m_standIn.error()));
+    }
 
     void listedDevicesCarryTheirIdentity()
     {
@@ -437,6 +441,74 @@ private slots:
         QVERIFY(ejector.ejecting().isEmpty());
         QCOMPARE(failed.count(), 0);
         QCOMPARE(m_standIn.calls().size(), before + 2); // the power-off was asked for
+    }
+
+    // udisks2 holds the unmount past the wait's bound: the user is told, may edit the order and
+    // ask again, but nothing is written while udisks2 may still unmount; its late answer is heard.
+    void anEjectNotAnsweredInTimeIsStillHeard_data()
+    {
+        QTest::addColumn<QString>("lateError"); // what the late answer refuses with; empty: none
+        QTest::addColumn<QString>("lateMessage");
+        QTest::newRow("ejected late") << QString() << u"GLIMMERCUBE can be removed safely"_s;
+        QTest::newRow("in use, said late")
+            << u"org.freedesktop.UDisks2.Error.DeviceBusy"_s
+            << u"GLIMMERCUBE is in use. Close any files or windows that use it, then try again."_s;
+    }
+
+    void anEjectNotAnsweredInTimeIsStillHeard()
+    {
+        QFETCH(QString, lateError);
+        QFETCH(QString, lateMessage);
+        EditorOnCubeA cube;
+        QVERIFY(add(u"sdb1"_s, cube.device, cubeA));
+        QVERIFY(cube.open());
+        QTemporaryDir computer;
+        const QString aurora = computer.filePath(u"aurora.json"_s);
+        QVERIFY(writeFile(aurora, R"({"name": "Lights", "frames": []})"));
+        if (!lateError.isEmpty())
+            QVERIFY(m_standIn.setFailure(u"Unmount"_s, lateError, u"target is busy"_s));
+        QVERIFY(m_standIn.setDelay(u"Unmount"_s, UdisksStandIn::neverAnswer));
+        DeviceEjector::setAnswerBound(300);
+        DeviceEjector ejector;
+        QSignalSpy ejected(&ejector, &DeviceEjector::ejected);
+        QSignalSpy failed(&ejector, &DeviceEjector::ejectFailed);
+        const qsizetype before = m_standIn.calls().size();
+
+        ejector.eject(cube.device);
+        QCOMPARE(ejector.ejecting(), QStringList{cube.device});
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.at(0).at(2).toString(),
+                 u"GLIMMERCUBE did not answer; it may still be in use. Try again, or close "
+                 "programs that use it"_s);
+        QVERIFY(ejector.ejecting().isEmpty());
+        const EditorAccess &access = *cube.editor.access();
+        QVERIFY(!access.ejecting() && access.ejectOverdue());
+        QVERIFY(access.canEject() && access.canReorder());
+        QVERIFY(!access.canSave() && !access.canAdd() && !access.canEditText());
+        cube.editor.transfer()->addFiles({aurora});
+        cube.editor.saver()->saveChanges();
+        QVERIFY(cube.idle());
+        QVERIFY(!QFile::exists(cube.device + u"/animations/aurora.json"_s));
+        QVERIFY(cube.editor.order()->hasChanges());
+
+        // Asked again, the same request is waited for: udisks2 gets no second one.
+        DeviceEjector::setAnswerBound(60000);
+        ejector.eject(cube.device);
+        QCOMPARE(ejector.ejecting(), QStringList{cube.device});
+        QVERIFY(access.ejecting() && !access.ejectOverdue());
+        QTRY_COMPARE_WITH_TIMEOUT(m_standIn.calls().size(), before + 1, 10000);
+        QVERIFY(m_standIn.releaseCalls());
+        QTRY_COMPARE_WITH_TIMEOUT(ejected.count() + failed.count(), 2, 10000);
+        const QList<QVariant> late = lateError.isEmpty() ? ejected.at(0) : failed.at(1);
+        QCOMPARE(late.at(0).toString(), cube.device);
+        QCOMPARE(late.constLast().toString(), lateMessage);
+        QCOMPARE(m_standIn.calls().at(before),
+                 u"Unmount /org/freedesktop/UDisks2/block_devices/sdb1"_s);
+        QVERIFY(ejector.ejecting().isEmpty());
+        QVERIFY(!access.ejecting() && !access.ejectOverdue());
+        // A device still mounted takes writes again.
+        if (!lateError.isEmpty())
+            QVERIFY(access.canSave());
     }
 
     void aBusyCubeIsNamedAsItsTileNamesIt()

@@ -188,6 +188,12 @@ private slots:
             << QStringList{u"watch"_s, u"--count"_s} << u"option --count needs a value N"_s;
         QTest::newRow("unknown option")
             << QStringList{u"watch"_s, u"--forever"_s} << u"unknown option '--forever'"_s;
+        const QString waitNeeds = u"--wait needs a whole number of seconds from 1 to 3600, not "_s;
+        QTest::newRow("eject waiting no time")
+            << QStringList{u"eject"_s, u"--wait"_s, u"0"_s, u"/nowhere"_s} << waitNeeds + u"'0'"_s;
+        QTest::newRow("eject waiting for ever")
+            << QStringList{u"eject"_s, u"--wait=forever"_s, u"/nowhere"_s}
+            << waitNeeds + u"'forever'"_s;
     }
 
     void badArgumentsFail()

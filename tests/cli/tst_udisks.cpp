@@ -65,6 +65,8 @@ private slots:
         m_added.clear();
         m_standIn.setFailure(u"Unmount"_s, QString(), QString());
         m_standIn.setFailure(u"PowerOff"_s, QString(), QString());
+        m_standIn.setDelay(u"Unmount"_s, 0);
+        m_standIn.releaseCalls();
     }
 
     void devicesListsEveryMountedCube()
@@ -204,6 +206,33 @@ private slots:
         QCOMPARE(m_standIn.calls().mid(before), calls);
         QCOMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out),
                  mountedAfter ? QStringList{mount} : QStringList());
+    }
+
+    // udisks2 holds the unmount: past its wait the command says so and ends at once, leaving the
+    // request with udisks2, which unmounts when it gets to it. Its worker still waits for the
+    // answer as the program ends, which must not outlive what it uses (the sanitizer build runs
+    // this too).
+    void ejectNotAnsweredInTimeEndsWithoutWaiting()
+    {
+        QTemporaryDir mounts;
+        QVERIFY(QDir(mounts.path()).mkpath(u"media/GLIMMERCUBE1"_s));
+        const QString mount =
+            QFileInfo(mounts.filePath(u"media/GLIMMERCUBE1"_s)).canonicalFilePath();
+        QVERIFY(add(u"sdb1"_s, u"GLIMMERCUBE"_s, {mount}, u"cube_a"_s));
+        QVERIFY(m_standIn.setDelay(u"Unmount"_s, UdisksStandIn::neverAnswer));
+        const qsizetype before = m_standIn.calls().size();
+
+        const CliRun run =
+            runCli({u"eject"_s, u"--wait"_s, u"1"_s, mount}, udisksEnvironment(), 20000);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err,
+                 u"glimmercube-cli eject: GLIMMERCUBE1 did not answer; it may still be in "
+                 "use. Try again, or close programs that use it\n"_s);
+        QCOMPARE(m_standIn.calls().mid(before), QStringList{u"Unmount "_s + block + u"sdb1"_s});
+        QCOMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out), QStringList{mount});
+        QVERIFY(m_standIn.releaseCalls());
+        QTRY_COMPARE(pathsIn(runCli({u"devices"_s}, udisksEnvironment()).out), QStringList());
     }
 
     void ejectRefusesWhatItCannotEject_data()

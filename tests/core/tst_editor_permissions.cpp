@@ -15,6 +15,7 @@ EditorConditions conditions(const QString &words)
     now.loaded = set.contains(QLatin1String("loaded"));
     now.present = !set.contains(QLatin1String("away"));
     now.ejecting = set.contains(QLatin1String("ejecting"));
+    now.ejectOverdue = set.contains(QLatin1String("ejectOverdue"));
     now.readOnly = set.contains(QLatin1String("readOnly"));
     now.writing = set.contains(QLatin1String("writing"));
     now.saving = set.contains(QLatin1String("saving"));
@@ -59,6 +60,10 @@ private slots:
                               << "reorder revert";
         QTest::newRow("being ejected") << "loaded ejecting"
                                        << "";
+        // The system may still unmount it: no write, but the order may be edited and the
+        // eject asked for again.
+        QTest::newRow("eject not answered in time") << "loaded ejectOverdue"
+                                                    << "reorder revert eject";
         QTest::newRow("restoring") << "loaded readOnly backingUp writing"
                                    << "eject";
         QTest::newRow("saving") << "loaded saving writing"

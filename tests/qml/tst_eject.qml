@@ -38,6 +38,9 @@ AppSurface {
         readonly property string busyReason: "Error unmounting /dev/sdb1: target is busy"
         readonly property string firstInUse:
             "GLIMMERCUBE is in use. Close any files or windows that use it, then try again."
+        readonly property string firstUnanswered:
+            "GLIMMERCUBE did not answer; it may still be in use. Try again, or close programs that use it"
+        readonly property string secondUnanswered: firstUnanswered.replace("GLIMMERCUBE", "GLIMMERCUBE1")
 
         function initTestCase() {
             verify(UdisksService.start(), UdisksService.error())
@@ -65,6 +68,7 @@ AppSurface {
             // Answers a held call too, so no eject outlives its test.
             verify(UdisksService.reset(), UdisksService.error())
             tryCompare(DeviceEjector, "ejecting", [])
+            UdisksService.setEjectAnswerBound(0)
             root.width = 1024
             root.height = 768
             clearNotifications()
@@ -463,6 +467,145 @@ AppSurface {
                 tryCompare(stack, "depth", 1)
                 compare(stack.currentItem, home)
             }
+        }
+
+        // The unmount held past the wait's bound: the user is told, the tile takes a second
+        // request, which waits for the same answer, and the late answer is followed.
+        function test_tileAfterAnEjectNotAnsweredInTime() {
+            root.width = 480
+            root.height = 1150
+            UdisksService.setEjectAnswerBound(1000)
+            verify(UdisksService.setDelay("Unmount", -1))
+            const home = openHome()
+            const button = ejectButtonOf(home, second)
+            const state = findChild(tileFor(home, second), "tileEjecting")
+            const callsBefore = UdisksService.calls().length
+            mouseClick(button)
+            tryCompare(state, "visible", true)
+            tryCompare(host, "text", secondUnanswered, 10000)
+            compare(host.background, Theme.errorNotification)
+            verify(!state.visible)
+            verify(button.enabled)
+            findChild(home, "deviceList").positionViewAtBeginning()
+            tryCompare(host, "shownFraction", 1)
+            shoot(root, "eject-not-answered")
+            tryVerify(() => UdisksService.calls().length > callsBefore, 10000)
+
+            UdisksService.setEjectAnswerBound(60000)
+            mouseClick(ejectButtonOf(home, second))
+            tryCompare(findChild(tileFor(home, second), "tileEjecting"), "visible", true)
+            verify(UdisksService.releaseCalls())
+            tryCompare(host, "text", "GLIMMERCUBE1 can be removed safely", 10000)
+            tryCompare(findChild(home, "deviceList"), "count", 1, 10000)
+            compare(UdisksService.calls().slice(callsBefore),
+                    ["Unmount /org/freedesktop/UDisks2/block_devices/sdc1",
+                     "PowerOff /org/freedesktop/UDisks2/drives/cube_b"])
+        }
+
+        // On the device screen, past the bound: the banner says so, nothing writes, the order
+        // may still be edited; the late answer decides what the screen does.
+        function test_theScreenFollowsALateAnswer_data() {
+            return [
+                { tag: "ejected late", failure: "", editSince: false,
+                  message: "GLIMMERCUBE can be removed safely", home: true },
+                { tag: "ejected late, edits made since", failure: "", editSince: true,
+                  message: "GLIMMERCUBE can be removed safely", home: false },
+                { tag: "in use, said late", failure: busyError, editSince: true,
+                  message: firstInUse, home: false }
+            ]
+        }
+
+        function test_theScreenFollowsALateAnswer(data) {
+            UdisksService.setEjectAnswerBound(1000)
+            if (data.failure !== "")
+                verify(UdisksService.setFailure("Unmount", data.failure, busyReason))
+            verify(UdisksService.setDelay("Unmount", -1))
+            const home = openHome()
+            const page = openDeviceScreen(home, first)
+            const editor = page.detailView.editor
+            const eject = findChild(page, "ejectButton")
+            const save = findChild(page.detailView, "saveButton")
+            tryCompare(page.presence, "seen", true, 10000)
+            mouseClick(eject)
+            tryVerify(() => bannerShown(page))
+            tryCompare(host, "text", firstUnanswered, 10000)
+            const banner = findChild(page, "disconnectBanner")
+            compare(findChild(banner, "disconnectText").text, firstUnanswered)
+            verify(!findChild(banner, "ejectingIndicator").visible)
+            verify(eject.enabled)
+            verify(editor.access.ejectOverdue)
+            verify(!editor.access.canSave && !editor.access.canAdd && !editor.access.canBackUp)
+            verify(!findChild(page, "fileDropArea").enabled)
+            if (data.editSince) {
+                editor.order.onReorder(0, 2)
+                verify(editor.order.hasChanges)
+                verify(!save.enabled)
+                keyClick(Qt.Key_S, Qt.ControlModifier)
+                verify(!editor.saver.saving)
+            }
+            const edited = Array.from(editor.order.workingOrder)
+            if (data.tag === "in use, said late") {
+                tryCompare(host, "shownFraction", 1)
+                shoot(root, "detail-eject-not-answered")
+            }
+
+            verify(UdisksService.releaseCalls())
+            tryCompare(host, "text", data.message, 10000)
+            if (data.home) {
+                tryCompare(stack, "depth", 1)
+                compare(stack.currentItem, home)
+                return
+            }
+            compare(stack.currentItem, page)
+            compare(editor.order.workingOrder, edited)
+            verify(editor.order.hasChanges)
+            if (data.failure === "") {
+                // Gone with udisks2's unmount: the edits stay under the banner of a gone device.
+                tryCompare(page.presence, "connected", false, 10000)
+                compare(findChild(banner, "disconnectText").text, "Device disconnected")
+                verify(!save.enabled)
+            } else {
+                tryCompare(banner, "visible", false)
+                verify(save.enabled)
+            }
+            // Leaving asks about the edits.
+            mouseClick(findChild(page, "backButton"))
+            tryCompare(page.leaveGuard.dialog, "opened", true)
+            mouseClick(findChild(page.leaveGuard.dialog.footer, "discardCancel"))
+        }
+
+        // The edits stay until the eject has succeeded, so Back while it runs asks again.
+        function test_backDuringAnEjectAsksAgain() {
+            verify(UdisksService.setDelay("Unmount", -1))
+            const home = openHome()
+            const page = openDeviceScreen(home, first)
+            page.detailView.editor.order.onReorder(0, 2)
+            const callsBefore = UdisksService.calls().length
+            mouseClick(findChild(page, "ejectButton"))
+            const dialog = page.leaveGuard.dialog
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.footer, "discardDiscard"))
+            tryVerify(() => bannerShown(page))
+            // Gone, with the overlay that takes the clicks while it fades.
+            tryCompare(dialog, "visible", false)
+
+            const back = findChild(page, "backButton")
+            mouseClick(back)
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Discard unsaved changes?")
+            mouseClick(findChild(dialog.footer, "discardCancel"))
+            tryCompare(dialog, "visible", false)
+            compare(stack.currentItem, page)
+            verify(page.ejecting)
+
+            mouseClick(back)
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.footer, "discardDiscard"))
+            tryCompare(stack, "depth", 1)
+            // The eject goes on without the screen and is told on the home page.
+            tryVerify(() => UdisksService.calls().length > callsBefore, 10000)
+            verify(UdisksService.releaseCalls())
+            tryCompare(host, "text", "GLIMMERCUBE can be removed safely", 10000)
         }
 
         function test_noControlWhereNoUdisksAnswers() {

@@ -1,5 +1,6 @@
 #include "app/common/application.h"
 
+#include "core/support/background_task.h"
 #include "core/support/logger.h"
 #include "core/support/time_zone.h"
 
@@ -35,7 +36,9 @@ int runApplication(int &argc, char **argv,
     if (beforeLoad)
         beforeLoad(engine);
     engine.load(mainUrl);
-    return QApplication::exec();
+    // While the window and the application still live: a worker still at work (an eject waiting
+    // for the system, say) must not outlive them, nor the statics it may use.
+    return endBackgroundWork(QApplication::exec());
 }
 
 } // namespace glimmercube

@@ -2,34 +2,18 @@
 
 #include "app/common/device_write_gate.h"
 #include "core/discovery/device_info.h"
-
 #include "core/discovery/drive_eject.h"
 #include "core/support/background_task.h"
 #include "core/support/device_messages.h"
 #include "core/support/failure.h"
 #include "core/support/logger.h"
 
+#include <atomic>
+
 namespace glimmercube {
 
 namespace {
-struct EjectOutcome
-{
-    bool ejected = false;
-    QString reason; ///< the system's words, when it failed
-    QString message; ///< what the user is told
-};
-
-/// Ejects on the calling (worker) thread; never throws.
-EjectOutcome ejectNow(const DriveEjector &ejector, const QString &root)
-{
-    try {
-        ejector.eject(root);
-        return {true, {}, ejectSucceededMessage(root)};
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        return {false, describeFailure(error), ejectFailedMessage(root, error)};
-    }
-}
+std::atomic<int> answerBoundMs{ejectAnswerBoundMs};
 } // namespace
 
 DeviceEjector::DeviceEjector(QObject *parent)
@@ -41,7 +25,7 @@ DeviceEjector::DeviceEjector(QObject *parent)
 DeviceEjector::~DeviceEjector()
 {
     // No one is left to hear how these end; the writes they held back may start again.
-    for (const QString &root : std::as_const(m_ejecting))
+    for (const auto &[root, waiting] : m_waiting)
         DeviceWriteGate::instance().endEject(root);
 }
 
@@ -50,10 +34,30 @@ void DeviceEjector::setEjector(std::shared_ptr<const DriveEjector> ejector)
     m_ejector = ejector ? std::move(ejector) : platformDriveEjector();
 }
 
+void DeviceEjector::setAnswerBound(int milliseconds)
+{
+    answerBoundMs = milliseconds > 0 ? milliseconds : ejectAnswerBoundMs;
+}
+
+QString DeviceEjector::overdueMessage(const QString &root) const
+{
+    return ejectUnansweredMessage(root);
+}
+
 void DeviceEjector::eject(const QString &root)
 {
+    if (root.isEmpty() || m_ejecting.contains(root))
+        return;
     DeviceWriteGate &gate = DeviceWriteGate::instance();
-    if (root.isEmpty() || m_ejecting.contains(root) || gate.ejecting(root))
+    if (const auto found = m_waiting.find(root); found != m_waiting.end()) {
+        // The system has the first request still; asking it again would only queue a second.
+        found->second.overdue = false;
+        gate.resumeEject(root);
+        setEjecting(root, true);
+        found->second.bound->start(answerBoundMs);
+        return;
+    }
+    if (gate.ejecting(root) || gate.ejectOverdue(root))
         return;
     // Pulled while a write is under way, the device could keep a file cut short.
     if (!gate.startEject(root)) {
@@ -63,29 +67,59 @@ void DeviceEjector::eject(const QString &root)
         emit ejectFailed(root, message, message);
         return;
     }
-    m_ejecting.append(root);
-    emit ejectingChanged();
-    const std::shared_ptr<const DriveEjector> ejector = m_ejector;
+    waitFor(root);
     // The discovery pool: an eject still waiting on the system when the program ends is
     // abandoned with the lookups.
-    whenFinished(
-        runInPool(discoveryThreadPool(), [ejector, root] { return ejectNow(*ejector, root); }),
-        this, [this, root](const QFuture<EjectOutcome> &done) {
-            const EjectOutcome outcome = done.result();
-            finish(root);
-            if (outcome.ejected) {
-                emit ejected(root, outcome.message);
-            } else {
-                logError(QStringLiteral("Eject of %1 failed: %2").arg(root, outcome.reason));
-                emit ejectFailed(root, outcome.reason, outcome.message);
-            }
-        });
+    whenFinished(startEject(m_ejector, root), this, [this, root](const QFuture<EjectResult> &done) {
+        m_waiting.erase(root);
+        DeviceWriteGate::instance().endEject(root);
+        setEjecting(root, false);
+        try {
+            const EjectResult result = done.result();
+            if (!result.detail.isEmpty())
+                logInfo(QStringLiteral("Eject of %1: %2").arg(root, result.detail));
+            emit ejected(root, ejectSucceededMessage(root));
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            const QString reason = describeFailure(error);
+            logError(QStringLiteral("Eject of %1 failed: %2").arg(root, reason));
+            emit ejectFailed(root, reason, ejectFailedMessage(root, error));
+        }
+    });
 }
 
-void DeviceEjector::finish(const QString &root)
+void DeviceEjector::waitFor(const QString &root)
 {
-    DeviceWriteGate::instance().endEject(root);
-    m_ejecting.removeAll(root);
+    Waiting &waiting = m_waiting[root];
+    waiting.bound = std::make_unique<QTimer>();
+    waiting.bound->setSingleShot(true);
+    connect(waiting.bound.get(), &QTimer::timeout, this, [this, root] { overdue(root); });
+    waiting.bound->start(answerBoundMs);
+    setEjecting(root, true);
+}
+
+void DeviceEjector::overdue(const QString &root)
+{
+    const auto found = m_waiting.find(root);
+    if (found == m_waiting.end() || found->second.overdue)
+        return;
+    found->second.overdue = true;
+    DeviceWriteGate::instance().overdueEject(root);
+    setEjecting(root, false);
+    const QString reason =
+        QStringLiteral("no answer within %1 ms; still waiting for it").arg(answerBoundMs.load());
+    logError(QStringLiteral("Eject of %1: %2").arg(root, reason));
+    emit ejectFailed(root, reason, overdueMessage(root));
+}
+
+void DeviceEjector::setEjecting(const QString &root, bool ejecting)
+{
+    if (m_ejecting.contains(root) == ejecting)
+        return;
+    if (ejecting)
+        m_ejecting.append(root);
+    else
+        m_ejecting.removeAll(root);
     emit ejectingChanged();
 }
 

@@ -71,11 +71,37 @@ bool DeviceWriteGate::startEject(const QString &root)
     return true;
 }
 
+void DeviceWriteGate::overdueEject(const QString &root)
+{
+    setOverdue(root, true);
+}
+
+void DeviceWriteGate::resumeEject(const QString &root)
+{
+    setOverdue(root, false);
+}
+
+void DeviceWriteGate::setOverdue(const QString &root, bool overdue)
+{
+    const QString device = key(root);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_ejecting.contains(device) || m_overdue.contains(device) == overdue)
+            return;
+        if (overdue)
+            m_overdue.insert(device);
+        else
+            m_overdue.remove(device);
+    }
+    announce(device);
+}
+
 void DeviceWriteGate::endEject(const QString &root)
 {
     const QString device = key(root);
     {
         QMutexLocker lock(&m_mutex);
+        m_overdue.remove(device);
         if (!m_ejecting.remove(device))
             return;
     }
@@ -90,8 +116,15 @@ bool DeviceWriteGate::writing(const QString &root) const
 
 bool DeviceWriteGate::ejecting(const QString &root) const
 {
+    const QString device = key(root);
     QMutexLocker lock(&m_mutex);
-    return m_ejecting.contains(key(root));
+    return m_ejecting.contains(device) && !m_overdue.contains(device);
+}
+
+bool DeviceWriteGate::ejectOverdue(const QString &root) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_overdue.contains(key(root));
 }
 
 void DeviceWriteGate::announce(const QString &root)

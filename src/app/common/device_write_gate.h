@@ -11,8 +11,10 @@
 namespace glimmercube {
 
 /// The app's writes in flight on each device, and the devices being ejected, for every screen and
-/// every thread: a write starts only while its device is not being ejected, and an eject only
-/// while no write is in flight on it, so neither cuts the other short.
+/// every thread: a write starts only while no eject of its device waits for the system, and an
+/// eject only while no write is in flight on it, so neither cuts the other short. An eject whose
+/// answer is overdue (the caller has stopped waiting, the system may still unmount) keeps the
+/// writes back until the system answers, but no longer counts as being ejected.
 class DeviceWriteGate : public QObject
 {
     Q_OBJECT
@@ -42,17 +44,26 @@ public:
     /// signal is delivered.
     static DeviceWriteGate &instance();
 
-    /// A pass for a write to the device at `root`; none while the device is being ejected. Call
-    /// on the gate's thread.
+    /// A pass for a write to the device at `root`; none while an eject of the device waits for
+    /// the system, overdue or not. Call on the gate's thread.
     std::shared_ptr<Pass> enter(const QString &root);
-    /// Marks the device at `root` as being ejected, unless a write is in flight on it or it is
-    /// being ejected already; returns whether it did. Call on the gate's thread.
+    /// Marks the device at `root` as being ejected, unless a write is in flight on it or an eject
+    /// of it waits already; returns whether it did. Call on the gate's thread.
     bool startEject(const QString &root);
+    /// The eject of the device at `root` is overdue: it no longer counts as being ejected, while
+    /// writes stay held back until endEject().
+    void overdueEject(const QString &root);
+    /// The user waits for an overdue eject of the device at `root` again: it counts as being
+    /// ejected once more.
+    void resumeEject(const QString &root);
     /// The eject of the device at `root` has ended.
     void endEject(const QString &root);
 
     bool writing(const QString &root) const;
+    /// Whether an eject of the device at `root` waits for the system and is not overdue.
     bool ejecting(const QString &root) const;
+    /// Whether an overdue eject of the device at `root` waits for the system's answer.
+    bool ejectOverdue(const QString &root) const;
 
 signals:
     /// A write or an eject of the device at `root` began or ended.
@@ -64,8 +75,12 @@ private:
     void announce(const QString &root);
 
     mutable QMutex m_mutex;
+    void setOverdue(const QString &root, bool overdue);
+
     QHash<QString, int> m_writes;
+    // Every device an eject waits on; those whose wait is overdue are in m_overdue too.
     QSet<QString> m_ejecting;
+    QSet<QString> m_overdue;
 };
 
 } // namespace glimmercube

@@ -4,6 +4,7 @@
 #include "app/editor/editor_jobs.h"
 #include "core/discovery/device_manager.h"
 #include "core/discovery/drive_finder.h"
+#include "core/support/device_messages.h"
 
 #include <utility>
 
@@ -13,8 +14,23 @@ namespace {
 struct Read
 {
     DeviceIdentity identity;
+    // Whether the device list listed the root when no identity could be read.
+    bool listed = false;
     editorjobs::Listings listings;
 };
+
+/// Where the device opened at `root` stands, read now through `finder` (none before the first
+/// read has answered): by its identity where one was read at opening, else, with `askList` (the
+/// list showed the root at opening), by whether the device list lists it still.
+DeviceAtRoot deviceAtRootNow(const QString &root, const DeviceIdentity &opened,
+                             const std::shared_ptr<const DriveFinder> &finder, bool askList)
+{
+    if (!finder)
+        return deviceAtRoot(root, {}, {}, true);
+    if (opened.isKnown())
+        return deviceAtRoot(root, opened, readDeviceIdentity(root, finder), true);
+    return deviceAtRoot(root, opened, {}, !askList || readDriveListed(root, finder));
+}
 } // namespace
 
 DeviceSession::DeviceSession(JobRunner &jobs, std::shared_ptr<const PackagedScenes> packaged,
@@ -24,6 +40,9 @@ DeviceSession::DeviceSession(JobRunner &jobs, std::shared_ptr<const PackagedScen
     , m_packaged(std::move(packaged))
     , m_availableModel(this)
 {
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(awayRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &DeviceSession::rescan);
 }
 
 DeviceSession::~DeviceSession() = default;
@@ -46,13 +65,41 @@ void DeviceSession::setRebuiltLookup(const std::optional<ShowcardLookup> &lookup
 
 DeviceSession::DeviceCheck DeviceSession::deviceCheck(ShowcardCompare compare) const
 {
-    if (!m_identity.isKnown() || !m_finder)
-        return [] { return QString(); };
     OpenedDevice opened{m_devicePath, m_identity,
                         compare == ShowcardCompare::Here ? m_shownShowcard : std::nullopt};
     return [opened = std::move(opened), finder = m_finder, compare] {
+        // A write into the folder an unmounted device left would land on the computer's disk.
+        // The list is not asked: a restore checks before every file, and on some systems a
+        // lookup takes a second.
+        if (deviceAtRootNow(opened.root, opened.identity, finder, false) == DeviceAtRoot::Away)
+            return DeviceMessages::notConnectedNotWritten();
+        if (!opened.identity.isKnown() || !finder)
+            return QString();
         return sameDeviceRefusal(opened, readDeviceIdentity(opened.root, finder), compare);
     };
+}
+
+void DeviceSession::setListed(bool listed)
+{
+    if (listed == m_listed)
+        return;
+    m_listed = listed;
+    if (!m_listed) {
+        m_retry.stop();
+        return;
+    }
+    // Back in the list: read at once what it holds now (rescan() skips a device never opened).
+    rescan();
+}
+
+void DeviceSession::setAway(bool away)
+{
+    if (!away)
+        m_retry.stop();
+    else if (m_listed)
+        m_retry.start();
+    if (std::exchange(m_away, away) != away)
+        emit awayChanged();
 }
 
 void DeviceSession::refresh()
@@ -79,6 +126,8 @@ void DeviceSession::read(ReadKind kind)
         [path = m_devicePath, packaged = m_packaged, finder] {
             Read answer;
             answer.identity = finder ? readDeviceIdentity(path, finder) : DeviceIdentity();
+            // A root the list never showed (a folder opened directly) is not looked for there.
+            answer.listed = finder && !answer.identity.isKnown() && readDriveListed(path, finder);
             answer.listings = editorjobs::loadListings(path, *packaged);
             return answer;
         },
@@ -87,6 +136,7 @@ void DeviceSession::read(ReadKind kind)
                 return;
             if (kind == ReadKind::First) {
                 m_identity = answer.identity;
+                m_listedAtOpening = answer.listed;
                 m_finder = finder;
             }
             apply(std::move(answer.listings), kind);
@@ -101,6 +151,9 @@ void DeviceSession::rescan()
 {
     if (m_devicePath.isEmpty())
         return;
+    // setListed() reads the device once the list shows it again.
+    if (!m_listed)
+        return;
     if (m_rescanning) {
         m_rescanAgain = true;
         return;
@@ -110,25 +163,36 @@ void DeviceSession::rescan()
     const quint64 writes = m_writes;
     m_jobs.run(
         this,
-        [path = m_devicePath, packaged = m_packaged, rebuilt = m_rebuiltLookup,
-         check = deviceCheck(ShowcardCompare::ByWriter)] {
-            // Rows are never relabelled from a device other than the one opened.
-            if (!check().isEmpty()) {
-                editorjobs::Listings other;
-                other.otherDevice = true;
-                return other;
+        [path = m_devicePath, packaged = m_packaged, rebuilt = m_rebuiltLookup, opened = m_identity,
+         finder = m_finder, askList = m_listedAtOpening] {
+            // Rows are never relabelled from a device other than the one opened, nor emptied by
+            // a device that has gone.
+            editorjobs::Listings none;
+            switch (deviceAtRootNow(path, opened, finder, askList)) {
+            case DeviceAtRoot::Away:
+                none.away = true;
+                return none;
+            case DeviceAtRoot::Other:
+                none.otherDevice = true;
+                return none;
+            case DeviceAtRoot::Opened:
+                break;
             }
             return editorjobs::loadListings(path, *packaged, rebuilt);
         },
         [this, generation, writes](editorjobs::Listings listings) {
             m_rescanning = false;
             // A read begun since reads the device anew; a write of this screen since may have
-            // changed what this read found, so it is read again.
-            if (generation == m_generation && !listings.otherDevice) {
-                if (writes == m_writes) {
+            // changed what this read found, so it is read again. One that answers after the list
+            // lost the device may have read what the device left (an empty folder): the list's
+            // return reads it again.
+            if (m_listed && generation == m_generation && !listings.otherDevice) {
+                // A device away is looked for again by the retry.
+                setAway(listings.away);
+                if (!listings.away && writes == m_writes) {
                     apply(std::move(listings), ReadKind::Rescan);
                     emit rescanned();
-                } else {
+                } else if (!listings.away) {
                     m_rescanAgain = true;
                 }
             }

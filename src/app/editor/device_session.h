@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -28,6 +29,12 @@ class PackagedScenes;
 /// the device reaches the screen: the watcher's, this screen's own writes, and the device coming
 /// back all end in a rescan, and every re-read once applied is announced by `rescanned`. Answers
 /// of a read that a newer one has overtaken are dropped.
+///
+/// While the device is away (the device list lacks it, or a rescan finds nothing of it at the
+/// path) nothing read is applied: the screen keeps what it showed last, and the working order
+/// keeps its edits. The device is read again at once when the list shows it back, and every few
+/// seconds while the list shows it but the path still lacks it. Another device at the path is
+/// never taken for it.
 class DeviceSession : public QObject
 {
     Q_OBJECT
@@ -40,6 +47,8 @@ class DeviceSession : public QObject
     Q_PROPERTY(LoadStatus availableStatus READ availableStatus NOTIFY loadStatusChanged)
     Q_PROPERTY(QString availableError READ availableError NOTIFY loadStatusChanged)
     Q_PROPERTY(glimmercube::AvailableRowsModel *availableModel READ availableModel CONSTANT)
+    /// The last look at the path found nothing of the device there.
+    Q_PROPERTY(bool away READ away NOTIFY awayChanged)
 
 public:
     enum LoadStatus { Pending, Failed, Done };
@@ -103,6 +112,14 @@ public:
     /// as it was.
     void written() { ++m_writes; }
 
+    /// Whether the device list shows the device at its path now (DevicePresence, through the
+    /// access object). While it does not, the device is not read; once it does again, it is read
+    /// at once.
+    void setListed(bool listed);
+    bool away() const { return m_away; }
+    /// How often a device that the list shows but the path lacks is looked for again.
+    static constexpr int awayRetryMs = 2000;
+
     /// The paths watched for changes; for tests.
     QStringList watchedPaths() const
     {
@@ -110,10 +127,12 @@ public:
     }
     /// Whether no change of the device waits to be read: the watcher waits out no burst of
     /// changes, and no rescan runs or waits; for tests.
-    bool settled() const
+    Q_INVOKABLE bool settled() const
     {
         return !(m_watcher && m_watcher->settling()) && !m_rescanning && !m_rescanAgain;
     }
+    /// Whether the device is looked for again at the next retry; for tests.
+    bool retrying() const { return m_retry.isActive(); }
 
 signals:
     void devicePathChanged();
@@ -126,17 +145,21 @@ signals:
     void loadedChanged();
     /// A re-read of the device, after a change on it or a refresh, has been applied.
     void rescanned();
+    void awayChanged();
 
 private:
     void read(ReadKind kind);
     void apply(editorjobs::Listings listings, ReadKind kind);
+    void setAway(bool away);
 
     JobRunner &m_jobs;
     std::shared_ptr<const PackagedScenes> m_packaged;
     QString m_devicePath;
     bool m_loaded = false;
-    // What identified the device when it was first read, and the finder its checks read it with.
+    // What identified the device when it was first read, and the finder its checks read it with;
+    // where nothing did, whether the device list showed it then (and so tells when it has gone).
     DeviceIdentity m_identity;
+    bool m_listedAtOpening = false;
     std::shared_ptr<const DriveFinder> m_finder;
     LoadStatus m_orderStatus = Pending;
     QString m_orderError;
@@ -153,6 +176,9 @@ private:
     quint64 m_writes = 0;
     bool m_rescanning = false;
     bool m_rescanAgain = false;
+    bool m_listed = true;
+    bool m_away = false;
+    QTimer m_retry;
 };
 
 } // namespace glimmercube

@@ -26,31 +26,41 @@ void EditorAccess::followGate()
     EditorConditions now = m_now;
     now.writing = !m_devicePath.isEmpty() && gate.writing(m_devicePath);
     now.ejecting = !m_devicePath.isEmpty() && gate.ejecting(m_devicePath);
+    now.ejectOverdue = !m_devicePath.isEmpty() && gate.ejectOverdue(m_devicePath);
     update(now);
 }
 
 void EditorAccess::setDeviceConnected(bool connected)
 {
-    const bool returned = connected && !m_now.present;
-    set(&EditorConditions::present, connected);
-    if (returned)
-        emit deviceReturned();
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    // The session follows the list even while it finds the device away itself.
+    if (!set(&EditorConditions::present, m_connected && !m_away))
+        emit changed();
 }
 
-void EditorAccess::set(bool EditorConditions::*condition, bool value)
+void EditorAccess::setDeviceAway(bool away)
+{
+    m_away = away;
+    set(&EditorConditions::present, m_connected && !m_away);
+}
+
+bool EditorAccess::set(bool EditorConditions::*condition, bool value)
 {
     EditorConditions now = m_now;
     now.*condition = value;
-    update(now);
+    return update(now);
 }
 
-void EditorAccess::update(const EditorConditions &now)
+bool EditorAccess::update(const EditorConditions &now)
 {
     if (now == m_now)
-        return;
+        return false;
     m_now = now;
     m_may = editorPermissions(m_now);
     emit changed();
+    return true;
 }
 
 } // namespace glimmercube

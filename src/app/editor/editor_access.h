@@ -18,11 +18,17 @@ class EditorAccess : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Each scene order editor has its own")
 
-    /// Whether the device is attached at its path with no other device there.
+    /// Whether the device list shows the device at its path with no other device there.
     Q_PROPERTY(bool deviceConnected READ deviceConnected WRITE setDeviceConnected NOTIFY changed)
+    /// Whether the device counts as at its path: the list shows it there, and the screen's last
+    /// look at the path found it.
+    Q_PROPERTY(bool devicePresent READ devicePresent NOTIFY changed)
     /// Nothing may change now: the device is being ejected, or a restore writes to it.
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY changed)
     Q_PROPERTY(bool ejecting READ ejecting NOTIFY changed)
+    /// An eject of the device was not answered in time: nothing is written until the system
+    /// answers, and the eject may be asked for again.
+    Q_PROPERTY(bool ejectOverdue READ ejectOverdue NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     Q_PROPERTY(bool canDrop READ canDrop NOTIFY changed)
     Q_PROPERTY(bool canReorder READ canReorder NOTIFY changed)
@@ -42,8 +48,11 @@ public:
     /// The device's root; its writes and ejects are followed from then on.
     void setDevicePath(const QString &devicePath);
 
-    bool deviceConnected() const { return m_now.present; }
+    bool deviceConnected() const { return m_connected; }
     void setDeviceConnected(bool connected);
+    /// The screen's last look at the path did not find the device there (DeviceSession::away).
+    void setDeviceAway(bool away);
+    bool devicePresent() const { return m_now.present; }
     void setLoaded(bool loaded) { set(&EditorConditions::loaded, loaded); }
     void setRestoring(bool restoring) { set(&EditorConditions::readOnly, restoring); }
     void setSaving(bool saving) { set(&EditorConditions::saving, saving); }
@@ -54,6 +63,7 @@ public:
     const EditorPermissions &may() const { return m_may; }
     bool readOnly() const { return !m_may.reorder; }
     bool ejecting() const { return m_now.ejecting; }
+    bool ejectOverdue() const { return m_now.ejectOverdue; }
     bool canSave() const { return m_may.save; }
     bool canDrop() const { return m_may.drop; }
     bool canReorder() const { return m_may.reorder; }
@@ -68,15 +78,16 @@ public:
 
 signals:
     void changed();
-    /// The device came back after it was away, or another device at its path went.
-    void deviceReturned();
 
 private:
     void followGate();
-    void set(bool EditorConditions::*condition, bool value);
-    void update(const EditorConditions &now);
+    /// Both return whether the conditions changed (and `changed` was emitted).
+    bool set(bool EditorConditions::*condition, bool value);
+    bool update(const EditorConditions &now);
 
     QString m_devicePath;
+    bool m_connected = true;
+    bool m_away = false;
     EditorConditions m_now;
     EditorPermissions m_may;
 };

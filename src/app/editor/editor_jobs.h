@@ -46,6 +46,8 @@ struct Listings
     RowExtras extras;
     /// The device at the path is not the one the editor opened: nothing was listed.
     bool otherDevice = false;
+    /// Nothing of the device was at the path: nothing was listed.
+    bool away = false;
     /// Why the show card, which exists, cannot be read (empty when it can or there is none), and
     /// whether its bytes could be read, so that it can be rebuilt.
     QString showcardDamage;

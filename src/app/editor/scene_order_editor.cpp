@@ -45,9 +45,13 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
     connect(&m_repair, &ShowcardRepairFlow::changed, this,
             [this] { m_access.setRebuilding(m_repair.rebuilding()); });
 
-    // The one path of a changed device: a device that comes back is read again, and every
-    // re-read refreshes the usage.
-    connect(&m_access, &EditorAccess::deviceReturned, &m_session, &DeviceSession::rescan);
+    // The one path of a changed device: the session follows the device list (a device that
+    // comes back is read again) and tells the access object when it finds the device away
+    // itself, and every re-read refreshes the usage.
+    connect(&m_access, &EditorAccess::changed, &m_session,
+            [this] { m_session.setListed(m_access.deviceConnected()); });
+    connect(&m_session, &DeviceSession::awayChanged, &m_access,
+            [this] { m_access.setDeviceAway(m_session.away()); });
     connect(&m_session, &DeviceSession::rescanned, this, [this] {
         if (m_usage)
             m_usage->refreshUsage();

@@ -1,5 +1,6 @@
 #include "core/discovery/device_identity.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace glimmercube {
@@ -49,6 +50,17 @@ IdentityMatch compareIdentities(const DeviceIdentity &opened, const DeviceIdenti
     if (volume == PartMatch::Equal && drive == PartMatch::Equal)
         return IdentityMatch::Same;
     return IdentityMatch::CannotTell;
+}
+
+DeviceAtRoot deviceAtRoot(const QString &root, const DeviceIdentity &opened,
+                          const DeviceIdentity &now, bool listed)
+{
+    // An unmounted volume leaves its mount folder behind, or none: either way, nothing of the
+    // device is there, and only what the system knows of the mount tells.
+    if (!QFileInfo(root).isDir() || (opened.isKnown() ? !now.isKnown() : !listed))
+        return DeviceAtRoot::Away;
+    return compareIdentities(opened, now) == IdentityMatch::Different ? DeviceAtRoot::Other
+                                                                      : DeviceAtRoot::Opened;
 }
 
 } // namespace glimmercube

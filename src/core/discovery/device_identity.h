@@ -45,6 +45,20 @@ enum class IdentityMatch {
 /// CannotTell. Never fails.
 IdentityMatch compareIdentities(const DeviceIdentity &opened, const DeviceIdentity &now);
 
+/// What a device's root holds now, against the device that a screen opened there.
+enum class DeviceAtRoot {
+    Opened, ///< the device opened, or one that nothing known tells from it
+    Away, ///< no device: the root is no folder, or an identity read at opening reads none now
+    Other, ///< a device whose identity differs
+};
+
+/// Where the device opened at `root` with identity `opened` (unknown where none could be read)
+/// stands now that the identity at the root reads `now` (unknown where nothing mounted there has
+/// one) and the device list lists the root or not (`listed`; only asked where no identity was read
+/// at opening). Looks whether `root` is a folder; never fails.
+DeviceAtRoot deviceAtRoot(const QString &root, const DeviceIdentity &opened,
+                          const DeviceIdentity &now, bool listed);
+
 } // namespace glimmercube
 
 Q_DECLARE_METATYPE(glimmercube::DeviceIdentity)

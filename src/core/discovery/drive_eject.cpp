@@ -5,6 +5,7 @@
 #include "core/discovery/process_runner.h"
 #include "core/discovery/udisks_client.h"
 #include "core/discovery/udisks_drive_finder.h"
+#include "core/support/background_task.h"
 #include "core/support/device_messages.h"
 #include "core/support/logger.h"
 
@@ -166,9 +167,20 @@ std::shared_ptr<const DriveEjector> platformDriveEjector()
     return ejector;
 }
 
+QFuture<EjectResult> startEject(std::shared_ptr<const DriveEjector> ejector, const QString &root)
+{
+    return runInPool(discoveryThreadPool(),
+                     [ejector = std::move(ejector), root] { return ejector->eject(root); });
+}
+
 QString ejectSucceededMessage(const QString &root)
 {
     return DeviceMessages::ejected(DeviceInfo::fromPath(root).displayName());
+}
+
+QString ejectUnansweredMessage(const QString &root)
+{
+    return DeviceMessages::ejectUnanswered(DeviceInfo::fromPath(root).displayName());
 }
 
 QString ejectFailedMessage(const QString &root, std::exception_ptr error)

@@ -2,6 +2,7 @@
 
 #include "core/support/failure.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <exception>
@@ -57,8 +58,9 @@ public:
 
 /// Ejects through udisks2 (Linux): unmounts the device's file system, then powers its drive off
 /// where the drive can be. A refused unmount fails only while udisks2 still reports the volume
-/// mounted; a refused power-off does not fail the eject (the detail is logged). A refusal named
-/// org.freedesktop.UDisks2.Error.DeviceBusy is a busy failure.
+/// mounted; a refused or unanswered power-off does not fail the eject (the detail is logged). A
+/// refusal named org.freedesktop.UDisks2.Error.DeviceBusy is a busy failure. The unmount's answer
+/// is waited for however long it takes (see UdisksClient::unmountTimeoutMs).
 class UdisksDriveEjector final : public DriveEjector
 {
 public:
@@ -93,9 +95,25 @@ public:
 /// diskutil on macOS. Its canEject() is false for every root where no ejector applies.
 std::shared_ptr<const DriveEjector> platformDriveEjector();
 
+/// How long a caller waits for the system to answer an eject before telling the user that it has
+/// not: unmounting flushes what is cached, which takes a slow stick seconds, while a volume that
+/// programs use or a system that asks for a password may not answer for much longer.
+constexpr int ejectAnswerBoundMs = 15000;
+
+/// Ejects the volume at `root` with `ejector` on the discovery pool. The future finishes with
+/// the result, or with the failure as its exception, once the system answers, however long that
+/// takes: a caller that stops waiting at ejectAnswerBoundMs still hears a late answer. Never
+/// throws.
+QFuture<EjectResult> startEject(std::shared_ptr<const DriveEjector> ejector, const QString &root);
+
 /// What the user is told when the device at `root` has been ejected, naming it as its tile does:
 /// "GLIMMERCUBE1 can be removed safely". Never fails.
 QString ejectSucceededMessage(const QString &root);
+
+/// What the user is told when the system has not answered an eject of the device at `root`
+/// within ejectAnswerBoundMs, naming it as its tile does: "GLIMMERCUBE did not answer; it may
+/// still be in use. Try again, or close programs that use it". Never fails.
+QString ejectUnansweredMessage(const QString &root);
 
 /// What the user is told when ejecting the device at `root` failed with `error`: the in-use
 /// sentence for a busy EjectFailure, otherwise a plain sentence followed by the failure's

@@ -5,8 +5,11 @@
 #include "core/discovery/udisks_drive_finder.h"
 #include "core/discovery/windows_drive_finder.h"
 
+#include <QDir>
 #include <QObject>
 #include <QSet>
+
+#include <algorithm>
 
 namespace glimmercube {
 
@@ -189,6 +192,23 @@ DeviceIdentity readDeviceIdentity(const QString &root, std::shared_ptr<const Dri
         return finder ? finder->identityAt(root) : DeviceIdentity{};
     } catch (...) {
         return {};
+    }
+}
+
+bool readDriveListed(const QString &root, std::shared_ptr<const DriveFinder> finder)
+{
+    if (!finder)
+        return true;
+    const auto comparable = [](const QString &path) {
+        return QDir::cleanPath(QDir::fromNativeSeparators(path));
+    };
+    try {
+        const QString wanted = comparable(root);
+        const QStringList roots = finder->findDrives();
+        return std::any_of(roots.cbegin(), roots.cend(),
+                           [&](const QString &listed) { return comparable(listed) == wanted; });
+    } catch (...) {
+        return true;
     }
 }
 

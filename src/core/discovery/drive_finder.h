@@ -81,6 +81,12 @@ DeviceIdentity
 readDeviceIdentity(const QString &root,
                    std::shared_ptr<const DriveFinder> finder = platformDriveFinder());
 
+/// Whether `finder` lists `root` among the device roots at this moment (compared as clean paths);
+/// true when the lookup fails, which does not tell that the device has gone. Blocks on the system:
+/// for worker threads. Never throws.
+bool readDriveListed(const QString &root,
+                     std::shared_ptr<const DriveFinder> finder = platformDriveFinder());
+
 /// Whether the platform's volumes come from udisks2 now (the Linux default), as
 /// GLIMMERCUBE_DRIVE_FINDER leaves it. Never fails.
 bool platformFinderUsesUdisks();

@@ -72,11 +72,11 @@ std::optional<UdisksError> errorOf(const QDBusMessage &reply)
 
 /// A method of one udisks2 object taking only its options, called with none.
 std::optional<UdisksError> callWithoutOptions(const QString &path, const QString &interface,
-                                              const QString &method)
+                                              const QString &method, int timeoutMs)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message << QVariantMap{};
-    return errorOf(call(message, UdisksClient::ejectTimeoutMs));
+    return errorOf(call(message, timeoutMs));
 }
 
 /// A path from an "ay" that udisks2 ends with a NUL.
@@ -194,13 +194,14 @@ std::optional<QList<UdisksFilesystem>> UdisksClient::filesystems()
 
 std::optional<UdisksError> UdisksClient::unmount(const UdisksFilesystem &filesystem)
 {
-    return callWithoutOptions(filesystem.objectPath, filesystemInterface,
-                              QStringLiteral("Unmount"));
+    return callWithoutOptions(filesystem.objectPath, filesystemInterface, QStringLiteral("Unmount"),
+                              unmountTimeoutMs);
 }
 
 std::optional<UdisksError> UdisksClient::powerOff(const UdisksFilesystem &filesystem)
 {
-    return callWithoutOptions(filesystem.drivePath, driveInterface, QStringLiteral("PowerOff"));
+    return callWithoutOptions(filesystem.drivePath, driveInterface, QStringLiteral("PowerOff"),
+                              powerOffTimeoutMs);
 }
 
 } // namespace glimmercube

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace glimmercube {
@@ -42,18 +43,26 @@ class UdisksClient
 {
 public:
     static constexpr int lookupTimeoutMs = 5000;
-    /// Unmounting flushes what is still cached for the drive, which takes long on slow media.
-    static constexpr int ejectTimeoutMs = 120000;
+    /// An unmount is waited for until udisks2 answers (D-Bus's "no timeout"): it flushes what is
+    /// still cached for the drive, which takes long on slow media, and may wait for a password.
+    /// A call given up on by a timeout would leave udisks2 unmounting all the same, with nobody
+    /// to hear how it ended; callers bound their own wait instead (ejectAnswerBoundMs).
+    static constexpr int unmountTimeoutMs = std::numeric_limits<int>::max();
+    /// A power-off comes once the volume is unmounted and safe to pull; it is not waited for
+    /// longer than this.
+    static constexpr int powerOffTimeoutMs = 15000;
 
     /// Every file system udisks2 knows, sorted by object path; nothing (no value) when no udisks2
     /// answers on the bus (no bus, service absent, no reply in time). Never throws.
     static std::optional<QList<UdisksFilesystem>> filesystems();
 
-    /// Unmounts the file system of this block object (which flushes its cached writes). Nothing
-    /// when it is done; the error when udisks2 refused or did not answer in time.
+    /// Unmounts the file system of this block object (which flushes its cached writes), waiting
+    /// for udisks2's answer however long it takes. Nothing when it is done; the error when
+    /// udisks2 refused, the bus went away or discovery was cancelled.
     static std::optional<UdisksError> unmount(const UdisksFilesystem &filesystem);
     /// Powers off the drive the file system sits on (which the caller has checked it has, and
-    /// can be). Nothing when it is done; the error when udisks2 refused or did not answer.
+    /// can be). Nothing when it is done; the error when udisks2 refused or did not answer within
+    /// powerOffTimeoutMs.
     static std::optional<UdisksError> powerOff(const UdisksFilesystem &filesystem);
 
     /// The name of the bus connection the client uses, for subscribing to the service's signals.

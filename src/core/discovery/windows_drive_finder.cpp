@@ -15,8 +15,9 @@ WindowsDriveFinder::WindowsDriveFinder(std::shared_ptr<const ProcessRunner> runn
 
 QStringList WindowsDriveFinder::findDrives() const
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
-    static const QRegularExpression driveLetter(QStringLiteral("([A-Z]:)"));
+    // Made at each lookup, not kept in statics: a lookup may still run while the program exits.
+    const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    const QRegularExpression driveLetter(QStringLiteral("([A-Z]:)"));
 
     QStringList found;
     try {

@@ -5,7 +5,7 @@ namespace glimmercube {
 EditorPermissions editorPermissions(const EditorConditions &now)
 {
     const bool changes = !now.ejecting && !now.readOnly;
-    const bool reaches = changes && now.present;
+    const bool reaches = changes && now.present && !now.ejectOverdue;
     const bool writes = reaches && now.loaded;
     EditorPermissions may;
     may.reorder = changes;

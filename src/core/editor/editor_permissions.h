@@ -13,6 +13,8 @@ struct EditorConditions
     bool present = true;
     /// An eject of the device is under way.
     bool ejecting = false;
+    /// An eject of the device has not been answered in time: the system may still unmount it.
+    bool ejectOverdue = false;
     /// Nothing may change: a restore writes to the device.
     bool readOnly = false;
     /// Some write of the app to the device is in flight, of this screen or another.
@@ -53,7 +55,8 @@ struct EditorPermissions
 
 /// The actions that may start under `now`. Nothing changes while the device is being ejected or
 /// held read-only; nothing that reaches the device (a drop, whose entry is read from it, and
-/// every write) starts while it is away, and no write before its first read has answered, which
+/// every write) starts while it is away or an overdue eject may still unmount it (the eject itself
+/// may then be asked for again), and no write before its first read has answered, which
 /// the writes are checked against; a second add, removal, backup or rebuild waits for the first;
 /// a restore waits for every other write, and undo, redo and Reset for a save. Never fails.
 EditorPermissions editorPermissions(const EditorConditions &now);

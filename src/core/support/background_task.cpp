@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace glimmercube {
 
@@ -37,6 +39,18 @@ void cancelDiscovery()
 bool discoveryCancelled()
 {
     return cancelled.load();
+}
+
+int endBackgroundWork(int exitCode)
+{
+    cancelDiscovery();
+    QThreadPool::globalInstance()->waitForDone();
+    if (discoveryThreadPool().waitForDone(discoveryEndBoundMs))
+        return exitCode;
+    // Returning would destroy the statics that the blocked job may still use once the system
+    // answers it.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 bool waitUnlessCancelled(const std::function<bool()> &done, int timeoutMs)

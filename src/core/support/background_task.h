@@ -25,6 +25,18 @@ void cancelDiscovery();
 /// Whether cancelDiscovery() has run.
 bool discoveryCancelled();
 
+/// How long a program that ends waits for discovery work that the cancellation cannot cut short
+/// (a system call such as an eject on Windows, which cannot be abandoned).
+constexpr int discoveryEndBoundMs = 3000;
+
+/// Ends the process's background work before its `main` returns `exitCode`, so that no worker
+/// runs while static objects are destroyed after `main`: cancels discovery, waits for every job of
+/// the global thread pool (file work, never cut short) and at most discoveryEndBoundMs for the
+/// discovery pool. Returns `exitCode` once both are idle; when a discovery job is still blocked in
+/// the system by then, ends the process at once with `exitCode` (standard streams flushed, no
+/// static destroyed) instead of returning. Call from the main thread, after its event loop.
+int endBackgroundWork(int exitCode);
+
 /// Waits until `done()` answers true; false when `timeoutMs` (negative: no limit) passes first or
 /// discovery is cancelled meanwhile. Blocks the calling thread: for worker threads only.
 bool waitUnlessCancelled(const std::function<bool()> &done, int timeoutMs);

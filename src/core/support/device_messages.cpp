@@ -20,6 +20,13 @@ QString DeviceMessages::ejectFailed(const QString &deviceName, const QString &re
     return trimmed.isEmpty() ? sentence : sentence + QLatin1Char(' ') + trimmed;
 }
 
+QString DeviceMessages::ejectUnanswered(const QString &deviceName)
+{
+    return QStringLiteral("%1 did not answer; it may still be in use. Try again, or close programs "
+                          "that use it")
+        .arg(deviceName);
+}
+
 QString DeviceMessages::stillBeingWritten(const QString &deviceName)
 {
     return QStringLiteral("%1 is still being written to. Eject it when the writing has finished.")
@@ -34,6 +41,11 @@ QString DeviceMessages::differentDevice()
 QString DeviceMessages::differentDeviceNotWritten()
 {
     return differentDevice() + QStringLiteral(". Nothing was written.");
+}
+
+QString DeviceMessages::notConnectedNotWritten()
+{
+    return QStringLiteral("The device is not connected. Nothing was written.");
 }
 
 QString DeviceMessages::maybeDifferentDeviceNotWritten()

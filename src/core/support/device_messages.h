@@ -19,6 +19,9 @@ public:
     /// "GLIMMERCUBE1 could not be ejected. " followed by the system's reason as it gave it; the
     /// sentence alone when it gave none.
     static QString ejectFailed(const QString &deviceName, const QString &reason);
+    /// "GLIMMERCUBE1 did not answer; it may still be in use. Try again, or close programs that
+    /// use it"
+    static QString ejectUnanswered(const QString &deviceName);
     /// Why an eject is refused while the app writes to the device: "GLIMMERCUBE1 is still being
     /// written to. Eject it when the writing has finished."
     static QString stillBeingWritten(const QString &deviceName);
@@ -26,6 +29,9 @@ public:
     static QString differentDevice();
     /// "A different device is now at this path. Nothing was written."
     static QString differentDeviceNotWritten();
+    /// Why a write was refused while the device is not at its path: "The device is not connected.
+    /// Nothing was written."
+    static QString notConnectedNotWritten();
     /// Why a write was refused where identities cannot tell two devices apart and the show card
     /// no longer holds what was loaded: "The scene order at this path changed since the device
     /// was opened, so it may be a different device. Nothing was written."

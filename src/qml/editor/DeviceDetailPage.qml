@@ -21,6 +21,11 @@ Page {
     readonly property alias presence: presence
     readonly property alias leaveGuard: leaveGuard
     readonly property bool ejecting: editor.access.ejecting
+    // The system has not answered the eject in time: it may still unmount the device.
+    readonly property bool ejectOverdue: editor.access.ejectOverdue
+    // Whether the user let the eject under way take the screen's unsaved edits with it; the
+    // screen goes home when it succeeds only then, or when it has none.
+    property bool ejectTakesEdits: false
 
     // Whether the page may go now; with unsaved edits it asks first and runs `leave` if the
     // user then discards or saves successfully.
@@ -28,10 +33,15 @@ Page {
         return leaveGuard.mayLeave(leave)
     }
 
-    // Ejecting takes the device away, so unsaved edits are asked about first, as when leaving.
+    // Ejecting takes the device away, so unsaved edits are asked about first; the edits stay
+    // until it succeeds, so going back meanwhile asks again.
     function requestEject() {
-        if (mayLeave(() => DeviceEjector.eject(page.devicePath)))
+        const eject = () => {
+            page.ejectTakesEdits = true
             DeviceEjector.eject(page.devicePath)
+        }
+        if (leaveGuard.mayRisk(eject))
+            eject()
     }
 
     // Leaves this screen for one of the device now at the path (through the discard question when
@@ -79,17 +89,19 @@ Page {
     }
 
     // The home page tells the outcome; this screen only goes home once the device is safe to pull.
+    // An answer that comes after the user was told it had not keeps edits made since, under the
+    // banner of a device that has gone.
     Connections {
         target: DeviceEjector
         function onEjected(root) {
             const stack = page.StackView.view
-            if (root === page.devicePath && stack && stack.currentItem === page)
+            if (root === page.devicePath && stack && stack.currentItem === page
+                    && (page.ejectTakesEdits || !editor.order.hasChanges))
                 stack.pop()
         }
-        function onEjectFailed(root, reason) {
-            // Still here with the edits: leaving asks again.
+        function onEjectFailed(root) {
             if (root === page.devicePath)
-                leaveGuard.confirmed = false
+                page.ejectTakesEdits = false
         }
     }
 
@@ -195,10 +207,12 @@ Page {
             id: banner
             anchors.top: parent.top
             width: parent.width
-            visible: page.ejecting || !presence.connected
+            visible: page.ejecting || page.ejectOverdue || !editor.access.devicePresent
             active: visible || item !== null
             sourceComponent: DisconnectBanner {
                 ejecting: page.ejecting
+                disconnected: !editor.access.devicePresent
+                overdueText: page.ejectOverdue ? DeviceEjector.overdueMessage(page.devicePath) : ""
                 differentDeviceText: presence.differentDevice ? presence.differentDeviceMessage : ""
                 onOpenRequested: page.openDeviceNowAtPath()
             }

@@ -5,8 +5,8 @@ import QtQuick.Layouts
 import GlimmerCube
 
 // Shown above the editor while the device's root is missing, while another device is at its
-// path, or while the device is being ejected. The edits stay where they are; Save waits until the
-// same device is back.
+// path, while the device is being ejected, or while an eject the system did not answer in time
+// may still unmount it. The edits stay where they are; Save waits until the same device is back.
 Rectangle {
     id: banner
     objectName: "disconnectBanner"
@@ -16,6 +16,10 @@ Rectangle {
     property string differentDeviceText: ""
     // The device is being ejected: said with a progress indicator, above anything else.
     property bool ejecting: false
+    // The device is not at its path (or another one is).
+    property bool disconnected: true
+    // What to say while an eject is overdue (DeviceEjector.overdueMessage); empty when none is.
+    property string overdueText: ""
     readonly property bool differentDevice: !ejecting && differentDeviceText !== ""
 
     // "Open it": the user wants the screen of the device now at the path.
@@ -55,10 +59,13 @@ Rectangle {
             Layout.fillWidth: true
             text: banner.ejecting ? "Ejecting\u2026"
                                   : banner.differentDevice ? banner.differentDeviceText
-                                                           : "Device disconnected"
+                                  : banner.disconnected || banner.overdueText === ""
+                                    ? "Device disconnected" : banner.overdueText
             color: banner.ejecting ? Theme.onInverseSurface : Theme.onAccent
             font.pixelSize: Theme.alertTitle
             font.bold: true
+            wrapMode: Label.Wrap
+            maximumLineCount: 2
             elide: Label.ElideRight
         }
         Button {

@@ -2,7 +2,8 @@ import QtQuick
 import GlimmerCube
 
 // Stands between a screen with unsaved order edits and whatever would take it away (the back
-// control, the window closing): asks first, and after Save leaves only once the save succeeded.
+// control, the window closing, an eject): asks first, and after Save goes on only once the save
+// succeeded.
 Item {
     id: guard
 
@@ -14,6 +15,8 @@ Item {
     // Set once the user chose to leave, so the leave it triggers (the window closing again) passes.
     property bool confirmed: false
     property var pendingLeave: null
+    // Whether `pendingLeave` leaves the screen, rather than only putting the edits at risk.
+    property bool pendingIsLeave: false
     property bool leaveAfterSave: false
 
     // True when nothing would be lost and the caller may go ahead; otherwise asks, keeps `leave`
@@ -21,15 +24,30 @@ Item {
     function mayLeave(leave) {
         if (confirmed || !editor || !editor.order.hasChanges)
             return true
-        pendingLeave = leave
-        dialogLoader.active = true
-        if (!dialog.opened)
-            dialog.open()
+        ask(leave, true)
         return false
     }
 
+    // As mayLeave, for what only ends the edits if it succeeds (an eject): the screen stays, and
+    // a later leave asks again.
+    function mayRisk(action) {
+        if (!editor || !editor.order.hasChanges)
+            return true
+        ask(action, false)
+        return false
+    }
+
+    function ask(action, leaves) {
+        pendingLeave = action
+        pendingIsLeave = leaves
+        dialogLoader.active = true
+        if (!dialog.opened)
+            dialog.open()
+    }
+
     function finish() {
-        confirmed = true
+        if (pendingIsLeave)
+            confirmed = true
         const leave = pendingLeave
         pendingLeave = null
         // Later, not from inside the editor's signal: leaving destroys the editor.

@@ -7,8 +7,10 @@ import GlimmerCubeTestDevices
 
 // The app's screens in the device VM's guest (tests/device_vm/tst_gui.cpp starts it there), on a
 // stick that the real udisks2 mounted at GLIMMERCUBE_STICK_ROOT: the home screen finds it, its
-// screen opens, a reorder is saved, and the title bar's control ejects it. Each step leaves a
-// picture in GLIMMERCUBE_SCREENSHOT_DIR, with the show card as saved.
+// screen opens, a reorder waits unsaved while the host pulls the stick and plugs it back, is
+// saved, and the title bar's control ejects it. Each step leaves a picture in
+// GLIMMERCUBE_SCREENSHOT_DIR, with the show card as saved. The host is asked to pull and to plug
+// by a file of that name in GLIMMERCUBE_EXCHANGE_DIR.
 AppSurface {
     id: root
     width: 1024
@@ -33,6 +35,26 @@ AppSurface {
         name: "RealStick"
 
         readonly property string stick: TestEnvironment.value("GLIMMERCUBE_STICK_ROOT")
+        readonly property string exchange: TestEnvironment.value("GLIMMERCUBE_EXCHANGE_DIR")
+
+        function askTheHost(what) {
+            verify(TestDevices.writeText(exchange + "/" + what, what))
+        }
+
+        // Each row's file name, and whether the row says its file is missing.
+        function shownRows(view, editor) {
+            const rows = []
+            const list = view.orderList
+            for (let i = 0; i < editor.order.rowCount; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                list.forceLayout()
+                const item = findChild(list, "wrap_" + editor.order.workingOrder[i] + "_" + i)
+                const missing = item ? findChild(item, "missingNote") : null
+                rows.push(item ? findChild(item, "label").text + (shown(missing) ? " (missing)" : "")
+                               : "")
+            }
+            return rows
+        }
 
         function test_findOpenSaveAndEject() {
             verify(stick.length > 0, "GLIMMERCUBE_STICK_ROOT is not set")
@@ -62,10 +84,35 @@ AppSurface {
             verify(JSON.stringify(editor.order.workingOrder) !== JSON.stringify(before))
             const save = findChild(page.detailView, "saveButton")
             tryVerify(() => save.visible && save.enabled, 30000)
+            const edited = Array.from(editor.order.workingOrder)
+            const rows = shownRows(page.detailView, editor)
+            compare(rows.filter(row => row === "" || row.endsWith("(missing)")), [])
+
+            // Pulled: the mount goes with the stick. The screen keeps its rows and the unsaved
+            // reorder under the banner, and writes nothing.
+            askTheHost("pull")
+            tryCompare(page.presence, "connected", false, 60000)
+            tryVerify(() => bannerShown(page), 30000)
+            verify(!editor.access.devicePresent)
+            verify(!save.enabled)
+            verify(!findChild(page.detailView, "addScenesButton").enabled)
+            compare(shownRows(page.detailView, editor), rows)
+            compare(editor.order.workingOrder, edited)
+            verify(editor.order.hasChanges)
+            shoot(root, "3-stick-pulled")
+
+            // Plugged back and mounted at the same place: read again, the reorder still waiting.
+            askTheHost("plug")
+            tryCompare(page.presence, "connected", true, 60000)
+            tryVerify(() => !bannerShown(page), 30000)
+            tryCompare(editor.session, "away", false, 60000)
+            tryVerify(() => save.visible && save.enabled, 60000)
+            compare(editor.order.workingOrder, edited)
+            compare(shownRows(page.detailView, editor), rows)
             mouseClick(save)
             tryCompare(host, "text", "Scene order saved successfully!", 60000)
             tryCompare(host, "shownFraction", 1, 30000)
-            shoot(root, "3-reorder-saved")
+            shoot(root, "4-reorder-saved")
             verify(TestDevices.writeText(TestDevices.screenshotDir() + "/saved-showcard.json",
                                          TestDevices.readText(stick + "/showcard.json")))
             clearNotifications()
@@ -77,7 +124,7 @@ AppSurface {
             tryCompare(stack, "depth", 1, 30000)
             tryCompare(list, "count", 0, 30000)
             tryCompare(host, "shownFraction", 1, 30000)
-            shoot(root, "4-ejected-from-the-title-bar")
+            shoot(root, "5-ejected-from-the-title-bar")
         }
     }
 }

@@ -23,6 +23,7 @@ void ScriptedDrives::install()
     release();
     m_finder = std::make_shared<ScriptedDriveFinder>();
     m_roots.clear();
+    m_volumeIds.clear();
     m_failure.clear();
     DeviceManager::instance().setDriveFinder(m_finder);
 }
@@ -35,7 +36,13 @@ void ScriptedDrives::uninstall()
 
 void ScriptedDrives::setRoots(const QStringList &roots)
 {
+    setIdentifiedRoots(roots, {});
+}
+
+void ScriptedDrives::setIdentifiedRoots(const QStringList &roots, const QStringList &volumeIds)
+{
     m_roots = roots;
+    m_volumeIds = volumeIds;
     script();
 }
 
@@ -47,8 +54,8 @@ void ScriptedDrives::setFailure(const QString &description)
 
 void ScriptedDrives::script()
 {
-    m_finder->setScript(
-        {m_failure.isEmpty() ? testing::drives(m_roots) : testing::failing(m_failure)});
+    m_finder->setScript({m_failure.isEmpty() ? testing::identified(m_roots, m_volumeIds)
+                                             : testing::failing(m_failure)});
 }
 
 void ScriptedDrives::hold()

@@ -32,6 +32,9 @@ public:
     /// Gives the platform finder back to the device manager and lets held lookups go.
     Q_INVOKABLE void uninstall();
     Q_INVOKABLE void setRoots(const QStringList &roots);
+    /// Roots whose volumes have these identifiers, in the same order (what identifies a device,
+    /// read at every lookup and identity read).
+    Q_INVOKABLE void setIdentifiedRoots(const QStringList &roots, const QStringList &volumeIds);
     /// Lookups throw a failure with this description; an empty text stops failing.
     Q_INVOKABLE void setFailure(const QString &description);
     Q_INVOKABLE void hold();
@@ -44,6 +47,7 @@ private:
 
     std::shared_ptr<testing::ScriptedDriveFinder> m_finder;
     QStringList m_roots;
+    QStringList m_volumeIds;
     QString m_failure;
 };
 

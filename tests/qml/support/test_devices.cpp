@@ -180,6 +180,11 @@ bool TestDevices::renameDirectory(const QString &from, const QString &to) const
     return QDir().rename(from, to);
 }
 
+bool TestDevices::removeEmptyDirectory(const QString &path) const
+{
+    return QDir().rmdir(path);
+}
+
 bool TestDevices::exists(const QString &path) const
 {
     return QFileInfo::exists(path);

@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE bool writeText(const QString &path, const QString &text) const;
     Q_INVOKABLE bool removeFile(const QString &path) const;
     Q_INVOKABLE bool renameDirectory(const QString &from, const QString &to) const;
+    /// Removes a directory that is empty, as a mount's folder goes once its volume is unmounted.
+    Q_INVOKABLE bool removeEmptyDirectory(const QString &path) const;
     Q_INVOKABLE bool exists(const QString &path) const;
     /// Backs the files of `folder` up into `archive` as the app does; whether it was written.
     /// The way to make an archive that is no device's backup (a folder without a show card).

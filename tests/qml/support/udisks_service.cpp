@@ -1,5 +1,6 @@
 #include "support/udisks_service.h"
 
+#include "app/common/device_ejector.h"
 #include "core/discovery/device_manager.h"
 #include "shared/udisks_standin.h"
 
@@ -76,6 +77,11 @@ bool UdisksService::setDelay(const QString &method, int milliseconds)
 bool UdisksService::releaseCalls()
 {
     return m_standIn->releaseCalls();
+}
+
+void UdisksService::setEjectAnswerBound(int milliseconds)
+{
+    DeviceEjector::setAnswerBound(milliseconds);
 }
 
 bool UdisksService::reset()

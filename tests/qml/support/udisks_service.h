@@ -51,6 +51,9 @@ public:
     /// Unmount or PowerOff answered `milliseconds` late; -1 holds them until releaseCalls().
     Q_INVOKABLE bool setDelay(const QString &method, int milliseconds);
     Q_INVOKABLE bool releaseCalls();
+    /// How long the app's ejects wait for the service's answer before telling the user it has
+    /// not come (DeviceEjector::setAnswerBound); 0 restores the app's own bound.
+    Q_INVOKABLE void setEjectAnswerBound(int milliseconds);
     /// No file system, no failure, no delay: the stand-in as it started (see UdisksStandIn::reset).
     Q_INVOKABLE bool reset();
     Q_INVOKABLE QStringList calls() const;
