@@ -6,50 +6,70 @@ import GlimmerCube
 
 // The scene order's header: its title, undo and redo, and while there are unsaved changes the
 // badge with Save and Reset, in one row as high as the buttons whether they show or not: nothing
-// below moves when they come and go.
-RowLayout {
+// below moves when they come and go. Where the row does not fit, the badge and the buttons (or
+// the hint in their place) wrap into a row of their own below the title.
+GridLayout {
     id: header
 
     required property SceneOrderEditor editor
     readonly property OrderEditing order: editor.order
+    // Decided by the widest the actions get, so the layout does not flip as changes come and go.
+    readonly property bool wrapped: width > 0
+                                    && titleLabel.implicitWidth + undoRedo.implicitWidth
+                                       + changeActions.implicitWidth + 3 * columnSpacing > width
 
     objectName: "orderHeader"
     // Greyed, title and all, while nothing may change.
     enabled: !editor.access.readOnly
-    spacing: Theme.headerSpacing
+    columns: wrapped ? 2 : 4
+    columnSpacing: Theme.headerSpacing
+    rowSpacing: Theme.lineSpacing
     Layout.minimumHeight: saveButton.implicitHeight
 
     Label {
+        id: titleLabel
         text: "Scene Order (Name):"
         font.pixelSize: Theme.titleMedium
         font.bold: true
     }
     UndoRedoButtons {
+        id: undoRedo
         editor: header.editor
     }
     Item {
         Layout.fillWidth: true
-        visible: header.order.hasChanges
+        visible: header.order.hasChanges && !header.wrapped
     }
     // In the space the actions take while there is nothing to save.
     Label {
         objectName: "orderHint"
         Layout.fillWidth: true
+        Layout.columnSpan: header.wrapped ? 2 : 1
+        Layout.minimumHeight: header.wrapped ? saveButton.implicitHeight : 0
         visible: !header.order.hasChanges
         text: "Drag scenes to reorder or drop new ones in; click a number to delete."
-        horizontalAlignment: Text.AlignRight
+        horizontalAlignment: header.wrapped ? Text.AlignLeft : Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: header.wrapped ? Text.Wrap : Text.NoWrap
         elide: Label.ElideRight
         font.pixelSize: Theme.bodySmall
         color: Theme.mutedText
     }
-    RowLayout {
+    Flow {
+        id: changeActions
         objectName: "changeActions"
+        Layout.columnSpan: header.wrapped ? 2 : 1
+        Layout.fillWidth: header.wrapped
+        // One row where it fits, as wide as its three controls.
+        implicitWidth: unsavedBadge.implicitWidth + saveButton.implicitWidth
+                       + resetButton.implicitWidth + 2 * spacing
         visible: header.order.hasChanges
         spacing: Theme.headerSpacing
 
         Rectangle {
+            id: unsavedBadge
             objectName: "unsavedBadge"
-            Layout.alignment: Qt.AlignVCenter
+            y: (saveButton.height - height) / 2
             implicitWidth: unsavedText.implicitWidth + 16
             implicitHeight: unsavedText.implicitHeight + 8
             radius: 12
@@ -66,7 +86,6 @@ RowLayout {
         Button {
             id: saveButton
             objectName: "saveButton"
-            Layout.alignment: Qt.AlignVCenter
             text: "Save"
             icon.source: ""
             highlighted: true
@@ -87,7 +106,6 @@ RowLayout {
         Button {
             id: resetButton
             objectName: "resetButton"
-            Layout.alignment: Qt.AlignVCenter
             text: "Reset"
             flat: true
             enabled: header.editor.access.canRevert
