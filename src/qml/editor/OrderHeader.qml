@@ -16,7 +16,7 @@ GridLayout {
     // Decided by the widest the actions get, so the layout does not flip as changes come and go.
     readonly property bool wrapped: width > 0
                                     && titleLabel.implicitWidth + undoRedo.implicitWidth
-                                       + changeActions.implicitWidth + 3 * columnSpacing > width
+                                       + changeActions.rowWidth + 3 * columnSpacing > width
 
     objectName: "orderHeader"
     // Greyed, title and all, while nothing may change.
@@ -61,8 +61,9 @@ GridLayout {
         Layout.columnSpan: header.wrapped ? 2 : 1
         Layout.fillWidth: header.wrapped
         // One row where it fits, as wide as its three controls.
-        implicitWidth: unsavedBadge.implicitWidth + saveButton.implicitWidth
-                       + resetButton.implicitWidth + 2 * spacing
+        readonly property real rowWidth: unsavedBadge.implicitWidth + saveButton.implicitWidth
+                                         + resetButton.implicitWidth + 2 * spacing
+        Layout.preferredWidth: header.wrapped ? -1 : rowWidth
         visible: header.order.hasChanges
         spacing: Theme.headerSpacing
 
