@@ -232,6 +232,9 @@ Item {
                 id: ejectNoteTip
                 objectName: "tileEjectNote"
                 width: Math.min(implicitWidth, tile.size)
+                // Over the top of the card's picture, not over the heading above the tile.
+                x: (tile.size - width) / 2
+                y: Theme.tileMargin + Theme.tilePadding
                 visible: clickArea.hovered && !tile.ejectable && tile.ejectNote !== ""
                 delay: 600
                 text: tile.ejectNote
