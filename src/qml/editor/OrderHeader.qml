@@ -25,9 +25,12 @@ GridLayout {
     columnSpacing: Theme.headerSpacing
     rowSpacing: Theme.lineSpacing
     Layout.minimumHeight: saveButton.implicitHeight
+    // A grid whose filling children come and go would otherwise cap its width at what they need.
+    Layout.maximumWidth: Number.POSITIVE_INFINITY
 
     Label {
         id: titleLabel
+        objectName: "orderHeaderTitle"
         text: "Scene Order (Name):"
         font.pixelSize: Theme.titleMedium
         font.bold: true
@@ -55,77 +58,89 @@ GridLayout {
         font.pixelSize: Theme.bodySmall
         color: Theme.mutedText
     }
-    Flow {
+    // The Flow takes the width its holder gets; the holder alone tells the grid what it needs.
+    Item {
         id: changeActions
         objectName: "changeActions"
-        Layout.columnSpan: header.wrapped ? 2 : 1
-        Layout.fillWidth: header.wrapped
         // One row where it fits, as wide as its three controls.
         readonly property real rowWidth: unsavedBadge.implicitWidth + saveButton.implicitWidth
-                                         + resetButton.implicitWidth + 2 * spacing
-        Layout.preferredWidth: header.wrapped ? -1 : rowWidth
+                                         + resetButton.implicitWidth + 2 * actionsFlow.spacing
+        Layout.columnSpan: header.wrapped ? 2 : 1
+        Layout.fillWidth: header.wrapped
+        implicitWidth: header.wrapped ? 0 : rowWidth
+        implicitHeight: actionsFlow.implicitHeight
         visible: header.order.hasChanges
-        spacing: Theme.headerSpacing
 
-        Rectangle {
-            id: unsavedBadge
-            objectName: "unsavedBadge"
-            y: (saveButton.height - height) / 2
-            implicitWidth: unsavedText.implicitWidth + 16
-            implicitHeight: unsavedText.implicitHeight + 8
-            radius: 12
-            color: Theme.unsavedBadge
-            border.color: Theme.unsavedBadgeBorder
-            Label {
-                id: unsavedText
-                anchors.centerIn: parent
-                text: "Unsaved changes"
-                font.pixelSize: Theme.labelMedium
-                color: Theme.onUnsavedBadge
-            }
-        }
-        Button {
-            id: saveButton
-            objectName: "saveButton"
-            text: "Save"
-            icon.source: ""
-            highlighted: true
-            enabled: header.editor.access.canSave
-            Accessible.name: text
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Save the scene order (Ctrl+S)"
-            Material.accent: Theme.saveButtonFill
-            Material.foreground: Theme.onAccent
-            onClicked: header.editor.saver.saveChanges()
-            contentItem: RowLayout {
-                spacing: Theme.iconLabelSpacing
-                Icon { name: "save"; size: 18; color: Theme.onAccent }
-                Label { text: saveButton.text; color: Theme.onAccent; font: saveButton.font }
-            }
-        }
-        Button {
-            id: resetButton
-            objectName: "resetButton"
-            text: "Reset"
-            flat: true
-            enabled: header.editor.access.canRevert
-            Accessible.name: text
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Reset to the order on the device (Ctrl+R)"
-            onClicked: header.order.resetChanges()
-            contentItem: RowLayout {
-                spacing: Theme.iconLabelSpacing
-                Icon {
-                    name: "refresh"
-                    size: 18
-                    color: resetButton.enabled ? Theme.mutedText : Theme.disabledIcon
+        Flow {
+            id: actionsFlow
+            width: parent.width
+            spacing: Theme.headerSpacing
+
+            // As high as the buttons, so the badge sits on their middle line.
+            Item {
+                width: unsavedBadge.implicitWidth
+                height: saveButton.implicitHeight
+                Rectangle {
+                    id: unsavedBadge
+                    objectName: "unsavedBadge"
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: unsavedText.implicitWidth + 16
+                    implicitHeight: unsavedText.implicitHeight + 8
+                    radius: 12
+                    color: Theme.unsavedBadge
+                    border.color: Theme.unsavedBadgeBorder
+                    Label {
+                        id: unsavedText
+                        anchors.centerIn: parent
+                        text: "Unsaved changes"
+                        font.pixelSize: Theme.labelMedium
+                        color: Theme.onUnsavedBadge
+                    }
                 }
-                Label {
-                    text: resetButton.text
-                    color: resetButton.enabled ? Theme.mutedText : Theme.disabledIcon
-                    font: resetButton.font
+            }
+            Button {
+                id: saveButton
+                objectName: "saveButton"
+                text: "Save"
+                icon.source: ""
+                highlighted: true
+                enabled: header.editor.access.canSave
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Save the scene order (Ctrl+S)"
+                Material.accent: Theme.saveButtonFill
+                Material.foreground: Theme.onAccent
+                onClicked: header.editor.saver.saveChanges()
+                contentItem: RowLayout {
+                    spacing: Theme.iconLabelSpacing
+                    Icon { name: "save"; size: 18; color: Theme.onAccent }
+                    Label { text: saveButton.text; color: Theme.onAccent; font: saveButton.font }
+                }
+            }
+            Button {
+                id: resetButton
+                objectName: "resetButton"
+                text: "Reset"
+                flat: true
+                enabled: header.editor.access.canRevert
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Reset to the order on the device (Ctrl+R)"
+                onClicked: header.order.resetChanges()
+                contentItem: RowLayout {
+                    spacing: Theme.iconLabelSpacing
+                    Icon {
+                        name: "refresh"
+                        size: 18
+                        color: resetButton.enabled ? Theme.mutedText : Theme.disabledIcon
+                    }
+                    Label {
+                        text: resetButton.text
+                        color: resetButton.enabled ? Theme.mutedText : Theme.disabledIcon
+                        font: resetButton.font
+                    }
                 }
             }
         }
