@@ -83,16 +83,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("roots");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("nearest folder") << QStringList{u"/media/alice/GLIMMERCUBE"_s,
-                                                       u"/media/bob/GLIMMERCUBE"_s}
-                                        << QStringList{u"alice: GLIMMERCUBE"_s,
-                                                       u"bob: GLIMMERCUBE"_s};
-        QTest::newRow("names no one shares stay") << QStringList{u"/media/u/GLIMMERCUBE"_s,
-                                                                 u"/media/u/GLIMMERCUBE1"_s,
-                                                                 u"E:"_s}
-                                                  << QStringList{u"GLIMMERCUBE"_s,
-                                                                 u"GLIMMERCUBE1"_s,
-                                                                 u"E: GLIMMERCUBE"_s};
+        QTest::newRow("nearest folder")
+            << QStringList{u"/media/alice/GLIMMERCUBE"_s, u"/media/bob/GLIMMERCUBE"_s}
+            << QStringList{u"alice: GLIMMERCUBE"_s, u"bob: GLIMMERCUBE"_s};
+        QTest::newRow("names no one shares stay")
+            << QStringList{u"/media/u/GLIMMERCUBE"_s, u"/media/u/GLIMMERCUBE1"_s, u"E:"_s}
+            << QStringList{u"GLIMMERCUBE"_s, u"GLIMMERCUBE1"_s, u"E: GLIMMERCUBE"_s};
         // Only the third cube needs two folders: its nearest one is shared, the next is not.
         QTest::newRow("as many folders as it takes")
             << QStringList{u"/a/x/GLIMMERCUBE"_s, u"/b/x/GLIMMERCUBE"_s, u"/a/y/GLIMMERCUBE"_s}
@@ -104,10 +100,9 @@ private slots:
         QTest::newRow("a root with no folder above keeps its name")
             << QStringList{u"/GLIMMERCUBE"_s, u"/mnt/GLIMMERCUBE"_s}
             << QStringList{u"GLIMMERCUBE"_s, u"mnt: GLIMMERCUBE"_s};
-        QTest::newRow("windows folders") << QStringList{u"D:\\cubes\\GLIMMERCUBE"_s,
-                                                        u"D:/spare/GLIMMERCUBE"_s}
-                                         << QStringList{u"cubes: GLIMMERCUBE"_s,
-                                                        u"spare: GLIMMERCUBE"_s};
+        QTest::newRow("windows folders")
+            << QStringList{u"D:\\cubes\\GLIMMERCUBE"_s, u"D:/spare/GLIMMERCUBE"_s}
+            << QStringList{u"cubes: GLIMMERCUBE"_s, u"spare: GLIMMERCUBE"_s};
     }
 
     // The tile shows the last component of the name, so what tells two cubes apart must survive

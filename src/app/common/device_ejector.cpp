@@ -61,8 +61,7 @@ void DeviceEjector::eject(const QString &root)
         return;
     // Pulled while a write is under way, the device could keep a file cut short.
     if (!gate.startEject(root)) {
-        const QString message =
-            DeviceMessages::stillBeingWritten(DeviceManager::tileName(root));
+        const QString message = DeviceMessages::stillBeingWritten(DeviceManager::tileName(root));
         logInfo(QStringLiteral("Eject of %1 refused: a write is in flight").arg(root));
         emit ejectFailed(root, message, message);
         return;

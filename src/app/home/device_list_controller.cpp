@@ -93,9 +93,10 @@ void DeviceListController::checkEjectable()
                                // Roots that can be ejected map to no note.
                                QHash<QString, QString> notes;
                                for (const QString &path : paths)
-                                   notes.insert(path, ejector->canEject(path)
-                                                          ? QString()
-                                                          : ejector->unavailableReason(path));
+                                   notes.insert(path,
+                                                ejector->canEject(path)
+                                                    ? QString()
+                                                    : ejector->unavailableReason(path));
                                return notes;
                            }),
                  this, [this, check](const QFuture<QHash<QString, QString>> &done) {

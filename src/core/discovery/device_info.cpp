@@ -96,7 +96,7 @@ void distinguishDeviceNames(QList<DeviceInfo> &devices)
                 continue;
             DeviceInfo &device = devices[group.at(k)];
             device.name = qualifiers.at(k).join(QStringLiteral(" \u203a ")) + QStringLiteral(": ")
-                          + device.name;
+                + device.name;
         }
     }
 }

@@ -75,7 +75,10 @@ public:
 #endif
         return current().unavailableReason(root);
     }
-    EjectResult eject(const QString &root) const override { return current().eject(root); }
+    EjectResult eject(const QString &root) const override
+    {
+        return current().eject(root);
+    }
 
 private:
     const DriveEjector &current() const

@@ -26,7 +26,7 @@ GridLayout {
     rowSpacing: Theme.lineSpacing
     Layout.minimumHeight: saveButton.implicitHeight
     // A grid whose filling children come and go would otherwise cap its width at what they need.
-    Layout.maximumWidth: Number.POSITIVE_INFINITY
+    Layout.maximumWidth: Infinity
 
     Label {
         id: titleLabel
