@@ -21,7 +21,7 @@ GridLayout {
     objectName: "orderHeader"
     // Greyed, title and all, while nothing may change.
     enabled: !editor.access.readOnly
-    columns: wrapped ? 2 : 4
+    columns: wrapped ? 3 : 4
     columnSpacing: Theme.headerSpacing
     rowSpacing: Theme.lineSpacing
     Layout.minimumHeight: saveButton.implicitHeight
@@ -39,15 +39,16 @@ GridLayout {
         id: undoRedo
         editor: header.editor
     }
+    // Keeps the title and undo and redo together at the left.
     Item {
         Layout.fillWidth: true
-        visible: header.order.hasChanges && !header.wrapped
+        visible: header.order.hasChanges || header.wrapped
     }
     // In the space the actions take while there is nothing to save.
     Label {
         objectName: "orderHint"
         Layout.fillWidth: true
-        Layout.columnSpan: header.wrapped ? 2 : 1
+        Layout.columnSpan: header.wrapped ? 3 : 1
         Layout.minimumHeight: header.wrapped ? saveButton.implicitHeight : 0
         visible: !header.order.hasChanges
         text: "Drag scenes to reorder or drop new ones in; click a number to delete."
@@ -65,7 +66,7 @@ GridLayout {
         // One row where it fits, as wide as its three controls.
         readonly property real rowWidth: unsavedBadge.implicitWidth + saveButton.implicitWidth
                                          + resetButton.implicitWidth + 2 * actionsFlow.spacing
-        Layout.columnSpan: header.wrapped ? 2 : 1
+        Layout.columnSpan: header.wrapped ? 3 : 1
         Layout.fillWidth: header.wrapped
         implicitWidth: header.wrapped ? 0 : rowWidth
         implicitHeight: actionsFlow.implicitHeight
