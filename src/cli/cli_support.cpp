@@ -4,6 +4,7 @@
 #include "core/content/showcard.h"
 #include "core/content/showcard_damage.h"
 #include "core/support/failure.h"
+#include "core/transfer/leftovers.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -161,6 +162,18 @@ void requireScenesFolder(DeviceScenes &device)
                  QStringLiteral("the scenes folder %1 that the show card names does not "
                                 "exist")
                      .arg(quoted(device.devicePath() + QLatin1Char('/') + found.showcard.scenes)));
+}
+
+QStringList sweepBeforeWriting(const QString &root)
+{
+    return sweepLeftoverTemporaries(root).removed;
+}
+
+QString sweepHelp()
+{
+    return QStringLiteral("Before writing, the temporary files that killed writes of the app left "
+                          "on the device (named <file>.~gc<7 letters or digits>.tmp, older than a "
+                          "minute) are removed, and no other file.");
 }
 
 } // namespace glimmercube::cli

@@ -65,4 +65,12 @@ DeviceScenes openDevice(const QString &root);
 /// Fails with Failed unless the device has a show card and the scenes folder it names.
 void requireScenesFolder(DeviceScenes &device);
 
+/// Removes the leftover temporary files of killed writes from the device at `root`
+/// (sweepLeftoverTemporaries), as every command does just before it writes to a device; the
+/// paths it removed. Never fails.
+QStringList sweepBeforeWriting(const QString &root);
+
+/// What the help of every command that writes to a device says about that sweep.
+QString sweepHelp();
+
 } // namespace glimmercube::cli

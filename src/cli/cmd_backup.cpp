@@ -3,7 +3,6 @@
 #include "core/backup/backup.h"
 #include "core/backup/restore.h"
 #include "core/discovery/device_info.h"
-#include "core/transfer/leftovers.h"
 
 #include <QHash>
 
@@ -113,10 +112,10 @@ int restore(const Invocation &invocation)
         return reportError(Failed, message + QStringLiteral("; nothing would be written"));
     }
 
-    // What a killed run of this command left is swept first, sparing what a live one writes.
-    const LeftoverSweep sweep = sweepLeftoverTemporaries(root);
+    // A refused archive writes nothing; a taken one first sweeps, which may make room.
     const RestorePlan plan = planRestore(root, invocation.arguments.at(1));
     refuseWhatTheCoreRefuses(plan, choice, root);
+    const QStringList swept = sweepBeforeWriting(root);
     const RestoreResult result = restoreBackup(plan, choice);
 
     Json document = planJson(plan, choice.exact);
@@ -128,7 +127,7 @@ int restore(const Invocation &invocation)
     document["notEnoughSpace"] = nullptr;
     document["failure"] =
         result.failure.isEmpty() ? Json(nullptr) : toJson(plainWords(result.failure));
-    document["sweptTemporaryFiles"] = toJson(sweep.removed);
+    document["sweptTemporaryFiles"] = toJson(swept);
     QString problem;
     if (result.noSpace) {
         QString message;
@@ -158,8 +157,10 @@ std::vector<Command> backupCommands()
              "archive ARCHIVE, stored uncompressed with its relative path and modification time. "
              "The archive is written under a temporary name beside ARCHIVE and read back, every "
              "file's size, checksum and bytes checked, before it takes the name ARCHIVE, "
-             "replacing a file of that name; a backup that fails leaves no archive. Nothing is "
-             "written on the device."),
+             "replacing a file of that name; a backup that fails leaves no archive. The partial "
+             "archives that killed backups left in the folder of ARCHIVE (named "
+             "<archive>.~gc<7 letters or digits>.tmp, older than a minute) are removed first. "
+             "Nothing is written on the device."),
          {root,
           archiveArgument(QStringLiteral("The zip archive to write, such as "
                                          "GLIMMERCUBE-2026-12-16.zip."))},
@@ -179,7 +180,7 @@ std::vector<Command> backupCommands()
              "device, before anything is written: an archive with a file that leads outside the "
              "device (an absolute path, \"..\", a drive letter), a link, an encrypted or damaged "
              "file, two files FAT takes for one (it ignores case), a name FAT cannot hold or "
-             "longer than 243 characters, more than 10000 files or more than 3.8 MB unpacked is "
+             "longer than 240 characters, more than 10000 files or more than 3.8 MB unpacked is "
              "refused, and so is one whose file would land on a folder, a link, a read-only or "
              "special file, or a name or path longer than the device's file system takes; "
              "nothing is written then. An archive without a show card the device can read is "
@@ -195,8 +196,8 @@ std::vector<Command> backupCommands()
              "checked and renamed, with its modification time, then the files only on the "
              "device are removed (first, where the writes need their room and the show card "
              "does not play them), and the show card last, so the device plays its old order or "
-             "its new one at every step. Leftover temporary files of a killed write, older than "
-             "a minute, are removed first. --dry-run gives the verdict the restore would."),
+             "its new one at every step. --dry-run gives the verdict the restore would. ")
+             + sweepHelp(),
          {root, archiveArgument(QStringLiteral("The zip archive written by backup."))},
          {{kExact,
            {},

@@ -94,8 +94,10 @@ int saveOrder(const Invocation &invocation)
             message += QStringLiteral("; give the ids with --ids to name files exactly");
         failWith(Failed, message);
     }
-    if (!invocation.has(QStringLiteral("--dry-run")))
+    if (!invocation.has(QStringLiteral("--dry-run"))) {
+        sweepBeforeWriting(device.devicePath());
         writeShowcardOrder(device, entries);
+    }
     return printJson(toJson(entries));
 }
 
@@ -158,6 +160,7 @@ int repair(const Invocation &invocation)
 
     const QString copy = dryRun ? damagedCopyPath(root) : rebuild.keptCopy;
     if (!dryRun) {
+        sweepBeforeWriting(root);
         try {
             writeRebuiltShowcard(root, recovery.showcard, recovery.diagnosis.bytes);
         } catch (...) {
@@ -243,7 +246,8 @@ std::vector<Command> contentCommands()
                         "card gets the entry that names that file alone. When a NAME stands for "
                         "no file or for several, nothing is written and the message lists the "
                         "candidates with their ids. Reads the show card and the scene files; "
-                        "writes showcard.json (nothing with --dry-run)."),
+                        "writes showcard.json (nothing with --dry-run). ")
+             + sweepHelp(),
          {rootArgument(),
           {QStringLiteral("NAME"),
            QStringLiteral("The scenes of the new order, first to last; ids with --ids."),
@@ -291,7 +295,8 @@ std::vector<Command> contentCommands()
                         ".json file of the scenes folder, sorted by name. Other members read "
                         "whole are kept. A show card that is not damaged is left alone. Reads the "
                         "show card and the scenes folder; writes the kept copy and showcard.json "
-                        "(nothing with --dry-run)."),
+                        "(nothing with --dry-run). ")
+             + sweepHelp(),
          {rootArgument()},
          {{QStringLiteral("--scenes"),
            {},

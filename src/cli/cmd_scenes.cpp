@@ -66,6 +66,7 @@ int edit(const Invocation &invocation)
     DeviceScenes device = openDevice(invocation.arguments.at(0));
     requireScenesFolder(device);
     const QString file = findSceneFileByAnyName(invocation.arguments.at(1), device);
+    sweepBeforeWriting(device.devicePath());
     const SceneRewrite rewrite = rewriteSceneFile(
         file,
         {invocation.value(QStringLiteral("--name")), invocation.value(QStringLiteral("--text"))},
@@ -116,7 +117,8 @@ std::vector<Command> sceneCommands()
                         "failing both, an identifier or file name that names exactly one file. "
                         "A scene that is no text animation gets the new name only, and "
                         "\"textStored\" says so. Reads the show card and the scene files; "
-                        "writes the one scene file."),
+                        "writes the one scene file. ")
+             + sweepHelp(),
          {root,
           {QStringLiteral("SCENE"),
            QStringLiteral("The scene: a file name, a display name or an id.")}},

@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "core/discovery/device_info.h"
 #include "core/transfer/add_scenes.h"
-#include "core/transfer/leftovers.h"
 #include "core/transfer/remove_scenes.h"
 
 namespace glimmercube::cli {
@@ -60,8 +59,7 @@ int add(const Invocation &invocation)
         failWith(UsageError, QStringLiteral("no FILE given"));
     const DeviceScenes device = openDevice(invocation.arguments.first());
 
-    // What a killed run of this command left is swept first, sparing what a live one writes.
-    const LeftoverSweep sweep = sweepLeftoverTemporaries(device.devicePath());
+    const QStringList swept = sweepBeforeWriting(device.devicePath());
     const AddPlan plan = planAdd(device.devicePath(), sources);
     const AddResult result = addScenes(plan, {choice, {}});
 
@@ -99,7 +97,7 @@ int add(const Invocation &invocation)
          {"scenesFolderCreated", result.scenesDirectoryCreated},
          {"notEnoughSpace", noSpace},
          {"failure", result.failure.isEmpty() ? Json(nullptr) : toJson(plainWords(result.failure))},
-         {"sweptTemporaryFiles", toJson(sweep.removed)}});
+         {"sweptTemporaryFiles", toJson(swept)}});
     return problems.isEmpty() ? Done : reportError(Failed, problems.join(QStringLiteral("; ")));
 }
 
@@ -110,6 +108,7 @@ int remove(const Invocation &invocation)
         failWith(UsageError, QStringLiteral("no FILE given"));
     DeviceScenes device = openDevice(invocation.arguments.first());
     requireScenesFolder(device);
+    sweepBeforeWriting(device.devicePath());
     const RemoveResult result = removeScenes(device.devicePath(), files);
 
     QStringList removed;
@@ -148,8 +147,8 @@ std::vector<Command> transferCommands()
              "--replace, --keep-both or --skip decides for every collision, and without one a "
              "colliding FILE is not added. Nothing is written when the whole batch does not fit. "
              "A device without a show card gets {\"scenes\": \"animations\", \"order\": []}. "
-             "Leftover temporary files of a killed write, older than a minute, are removed "
-             "first. The order is not changed: save-order adds the new scenes to it."),
+             "The order is not changed: save-order adds the new scenes to it. ")
+             + sweepHelp(),
          {root,
           {QStringLiteral("FILE"), QStringLiteral("The scene files to add."), ValueKind::Text,
            Argument::Any}},
@@ -189,10 +188,14 @@ std::vector<Command> transferCommands()
         {QStringLiteral("remove"),
          QStringLiteral("delete scene files from the device"),
          QStringLiteral("Deletes each FILE, a file name of the scenes folder, from the device. "
-                        "The show card's order never names a removed file: the entries that "
-                        "named only removed files are taken out of the order and the show card "
-                        "is written first (its other members kept), then the files are deleted. "
-                        "This cannot be undone."),
+                        "The show card's order never names a removed file: the files the order "
+                        "does not use are deleted first, then the entries that named only "
+                        "removed files are taken out of the order and the show card is written "
+                        "(its other members kept), then the other files are deleted. On a device "
+                        "too full for the new show card, the files the order uses stay and their "
+                        "reason says to remove a scene the order does not use first. This cannot "
+                        "be undone. ")
+             + sweepHelp(),
          {root,
           {QStringLiteral("FILE"),
            QStringLiteral("The file names to delete, as available lists "

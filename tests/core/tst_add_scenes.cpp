@@ -48,7 +48,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("safe");
         const QString tooLong = QString(300, QLatin1Char('a')) + QStringLiteral(".json");
-        const QString cut = QString(243 - 5, QLatin1Char('a')) + QStringLiteral(".json");
+        const QString cut = QString(255 - json::temporarySuffixLength - 5, QLatin1Char('a'))
+            + QStringLiteral(".json");
         const QList<std::pair<const char *, QString>> rows{
             {"fire.json", QStringLiteral("fire.json")},
             {"Grüße ☃.json", QStringLiteral("Grüße ☃.json")},
@@ -63,6 +64,10 @@ private slots:
             {"COM10.json", QStringLiteral("COM10.json")},
             {"console.json", QStringLiteral("console.json")},
             {"...", QStringLiteral("scene")},
+            // The sweep would take them for killed writes' temporaries.
+            {"fire.json.~gc0000001.tmp", QStringLiteral("fire.json._gc0000001.tmp")},
+            {"FIRE.JSON.~GC0000001.TMP", QStringLiteral("FIRE.JSON._GC0000001.TMP")},
+            {"todo.1234567.tmp", QStringLiteral("todo.1234567.tmp")},
         };
         for (const auto &[name, safe] : rows)
             QTest::newRow(name) << QString::fromUtf8(name) << safe;

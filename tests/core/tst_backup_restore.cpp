@@ -5,6 +5,7 @@
 #include "core/backup/restore.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
+#include "core/transfer/leftovers.h"
 #include "shared/demo_device.h"
 #include "shared/fat_volume.h"
 #include "shared/files.h"
@@ -333,18 +334,19 @@ private slots:
         QCOMPARE(treeSnapshot(device.path()), before);
     }
 
-    // What a backup or a restore cut off left (the guarded writer's temporaries of the files
-    // they write) goes with their next run, once a minute old; nothing else does, and a
-    // restore's dates last with its files.
+    // What a backup or a restore cut off left (the guarded writer's temporaries) goes with
+    // their next run, once a minute old; nothing else does, and a restore's dates last with its
+    // files.
     void leftoversOfACutOffRunGo()
     {
         TestTree device;
         writeDevice(device, {{u"fire.json"_s, paddedScene("fire")}});
         device.write(u"extras/photo.json"_s, "{}");
         TestTree computer;
-        const QStringList old{u"backup.zip.0000001.tmp"_s};
-        const QStringList kept{u"backup.zip.00abcde.tmp"_s, u"other.zip.0000002.tmp"_s,
-                               u"backup.zip.part"_s};
+        const QStringList old{json::temporaryFileName(u"backup.zip"_s, 1),
+                              json::temporaryFileName(u"other.zip"_s, 2)};
+        const QStringList kept{json::temporaryFileName(u"backup.zip"_s, 0xabcde),
+                               u"backup.zip.0000002.tmp"_s, u"backup.zip.part"_s};
         for (const QString &file : old + kept)
             computer.write(file, "cut off");
         for (const QString &file : old + kept.mid(1))
@@ -354,13 +356,17 @@ private slots:
         expected.sort();
         QCOMPARE(QDir(computer.path()).entryList(QDir::Files, QDir::Name), expected);
 
-        // In a folder of the backup that is neither the root nor the scenes folder.
-        device.write(u"extras/photo.json.0000003.tmp"_s, "cut off");
-        device.write(u"extras/notes.json.0000004.tmp"_s, "not of the backup");
-        ageBy(device.path(u"extras/photo.json.0000003.tmp"_s), 3600);
+        // In a folder of the backup that is neither the root nor the scenes folder, swept as
+        // every write of the app is before it writes.
+        const QString cut = json::temporaryFileName(u"photo.json"_s, 3);
+        device.write(u"extras/"_s + cut, "cut off");
+        device.write(u"extras/notes.json.0000004.tmp"_s, "the owner's");
+        ageBy(device.path(u"extras/"_s + cut), 3600);
         ageBy(device.path(u"extras/notes.json.0000004.tmp"_s), 3600);
         device.write(u"extras/photo.json"_s, "{\"changed\": true}");
         const RestorePlan plan = planRestore(device.path(), computer.path(u"backup.zip"_s));
+        QCOMPARE(sweepLeftoverTemporaries(device.path()).removed,
+                 QStringList{device.path(u"extras/"_s + cut)});
         const RestoreResult result = restoreBackup(plan, {});
         QVERIFY(result.complete());
         QCOMPARE(QDir(device.path(u"extras"_s)).entryList(QDir::Files, QDir::Name),

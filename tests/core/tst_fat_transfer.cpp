@@ -21,6 +21,23 @@ QByteArray sceneOf(const QByteArray &tag)
 const QByteArray kShowcard =
     "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\",\n    \"clock\"\n  ]\n}";
 
+// The device before each test: kShowcard, and fire.json (holding `fire`), clock.json and
+// rain.json in its scenes folder.
+ToolRun formatWithScenes(FatVolume &volume, const QByteArray &fire)
+{
+    ToolRun run = volume.format();
+    if (run.ok())
+        run = volume.makeDirectory(u"::/animations"_s);
+    for (const auto &[name, bytes] : {std::pair{u"::/showcard.json"_s, kShowcard},
+                                      std::pair{u"::/animations/fire.json"_s, fire},
+                                      std::pair{u"::/animations/clock.json"_s, sceneOf("clock")},
+                                      std::pair{u"::/animations/rain.json"_s, sceneOf("rain")}}) {
+        if (run.ok())
+            run = volume.writeToImage(name, bytes);
+    }
+    return run;
+}
+
 } // namespace
 
 class FatTransferTest : public QObject
@@ -63,17 +80,7 @@ private slots:
         QFETCH(CollisionChoice, choice);
         QFETCH(QString, fireName);
         FatVolume volume(type);
-        ToolRun run = volume.format();
-        if (run.ok())
-            run = volume.makeDirectory(u"::/animations"_s);
-        for (const auto &[name, bytes] :
-             {std::pair{u"::/showcard.json"_s, kShowcard},
-              std::pair{u"::/animations/fire.json"_s, sceneOf("old fire")},
-              std::pair{u"::/animations/clock.json"_s, sceneOf("clock")},
-              std::pair{u"::/animations/rain.json"_s, sceneOf("rain")}}) {
-            if (run.ok())
-                run = volume.writeToImage(name, bytes);
-        }
+        const ToolRun run = formatWithScenes(volume, sceneOf("old fire"));
         QVERIFY2(run.ok(), qPrintable(run.report()));
         QVERIFY2(volume.mount(), qPrintable(volume.fuseOutput()));
 
@@ -119,6 +126,43 @@ private slots:
             QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\"\n  ]\n}"));
         QCOMPARE(volume.filesInImage(u"::/"_s),
                  QStringList({u"::/animations/"_s, u"::/showcard.json"_s}));
+        const ToolRun checked = volume.check();
+        QVERIFY2(checked.ok(), qPrintable(checked.report()));
+    }
+
+    // A device filled to its last cluster: the show card's new order needs room of its own
+    // before the old one goes, so removing a scene the order names alone is refused with what to
+    // do, and nothing changes; removed together with a scene the order does not use, that one
+    // goes first and makes the room.
+    void removeOnAFullDevice()
+    {
+        FatVolume volume(FatType{12, 2048, 8});
+        ToolRun run = formatWithScenes(volume, sceneOf("fire"));
+        if (run.ok())
+            run = volume.fill();
+        QVERIFY2(run.ok(), qPrintable(run.report()));
+        QVERIFY2(volume.mount(), qPrintable(volume.fuseOutput()));
+
+        const RemoveResult refused = removeScenes(volume.root(), {u"clock.json"_s});
+        QCOMPARE(refused.files.size(), 1);
+        QVERIFY(!refused.files.at(0).removed);
+        QVERIFY2(refused.files.at(0).reason.endsWith(
+                     u"No space left on device. Remove a scene the order does not use first"_s),
+                 qPrintable(refused.files.at(0).reason));
+        QVERIFY(!refused.orderChanged);
+        QCOMPARE(refused.order, (QStringList{u"fire"_s, u"clock"_s}));
+
+        const RemoveResult removed = removeScenes(volume.root(), {u"clock.json"_s, u"rain.json"_s});
+        QVERIFY(removed.complete());
+        QCOMPARE(removed.order, QStringList{u"fire"_s});
+        QVERIFY(volume.unmount());
+
+        QCOMPARE(volume.filesInImage(u"::/animations"_s),
+                 QStringList{u"::/animations/fire.json"_s});
+        QCOMPARE(volume.readFromImage(u"::/animations/fire.json"_s), sceneOf("fire"));
+        QCOMPARE(
+            volume.readFromImage(u"::/showcard.json"_s),
+            QByteArray("{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"fire\"\n  ]\n}"));
         const ToolRun checked = volume.check();
         QVERIFY2(checked.ok(), qPrintable(checked.report()));
     }

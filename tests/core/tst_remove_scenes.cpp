@@ -1,14 +1,11 @@
-// Removing scene files from a device so that the order never names a removed file, and sweeping
-// the temporary files a killed writer leaves.
+// Removing scene files from a device so that the order never names a removed file.
 #include "core/content/device_scenes.h"
 #include "core/editor/order_removal.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
-#include "core/transfer/leftovers.h"
 #include "core/transfer/remove_scenes.h"
 #include "shared/scene_fixtures.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -22,15 +19,6 @@ namespace {
 QStringList words(const char *text)
 {
     return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
-
-// Sets the file's modification time `seconds` into the past.
-void age(const QString &path, int seconds)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds),
-                             QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -155,51 +143,6 @@ private slots:
         device.write(u"showcard.json"_s, sceneText("{'scenes': 'gone', 'order': []}"));
         QVERIFY_THROWS_EXCEPTION(Failure, removeScenes(device.path(), words("fire.json")));
         QVERIFY(QFile::exists(device.path(u"animations/fire.json"_s)));
-    }
-
-    // Only the writer's own temporary names go, and only once old enough; in the root and the
-    // scenes folder, never below or elsewhere.
-    void sweepLeftovers()
-    {
-        TestTree device;
-        writeDevice(device, {{u"fire.json"_s, "{}"}},
-                    sceneText("{'scenes': 'my scenes', 'order': []}"));
-        const QStringList old{u"showcard.json.0000001.tmp"_s, u"my scenes/fire.json.1z141z3.tmp"_s};
-        const QStringList young{u"my scenes/rain.json.00abcde.tmp"_s};
-        const QStringList others{
-            u"my scenes/fire.json"_s,          u"my scenes/notes.tmp"_s,
-            u"my scenes/x.json.123.tmp"_s,     u"my scenes/x.json.1z141z4.tmp"_s, // beyond 32 bits
-            u"my scenes/x.json.ABCDEFG.tmp"_s, u"my scenes/deeper/y.json.0000001.tmp"_s,
-            u"animations/z.json.0000001.tmp"_s};
-        for (const QString &file : old + young + others)
-            device.write(file, "{}");
-        QVERIFY(QDir().mkpath(device.path(u"my scenes/folder.json.0000002.tmp"_s)));
-        QVERIFY(QFile::link(device.path(u"my scenes/fire.json"_s),
-                            device.path(u"link.json.0000003.tmp"_s)));
-        for (const QString &file : old + others)
-            age(device.path(file), 3600);
-        age(device.path(young.first()), 30);
-
-        const LeftoverSweep sweep = sweepLeftoverTemporaries(device.path());
-        QStringList removed;
-        for (const QString &file : old)
-            removed.append(device.path(file));
-        removed.sort();
-        QStringList swept = sweep.removed;
-        swept.sort();
-        QCOMPARE(swept, removed);
-        QCOMPARE(sweep.spared, QStringList{device.path(young.first())});
-        QCOMPARE(sweep.failed, QStringList());
-        for (const QString &file : old)
-            QVERIFY(!QFile::exists(device.path(file)));
-        for (const QString &file : young + others)
-            QVERIFY2(QFile::exists(device.path(file)), qPrintable(file));
-        QVERIFY(QFileInfo(device.path(u"my scenes/folder.json.0000002.tmp"_s)).isDir());
-        QVERIFY(QFileInfo(device.path(u"link.json.0000003.tmp"_s)).isSymLink());
-
-        // The age is the caller's: with none, the young one goes too.
-        QCOMPARE(sweepLeftoverTemporaries(device.path(), std::chrono::seconds(0)).removed,
-                 QStringList{device.path(young.first())});
     }
 };
 

@@ -106,7 +106,7 @@ private slots:
         const RestoreChoice forced{.notABackupAccepted = true};
         QTest::newRow("a name longer than the device takes")
             << Case::NameTooLongForFat << exact
-            << u"has a name longer than the 243 characters the device takes"_s << QStringList();
+            << u"has a name longer than the 240 characters the device takes"_s << QStringList();
         QTest::newRow("a name longer than the file system takes")
             << Case::NameTooLongForTheFileSystem << exact
             << u"has a name longer than the device's file system takes"_s << QStringList();
@@ -338,7 +338,7 @@ private slots:
             << u"notes."_s << u"\"animations/notes.\" is no name the device's FAT can hold"_s;
         QTest::newRow("250 characters")
             << QString(250, u'y')
-            << u"has a name longer than the 243 characters the device takes"_s;
+            << u"has a name longer than the 240 characters the device takes"_s;
     }
 
     void backupsRestore()

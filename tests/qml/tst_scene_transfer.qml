@@ -96,17 +96,70 @@ Item {
             mouseClick(findChild(view, "addScenesButton"))
         }
 
+        // Leaves what killed writes leave (the writer's temporaries, a minute old) in the root,
+        // the scenes folder and a folder a restore wrote, and a file of the owner's that looks
+        // like one; answers their paths.
+        function leaveKilledWrites(root) {
+            const killed = [TestDevices.temporaryFileOf(root + "/showcard.json", 1),
+                            TestDevices.temporaryFileOf(root + "/animations/fire.json", 2),
+                            TestDevices.temporaryFileOf(root + "/extras/photo.json", 3)]
+            for (const path of killed) {
+                verify(TestDevices.writeText(path, "{\"half\": "))
+                verify(DesktopStandIns.makeOlder(path, 120))
+            }
+            const owners = root + "/animations/todo.1234567.tmp"
+            verify(TestDevices.writeText(owners, "the owner's"))
+            verify(DesktopStandIns.makeOlder(owners, 3600))
+            return { killed: killed, owners: owners }
+        }
+
         function test_leftoversSweptWhenTheScreenOpens() {
             const other = TestDevices.demoDevice()
-            const killed = other + "/animations/fire.json.0000001.tmp"
-            const live = other + "/animations/hello.json.00abcde.tmp"
-            verify(TestDevices.writeText(killed, "{\"half\": "))
+            const left = leaveKilledWrites(other)
+            const live = TestDevices.temporaryFileOf(other + "/animations/hello.json", 4)
             verify(TestDevices.writeText(live, "{\"being\": \"written\"}"))
-            verify(DesktopStandIns.makeOlder(killed, 120))
             openDevice(other)
-            tryVerify(() => !TestDevices.exists(killed))
-            // A writer at work now is spared.
+            tryVerify(() => left.killed.every(path => !TestDevices.exists(path)))
+            // A writer at work now is spared, and the owner's file stays.
             verify(TestDevices.exists(live))
+            compare(TestDevices.readText(left.owners), "the owner's")
+            // The temporaries are no scenes: the list never showed them.
+            verify(card(left.killed[1].split("/").pop()) === null)
+        }
+
+        // Each write of the screen sweeps first, not only the screen's opening: what killed
+        // writes left after it opened is gone once the next save, edit or add is done.
+        function test_everyWriteSweepsFirst_data() {
+            return [{ tag: "save" }, { tag: "text edit" }, { tag: "add" }]
+        }
+
+        function test_everyWriteSweepsFirst(data) {
+            const left = leaveKilledWrites(device)
+            if (data.tag === "save") {
+                editor.order.onReorder(0, 2)
+                tryVerify(() => findChild(view, "saveButton").visible)
+                mouseClick(findChild(view, "saveButton"))
+                tryVerify(() => host.text === "Scene order saved successfully!", 5000, host.text)
+            } else if (data.tag === "text edit") {
+                tryVerify(() => findChild(rowItem(0), "pencil").visible)
+                mouseClick(findChild(rowItem(0), "pencil"))
+                const dialog = openedDialog("editDialog")
+                mouseClick(dialog.textArea, 10, 10)
+                dialog.textArea.selectAll()
+                DesktopStandIns.typeText(dialog.textArea, "Closed")
+                compare(dialog.textArea.text, "Closed")
+                mouseClick(findChild(dialog.footer, "saveEditButton"))
+                tryCompare(dialog, "visible", false)
+                tryVerify(() => TestDevices.readJson(scenes("hello.json")).frames[0][0][1]
+                          === "Closed", 5000)
+            } else {
+                addThroughDialog([sceneOnComputer("aurora.json", "aurora")])
+                waitUntilDone()
+                verify(TestDevices.exists(scenes("aurora.json")))
+            }
+            waitUntilDone()
+            tryVerify(() => left.killed.every(path => !TestDevices.exists(path)), 5000)
+            compare(TestDevices.readText(left.owners), "the owner's")
         }
 
         function test_addThroughTheDialog() {
@@ -299,6 +352,25 @@ Item {
             verify(!TestDevices.exists(scenes("fire.json")))
             compare(TestDevices.readJson(device + "/showcard.json").order,
                     ["hello", "ticker", "countdown", "clock", "party"])
+        }
+
+        function test_removeSceneOutsideTheOrderKeepsUnsavedChanges() {
+            // Neither the order on screen nor the device's names birthday.json: it goes without a
+            // save, as the dialog says, so the unsaved move stays the owner's to save (and a
+            // device too full for an order can make room so).
+            const showcard = TestDevices.readText(device + "/showcard.json")
+            editor.order.onReorder(0, 2)
+            verify(editor.order.hasChanges)
+            openRemoveFromMenu("birthday.json", false)
+            verify(!view.dialogs.removeDialog.savesOrder)
+            verify(!findChild(view.dialogs.removeDialog.contentItem, "removeOrderText").visible)
+            mouseClick(findChild(view.dialogs.removeDialog.footer, "removeConfirm"))
+            waitUntilDone()
+            verify(!TestDevices.exists(scenes("birthday.json")))
+            compare(TestDevices.readText(device + "/showcard.json"), showcard)
+            tryCompare(host, "text", "Removed birthday.json")
+            verify(editor.order.hasChanges)
+            compare(editor.order.workingOrder[1], "Hello")
         }
     }
 }

@@ -61,7 +61,7 @@ void DeviceBackupFlow::backUpTo(const QString &archivePath)
     setActivity(QStringLiteral("Backing up %1…").arg(m_deviceName));
     // Through the write path although it writes only the archive: the device is not ejected
     // while it is read, and the archive is never of another device.
-    m_writes.write(
+    m_writes.writeOffDevice(
         this,
         [archivePath](const WritePath::Writing &writing) {
             return backUpDevice(writing.root(), archivePath);

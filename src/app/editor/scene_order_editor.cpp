@@ -32,7 +32,7 @@ SceneOrderEditor::SceneOrderEditor(std::shared_ptr<const PackagedScenes> package
         m_access.setLoaded(m_session.loaded());
         // The write path checks against what the first read identified; only then may the
         // leftovers of a killed write go.
-        m_transfer.sweepLeftovers();
+        m_writes.sweep(this);
     });
     connect(&m_saver, &OrderSaver::savingChanged, this,
             [this] { m_access.setSaving(m_saver.saving()); });

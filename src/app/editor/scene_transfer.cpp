@@ -8,7 +8,6 @@
 #include "app/editor/write_path.h"
 #include "core/content/device_scenes.h"
 #include "core/editor/order_removal.h"
-#include "core/transfer/leftovers.h"
 #include "core/transfer/remove_scenes.h"
 
 namespace glimmercube {
@@ -32,19 +31,6 @@ void SceneTransfer::setBusy(bool busy)
         return;
     m_busy = busy;
     emit busyChanged();
-}
-
-void SceneTransfer::sweepLeftovers()
-{
-    // Only files older than a minute go: a writer at work now, of this program or another, is
-    // left alone. The files are no scenes, so nothing on screen changes but the usage figures.
-    m_writes.write(
-        this,
-        [](const WritePath::Writing &writing) { return sweepLeftoverTemporaries(writing.root()); },
-        [this](const Answer<LeftoverSweep> &sweep) {
-            if (sweep.value && !sweep.value->removed.isEmpty())
-                m_session.rescan();
-        });
 }
 
 void SceneTransfer::addFiles(const QStringList &paths)
@@ -193,6 +179,10 @@ void SceneTransfer::askRemoval(const QString &file)
                 return;
             }
             const OrderRemoval removal = orderRemoval(m_order.state(), *answer.value);
+            if (removal.savesOrder)
+                m_removalSavesOrder.insert(file);
+            else
+                m_removalSavesOrder.remove(file);
             QStringList changes;
             for (const int row : removal.otherChangedRows)
                 changes.append(m_order.orderModel()->nameAt(row));
@@ -207,8 +197,11 @@ void SceneTransfer::confirmRemoval(const QString &file)
     if (!m_access.canRemove())
         return;
     setBusy(true);
-    m_order.takeOutEntriesOf(file);
-    if (!m_order.hasChanges()) {
+    const bool taken = m_order.takeOutEntriesOf(file);
+    // A file that neither the order on screen nor the device's names goes without a save, as
+    // the question said: the other unsaved changes stay the owner's to save, and on a full
+    // device, where no order can be written, such a removal is what makes the room.
+    if (!m_order.hasChanges() || (!taken && !m_removalSavesOrder.contains(file))) {
         deleteFile(file);
         return;
     }

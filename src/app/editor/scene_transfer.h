@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,7 +22,7 @@ class OrderSaver;
 class WritePath;
 
 /// Scene files onto and off the screen's device: adds files from the computer (asking about
-/// collisions), removes a scene after the user confirmed, and sweeps what a killed write left.
+/// collisions) and removes a scene after the user confirmed.
 /// The decisions are the core's; this schedules them on workers, asks the screen the questions
 /// and tells the outcomes. Its writes go the screen's write path.
 class SceneTransfer : public QObject
@@ -42,9 +43,6 @@ public:
     /// The device as its tile names it, for the messages.
     void setDeviceName(const QString &name) { m_deviceName = name; }
     bool busy() const { return m_busy; }
-
-    /// Sweeps the temporary files a killed write left on the device.
-    void sweepLeftovers();
 
     /// Adds the files at `paths` (chosen in the file dialog).
     Q_INVOKABLE void addFiles(const QStringList &paths);
@@ -91,6 +89,9 @@ private:
     const EditorAccess &m_access;
     JobRunner &m_jobs;
     QString m_deviceName;
+    /// The files whose removal was last asked about and saves the order first, as the question
+    /// told.
+    QSet<QString> m_removalSavesOrder;
     bool m_busy = false;
     std::optional<AddPlan> m_plan;
     CollisionChoices m_choices;

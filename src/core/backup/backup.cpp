@@ -224,17 +224,6 @@ qint64 BackupResult::totalBytes() const
     return total;
 }
 
-bool isSystemFolder(const QString &relativePath)
-{
-    if (relativePath.contains(QLatin1Char('/')))
-        return false;
-    static const QStringList names{QStringLiteral("System Volume Information"),
-                                   QStringLiteral("$RECYCLE.BIN"), QStringLiteral(".Trashes"),
-                                   QStringLiteral(".Spotlight-V100"), QStringLiteral(".fseventsd")};
-    return relativePath.startsWith(QStringLiteral(".Trash-"), Qt::CaseInsensitive)
-        || names.contains(relativePath, Qt::CaseInsensitive);
-}
-
 QList<BackupFile> deviceFilesToBackUp(const QString &devicePath)
 {
     QList<BackupFile> files;
@@ -269,9 +258,9 @@ BackupResult backUpDevice(const QString &devicePath, const QString &archivePath)
     BackupResult result{archivePath, std::move(device.files)};
     const QList<QByteArray> &contents = device.contents;
 
-    // What a backup of this name that was cut off left beside it goes first.
-    json::removeLeftoverTemporaries(QFileInfo(archivePath).absolutePath(),
-                                    {QFileInfo(archivePath).fileName()});
+    // The partial archives that cut-off backups left in this folder go first, whatever their
+    // names: they carry the writer's mark, so nothing else is taken for one.
+    json::sweepTemporaryFolder(QFileInfo(archivePath).absolutePath());
     const QByteArray bytes = archiveBytes(result.files, contents, archivePath);
     verifyArchive(bytes, result.files, contents, archivePath);
     // Through a temporary file beside it, on the medium before this returns: the archive may

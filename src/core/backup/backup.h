@@ -34,12 +34,6 @@ struct BackupResult
     bool operator==(const BackupResult &other) const = default;
 };
 
-/// Whether `relativePath`, a folder of the drive root, is one the operating systems keep for
-/// themselves ("System Volume Information", "$RECYCLE.BIN", ".Trash-1000", ".Trashes",
-/// ".Spotlight-V100", ".fseventsd"), in any case. Backups leave them out and restores never touch
-/// them. Never fails.
-bool isSystemFolder(const QString &relativePath);
-
 /// The regular files of the device a backup holds, with their sizes but no times, sorted by path:
 /// those the disk usage counts, less the systems' own folders and the guarded writer's leftover
 /// temporary files. Throws Failure when a folder cannot be listed.
@@ -53,7 +47,9 @@ QString defaultBackupName(const QString &deviceName, const QDate &date);
 /// its modification time), through a temporary file beside it that is read back, each entry's
 /// size, checksum and bytes checked against what was read, before it is renamed over
 /// `archivePath`. A failed backup leaves no file that looks whole: the temporary file is removed
-/// and an earlier archive at `archivePath` stays as it was. Throws Failure saying why: a device
+/// and an earlier archive at `archivePath` stays as it was; the partial archives that backups
+/// killed part way left in that folder (the guarded writer's temporary files, at least a minute
+/// old, of any name) are removed first. Throws Failure saying why: a device
 /// file cannot be read, the device holds more than a restore takes, `archivePath` is on the
 /// device itself, the archive cannot be written or reads back different. Writes nothing on the
 /// device.

@@ -193,17 +193,6 @@ RestoreResult restoreBackup(const RestorePlan &plan, const RestoreChoice &choice
         return result;
     }
 
-    // What a restore that was cut off left of the backup's files goes first, in every folder
-    // the backup has (the device's usual sweep sees only the root and the scenes folder).
-    QMap<QString, QStringList> targets;
-    for (const RestoreFile &file : plan.files) {
-        if (file.change != RestoreChange::OnlyOnDevice)
-            targets[QFileInfo(root.pathOf(file.path)).absolutePath()].append(
-                QFileInfo(file.path).fileName());
-    }
-    for (auto folder = targets.cbegin(); folder != targets.cend(); ++folder)
-        json::removeLeftoverTemporaries(folder.key(), folder.value());
-
     qsizetype done = 0;
     try {
         for (; done < steps.steps.size(); ++done) {

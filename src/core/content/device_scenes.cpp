@@ -88,7 +88,9 @@ bool DeviceScenes::sceneFileExists(const QString &fileName)
     if (m_listingFailure) {
         // The directory could not be listed, but a file in it may still be reachable by name.
         const QString path = scenePath(fileName);
-        return !path.isEmpty() && QFileInfo(path).isFile() && staysInsideRoot(m_devicePath, path);
+        return !path.isEmpty() && QFileInfo(path).isFile() && staysInsideRoot(m_devicePath, path)
+            && !isShowcardFile(m_devicePath, lookup().scenesDirectory, fileName)
+            && !json::isTemporaryFileName(fileName);
     }
     return m_fileIndex.contains(fileName);
 }

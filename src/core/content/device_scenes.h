@@ -46,7 +46,7 @@ public:
     QString scenePath(const QString &fileName);
 
     /// Whether `fileName` is a regular file of the scenes directory. Names that are no plain file
-    /// name ("/", backslash, "..") never are. Never fails.
+    /// name ("/", backslash, "..") never are, nor is the show card. Never fails.
     bool sceneFileExists(const QString &fileName);
 
     /// The parsed object of scene file `fileName`, or nullptr when it does not exist, cannot be

@@ -4,6 +4,7 @@
 #include "core/support/failure.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,17 @@ void walkRegularFiles(const QString &devicePath,
         if (error)
             throw failure(current, error);
     }
+}
+
+bool isSystemFolder(const QString &relativePath)
+{
+    if (relativePath.contains(QLatin1Char('/')))
+        return false;
+    static const QStringList names{QStringLiteral("System Volume Information"),
+                                   QStringLiteral("$RECYCLE.BIN"), QStringLiteral(".Trashes"),
+                                   QStringLiteral(".Spotlight-V100"), QStringLiteral(".fseventsd")};
+    return relativePath.startsWith(QStringLiteral(".Trash-"), Qt::CaseInsensitive)
+        || names.contains(relativePath, Qt::CaseInsensitive);
 }
 
 DirectorySummary gatherDirectorySummary(const QString &devicePath)

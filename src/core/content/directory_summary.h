@@ -26,6 +26,12 @@ inline constexpr qint64 deviceCapacityBytes = 1990656;
 /// with the OS's words when a directory cannot be listed.
 DirectorySummary gatherDirectorySummary(const QString &devicePath);
 
+/// Whether `relativePath`, a folder of the drive root, is one the operating systems keep for
+/// themselves ("System Volume Information", "$RECYCLE.BIN", ".Trash-1000", ".Trashes",
+/// ".Spotlight-V100", ".fseventsd"), in any case. The app writes nothing into them: backups leave
+/// them out, restores and the sweep of leftovers never touch them. Never fails.
+bool isSystemFolder(const QString &relativePath);
+
 /// The walk `gatherDirectorySummary` adds up: calls `visit` with each regular file below
 /// `devicePath` (its path relative to it, "/"-separated, and its size), without following links
 /// and skipping a file whose size cannot be read. A folder for which `skipFolder` (given its

@@ -94,6 +94,11 @@ LoadedOrder readSceneOrder(DeviceScenes &device)
     return loaded;
 }
 
+QString fullDeviceAdvice()
+{
+    return QStringLiteral("Remove a scene the order does not use first");
+}
+
 OrderSave saveSceneOrder(DeviceScenes &device, const SceneOrder &order,
                          const std::optional<QByteArray> &loaded)
 {
@@ -127,7 +132,16 @@ OrderSave saveSceneOrder(DeviceScenes &device, const SceneOrder &order,
     Json entries = Json::array();
     for (const OrderEntry &entry : order)
         entries.push_back(entry.value);
-    save.written = writeShowcardObject(device.devicePath(), found->showcard.toJson(entries));
+    try {
+        save.written = writeShowcardObject(device.devicePath(), found->showcard.toJson(entries));
+    } catch (const Failure &failure) {
+        // The old show card stays until the new one is whole beside it, so a full device takes
+        // no new order; removing a scene the order does not use needs no write of it.
+        if (!json::isNoSpaceFailure(failure.description()))
+            throw;
+        throw Failure::fromSystem(failure.description() + QStringLiteral(". ")
+                                  + fullDeviceAdvice());
+    }
     return save;
 }
 

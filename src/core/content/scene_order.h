@@ -85,11 +85,15 @@ struct OrderSave
     QByteArray written;
 };
 
+/// What a save of the order on a device too full to take it says to do: "Remove a scene the
+/// order does not use first", as a removal of such a scene writes no show card. Never fails.
+QString fullDeviceAdvice();
+
 /// Writes `order` into the device's show card: every entry's value as it is, in order, with
 /// "scenes" and the other members as read. With `loaded` given, a show card whose bytes differ
 /// from it is left alone and answered as changed on the device. Throws Failure ("showcard.json
-/// not found", "Scenes directory not found", a read, parse or write failure); nothing is written
-/// then.
+/// not found", "Scenes directory not found", a read, parse or write failure, the last followed by
+/// `fullDeviceAdvice` when the device is full); nothing is written then.
 OrderSave saveSceneOrder(DeviceScenes &device, const SceneOrder &order,
                          const std::optional<QByteArray> &loaded);
 

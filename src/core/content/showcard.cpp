@@ -115,6 +115,18 @@ ShowcardLookup lookupShowcard(const QString &devicePath)
     return lookup;
 }
 
+bool isDriveRoot(const QString &devicePath, const QString &directory)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(toFsPath(devicePath), toFsPath(directory), error) && !error;
+}
+
+bool isShowcardFile(const QString &devicePath, const QString &directory, const QString &fileName)
+{
+    return fileName.compare(QLatin1String("showcard.json"), Qt::CaseInsensitive) == 0
+        && isDriveRoot(devicePath, directory);
+}
+
 QStringList listScenesDirectory(const QString &scenesDirectory, const QString &deviceRoot)
 {
     namespace fs = std::filesystem;
@@ -122,6 +134,7 @@ QStringList listScenesDirectory(const QString &scenesDirectory, const QString &d
     fs::directory_iterator it(toFsPath(scenesDirectory), error);
     if (error)
         throw listingFailure(scenesDirectory, error);
+    const bool inRoot = !deviceRoot.isEmpty() && isDriveRoot(deviceRoot, scenesDirectory);
 
     QStringList names;
     for (const fs::directory_iterator end; it != end;) {
@@ -133,7 +146,11 @@ QStringList listScenesDirectory(const QString &scenesDirectory, const QString &d
             QString name = fromFsPath(it->path());
             name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
             name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
-            names.append(name);
+            // A killed write's temporary file is a copy of a scene or of the show card, not one
+            // of its own: listed, its identifier and name would stand for that file twice.
+            if ((!inRoot || !isShowcardFile(deviceRoot, scenesDirectory, name))
+                && !json::isTemporaryFileName(name))
+                names.append(name);
         }
         it.increment(error);
         if (error)

@@ -59,8 +59,19 @@ bool showcardFileExists(const QString &devicePath);
 /// Throws Failure when the show card cannot be read or parsed.
 ShowcardLookup lookupShowcard(const QString &devicePath);
 
+/// Whether `directory` is the drive root `devicePath` itself, however it is spelled ("scenes"
+/// being "", "." or "./"; a link to the root). Never fails.
+bool isDriveRoot(const QString &devicePath, const QString &directory);
+
+/// Whether `fileName` in `directory` is the device's show card, which is never a scene file:
+/// `directory` is the drive root and the name is "showcard.json" in any case, as FAT finds it.
+/// Never fails.
+bool isShowcardFile(const QString &devicePath, const QString &directory, const QString &fileName);
+
 /// The names of the regular files (after links) directly in `scenesDirectory`, in the order the
-/// file system lists them; with a `deviceRoot`, links that lead off it are left out.
+/// file system lists them, less the guarded writer's temporary files (`json::isTemporaryFileName`);
+/// with a `deviceRoot`, links that lead off it are left out, and so is the show card where the
+/// scenes directory is the drive root (`isShowcardFile`).
 /// Throws Failure with the OS's words when the directory cannot be listed.
 QStringList listScenesDirectory(const QString &scenesDirectory,
                                 const QString &deviceRoot = QString());

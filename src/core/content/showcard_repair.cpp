@@ -67,12 +67,12 @@ Remains remainsOf(const QByteArray &bytes)
 }
 
 // The entry that names each ".json" file of the scenes directory alone, sorted by file name. In
-// the drive root the show card and its kept copies are no scenes.
+// the drive root the kept copies of the show card are no scenes either (the listing leaves out
+// the show card itself).
 Json sceneFileEntries(const QString &devicePath, const QString &directory)
 {
     const QStringList files = listScenesDirectory(directory, devicePath);
-    const bool inRoot =
-        QFileInfo(directory).canonicalFilePath() == QFileInfo(devicePath).canonicalFilePath();
+    const bool inRoot = isDriveRoot(devicePath, directory);
     QList<qsizetype> scenes;
     for (qsizetype at = 0; at < files.size(); ++at) {
         const QString &file = files.at(at);

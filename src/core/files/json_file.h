@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QStringList>
+
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,9 +117,8 @@ QString compactForm(const Json &value);
 void writeFile(const QString &path, const Json &value);
 
 /// The guarded writer, which every write to a device goes through: replaces the whole file at
-/// `path` with `data`, through a temporary file beside it (`<name>.<random>.tmp`, see
-/// `isTemporaryFileName`) that is checked, synced and read back before it is renamed over the
-/// target; works on file systems that keep no permissions or owners (FAT). Returns only once the
+/// `path` with `data`, through a temporary file beside it (see `temporaryFileName`) that is
+/// checked, synced and read back before it is renamed over the target; works on file systems that keep no permissions or owners (FAT). Returns only once the
 /// bytes and the directory entry that names them are on the medium, so that a stick pulled
 /// after it holds the new file. Refuses a target that is a symbolic link or not a regular file,
 /// and data larger than `maxFileSize`. A write that fails, is cut short or reads back different
@@ -141,19 +143,53 @@ void writeWholeFile(const QString &path, const QByteArray &data);
 /// '<path>': <reason>").
 void createFolders(const QString &path);
 
-/// How much longer than its target's name the writer's temporary file is: ".<7 digits>.tmp".
-inline constexpr qsizetype temporarySuffixLength = 12;
+/// The mark in every temporary file name of the guarded writer, so that no file another
+/// program or a person named is ever taken for one: "<target>.~gc<7 base-36 digits>.tmp". Every
+/// character is one a FAT long name and Windows hold.
+inline constexpr char temporaryMarker[] = ".~gc";
 
-/// Whether `fileName` is a name the guarded writer gives its temporary files: a name, ".", seven
-/// base-36 digits (0-9, a-z) of a 32-bit number, and ".tmp". Never fails.
+/// How much longer than its target's name the writer's temporary file is: ".~gc<7 digits>.tmp".
+inline constexpr qsizetype temporarySuffixLength = 15;
+
+/// The name the guarded writer gives the temporary file of `target` for the number `random`:
+/// `target`, `temporaryMarker`, `random` in seven base-36 digits (0-9, a-z) and ".tmp". Never
+/// fails.
+QString temporaryFileName(const QString &target, quint32 random);
+
+/// Whether `fileName` is a name `temporaryFileName` gives, exactly as it spells it: a name that
+/// merely looks like a temporary ("todo.1234567.tmp", another case, more digits) is none. Never
+/// fails.
 bool isTemporaryFileName(const QString &fileName);
 
-/// Removes from `folder` the guarded writer's temporary files of the files named `targets` there
-/// (`<target>.<random>.tmp`) that a write cut off left, sparing those changed less than
-/// `minimumAge` ago, which a live writer may still be writing; nothing else, and never a link or
-/// a folder. Returns the paths removed. Never fails: what cannot be listed or removed stays.
-QStringList removeLeftoverTemporaries(const QString &folder, const QStringList &targets,
-                                      qint64 minimumAgeSeconds = 60);
+/// What a sweep of the guarded writer's leftover temporary files did; full paths.
+struct TemporarySweep
+{
+    QStringList removed;
+    QStringList spared; ///< younger than the minimum age: a writer may still be at work
+    QStringList failed; ///< "Cannot remove file '<path>': <reason>", or a folder not listed
+
+    bool operator==(const TemporarySweep &other) const = default;
+};
+
+/// How old a temporary file must be before a sweep removes it: a write takes seconds, and FAT
+/// keeps times to 2 seconds, so a younger one may be another instance's write at work now.
+inline constexpr std::chrono::seconds temporaryMinimumAge{60};
+
+/// The one rule of every sweep: removes from `paths` (files of one or more folders) those whose
+/// name `isTemporaryFileName` takes, that are regular files (never a link or a folder), and
+/// that were last changed at least `minimumAge` ago; each removal on the medium before the
+/// next. Adds what it did to `sweep`. Never fails: what cannot be removed stays and is reported.
+void sweepTemporaryFiles(const QStringList &paths, TemporarySweep &sweep,
+                         std::chrono::seconds minimumAge = temporaryMinimumAge);
+
+/// `sweepTemporaryFiles` of the files directly in `folder` (not below it). Never fails: a
+/// folder that cannot be listed is reported in `failed`.
+TemporarySweep sweepTemporaryFolder(const QString &folder,
+                                    std::chrono::seconds minimumAge = temporaryMinimumAge);
+
+/// Whether `description`, a failure of the guarded writer, is the medium's want of room ("No
+/// space left on device", as the operating system words it). Never fails.
+bool isNoSpaceFailure(const QString &description);
 
 /// Removes the file at `path` from the device: a link is removed itself, never what it points
 /// to; a directory is refused. Returns once the removal is on the medium, so it lasts on FAT too.

@@ -66,8 +66,8 @@ Json verbatimNumber(std::string_view spelling);
 /// inside a string value: 0xFF, which valid UTF-8 never holds, then the escape as spelled.
 std::string loneSurrogate(std::string_view escape);
 
-/// What the temporary file of a write adds to the target's name: "." + `random` in seven base-36
-/// digits + ".tmp". `isTemporaryFileName` recognises exactly these.
+/// What the temporary file of a write adds to the target's name: `temporaryMarker` + `random` in
+/// seven base-36 digits + ".tmp". `isTemporaryFileName` recognises exactly these.
 QByteArray temporarySuffix(quint32 random);
 
 /// "Cannot write file '<path>': <reason>", the failure of every step of a write.

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -13,6 +12,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 namespace glimmercube::json {
@@ -62,8 +64,8 @@ Failure writeFailure(const QString &path, const QString &reason)
 
 QByteArray temporarySuffix(quint32 random)
 {
-    // Always seven digits, so that few names a person would give a file look like one.
-    return '.' + QByteArray::number(random, 36).rightJustified(7, '0') + ".tmp";
+    // Always seven digits, so that a name spells one number one way only.
+    return temporaryMarker + QByteArray::number(random, 36).rightJustified(7, '0') + ".tmp";
 }
 
 Failure removeFailure(const QString &path, const QString &reason)
@@ -144,41 +146,70 @@ void createFolders(const QString &path)
         throw detail::folderFailure(path, QStringLiteral("Not a directory"));
 }
 
-bool isTemporaryFileName(const QString &fileName)
+QString temporaryFileName(const QString &target, quint32 random)
 {
-    static const QRegularExpression pattern(QStringLiteral("^.+(\\.[0-9a-z]{7}\\.tmp)$"));
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    if (!match.hasMatch())
-        return false;
-    bool ok = false;
-    const qulonglong random = match.captured(1).mid(1).chopped(4).toULongLong(&ok, 36);
-    // Spelled back as the writer spells it: nothing beyond 32 bits ("1z141z3").
-    return ok && random <= std::numeric_limits<quint32>::max()
-        && QString::fromLatin1(detail::temporarySuffix(quint32(random))) == match.captured(1);
+    return target + QString::fromLatin1(detail::temporarySuffix(random));
 }
 
-QStringList removeLeftoverTemporaries(const QString &folder, const QStringList &targets,
-                                      qint64 minimumAgeSeconds)
+bool isTemporaryFileName(const QString &fileName)
 {
-    QStringList removed;
+    if (fileName.size() <= temporarySuffixLength)
+        return false;
+    const QStringView suffix = QStringView(fileName).last(temporarySuffixLength);
+    const QStringView digits = suffix.sliced(sizeof(temporaryMarker) - 1, 7);
+    bool ok = false;
+    const qulonglong random = digits.toULongLong(&ok, 36);
+    // Spelled back as the writer spells it: lower case, seven digits, nothing beyond 32 bits.
+    return ok && random <= std::numeric_limits<quint32>::max()
+        && suffix == QLatin1String(detail::temporarySuffix(quint32(random)));
+}
+
+void sweepTemporaryFiles(const QStringList &paths, TemporarySweep &sweep,
+                         std::chrono::seconds minimumAge)
+{
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const QString target = name.chopped(qMin(name.size(), temporarySuffixLength));
-        if (entry.isSymLink() || !entry.isFile() || !targets.contains(target)
-            || !isTemporaryFileName(name)
-            || entry.lastModified().toUTC().secsTo(now) < minimumAgeSeconds)
+    for (const QString &path : paths) {
+        const QFileInfo entry(path);
+        if (!isTemporaryFileName(entry.fileName()) || entry.isSymLink() || !entry.isFile())
             continue;
+        // A time ahead of the clock is a writer's on a computer whose clock runs ahead.
+        if (entry.lastModified().toUTC().secsTo(now) < minimumAge.count()) {
+            sweep.spared.append(path);
+            continue;
+        }
         try {
-            detail::removeEntry(entry.absoluteFilePath());
-            removed.append(entry.absoluteFilePath());
-        } catch (const Failure &) {
-            // Left for the next write.
+            detail::removeEntry(path);
+            sweep.removed.append(path);
+        } catch (const Failure &failure) {
+            sweep.failed.append(failure.description());
         }
     }
-    return removed;
+}
+
+TemporarySweep sweepTemporaryFolder(const QString &folder, std::chrono::seconds minimumAge)
+{
+    TemporarySweep sweep;
+    const QDir directory(folder);
+    if (!directory.exists()) {
+        sweep.failed.append(QStringLiteral("Cannot list directory '%1'").arg(folder));
+        return sweep;
+    }
+    QStringList paths;
+    for (const QString &name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        paths.append(folder + QLatin1Char('/') + name);
+    sweepTemporaryFiles(paths, sweep, minimumAge);
+    return sweep;
+}
+
+bool isNoSpaceFailure(const QString &description)
+{
+#ifdef Q_OS_WIN
+    const int noSpace = ERROR_DISK_FULL;
+#else
+    const int noSpace = ENOSPC;
+#endif
+    // The writer's failures carry the operating system's own words for the error.
+    return description.contains(qt_error_string(noSpace));
 }
 
 void removeFile(const QString &path)

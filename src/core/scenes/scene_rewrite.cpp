@@ -100,8 +100,10 @@ SceneRewrite rewriteSceneFile(const QString &fileName, const EditResult &edit, D
 {
     const ShowcardLookup &found = checkedDevice(device);
     const QString path = found.scenesDirectory + QLatin1Char('/') + fileName;
-    // A name given by the caller must stay one file of the scenes directory.
-    if (!isSafeFileName(fileName) || !QFileInfo(path).isFile())
+    // A name given by the caller must stay one file of the scenes directory, and the show card
+    // is none even where the scenes directory is the drive root.
+    if (!isSafeFileName(fileName) || !QFileInfo(path).isFile()
+        || isShowcardFile(device.devicePath(), found.scenesDirectory, fileName))
         throw Failure::stated(QStringLiteral("Animation file not found: ") + path);
     const QString target = writeTargetInsideRoot(device.devicePath(), path);
 

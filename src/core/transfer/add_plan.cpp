@@ -123,10 +123,16 @@ DeviceFolder inspectDeviceFolder(const QString &devicePath)
     folder.exists = info.isDir();
     if (folder.exists) {
         folder.files = listScenesDirectory(folder.path, devicePath);
-        folder.entries =
+        // Without the writer's temporaries, which the sweep before the write may remove: no
+        // added file takes such a name (see fatSafeFileName).
+        const QStringList entries =
             QDir(folder.path)
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                            QDir::Name);
+        for (const QString &entry : entries) {
+            if (!json::isTemporaryFileName(entry))
+                folder.entries.append(entry);
+        }
     }
     return folder;
 }

@@ -69,6 +69,10 @@ QString fatSafeFileName(const QString &name)
     const QString stem = dot < 0 ? safe : safe.left(dot);
     if (isReservedStem(stem))
         safe = fitted(stem + QLatin1Char('_'), dot < 0 ? QString() : safe.mid(dot));
+    // A file of such a name would be taken for a killed write's temporary and swept; FAT ignores
+    // case, so any case of it.
+    if (json::isTemporaryFileName(safe.toLower()))
+        safe[safe.size() - json::temporarySuffixLength + 1] = QLatin1Char('_');
     return safe;
 }
 

@@ -13,8 +13,10 @@ inline constexpr qsizetype maxDeviceFileNameLength = 255 - json::temporarySuffix
 /// `name` changed into one that the device's FAT can hold: each of <>:"/\|?* and each control
 /// character becomes "_", trailing dots and blanks go, a reserved device name (CON, PRN, AUX,
 /// NUL, COM0-9, LPT0-9, also with an extension or another case) gets "_" after its stem, and a
-/// name longer than `maxDeviceFileNameLength` is shortened before its last extension. A name
-/// with nothing left becomes "scene". A name FAT can hold comes back unchanged. Never fails.
+/// name longer than `maxDeviceFileNameLength` is shortened before its last extension, and a
+/// name the guarded writer gives its temporary files (in any case) gets "_" for the "~" of its
+/// mark, so that no sweep takes it for one. A name with nothing left becomes "scene". A name FAT
+/// can hold that is no temporary's comes back unchanged. Never fails.
 QString fatSafeFileName(const QString &name);
 
 /// Whether FAT takes `a` and `b` for the same file: it ignores case. Never fails.

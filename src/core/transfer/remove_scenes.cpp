@@ -4,8 +4,10 @@
 #include "core/content/showcard_order.h"
 #include "core/files/json_file.h"
 #include "core/support/failure.h"
+#include "core/transfer/space_check.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -15,6 +17,22 @@ namespace {
 QString notAScene(const QString &file)
 {
     return QStringLiteral("%1 is not a file of the scenes folder").arg(file);
+}
+
+// Whether the show card's write failed for want of room: the guarded writer needs a whole second
+// copy beside it until the rename, so a full device cannot take even a shorter order.
+bool showcardFoundNoRoom(const QString &devicePath, const Failure &failure)
+{
+    if (json::isNoSpaceFailure(failure.description()))
+        return true;
+    try {
+        const qint64 bytes = QFileInfo(devicePath + QStringLiteral("/showcard.json")).size();
+        return !checkFit(measureDeviceSpace(devicePath),
+                         {PlannedWrite{QStringLiteral("showcard.json"), bytes, bytes}})
+                    .fits();
+    } catch (const Failure &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -98,18 +116,54 @@ RemoveResult removeScenes(const QString &devicePath, const QStringList &files)
 {
     DeviceScenes device(devicePath);
     const QStringList &listing = sceneFilesForNewOrder(device);
-    QStringList present;
-    for (const QString &file : files) {
-        if (device.sceneFileExists(file))
-            present.append(file);
+    const QStringList order = device.lookup().showcard.order;
+    // The files no entry of the order names go before the show card is written: the order never
+    // names them, and on a full device their room is what the new order is written into.
+    QSet<qsizetype> named;
+    const SceneEntryIndex index(listing);
+    for (const QString &entry : order) {
+        for (const qsizetype position : index.filesNamedBy(entry))
+            named.insert(position);
     }
+    QStringList present;
+    QStringList unnamed;
+    QStringList rest;
+    QList<bool> early; // for each file asked for, whether it is among `unnamed`
+    for (const QString &file : files) {
+        const bool exists = device.sceneFileExists(file);
+        if (exists)
+            present.append(file);
+        early.append(exists && !named.contains(listing.indexOf(file)) && !unnamed.contains(file));
+        (early.last() ? unnamed : rest).append(file);
+    }
+
     RemoveResult result;
-    const QStringList &order = device.lookup().showcard.order;
+    const QList<RemovedFile> first = deleteSceneFiles(devicePath, unnamed);
     result.order = OrderAfterRemoval(listing, present).apply(order);
     result.orderChanged = result.order != order;
-    if (result.orderChanged)
-        writeShowcardOrder(device, result.order);
-    result.files = deleteSceneFiles(devicePath, files);
+    QList<RemovedFile> second;
+    try {
+        if (result.orderChanged)
+            writeShowcardOrder(device, result.order);
+        second = deleteSceneFiles(devicePath, rest);
+    } catch (const Failure &failure) {
+        // The order still names every file that stays; those it names stay with it.
+        const bool noRoom = showcardFoundNoRoom(devicePath, failure);
+        if (first.isEmpty() && !noRoom)
+            throw;
+        QString reason = failure.description();
+        if (noRoom && !reason.endsWith(fullDeviceAdvice()))
+            reason += QStringLiteral(". ") + fullDeviceAdvice();
+        result.order = order;
+        result.orderChanged = false;
+        for (const QString &file : rest)
+            second.append({file, false, reason});
+    }
+    // One outcome per file asked for, in that order.
+    qsizetype fromFirst = 0;
+    qsizetype fromSecond = 0;
+    for (const bool isEarly : early)
+        result.files.append(isEarly ? first.at(fromFirst++) : second.at(fromSecond++));
     return result;
 }
 

@@ -79,11 +79,13 @@ struct RemoveResult
 /// scenes directory; nothing is removed then.
 QList<RemovedFile> deleteSceneFiles(const QString &devicePath, const QStringList &files);
 
-/// Removes scene files so that the order never names a removed file: first writes the show
-/// card's order without the entries that named only them (its other members kept; nothing is
-/// written when the order does not change), then deletes the files. Throws Failure when the
-/// device has no show card or scenes directory, or the show card cannot be written; nothing is
-/// deleted then.
+/// Removes scene files so that the order never names a removed file: deletes those no order
+/// entry names, then writes the show card's order without the entries that named only the others
+/// (its other members kept; nothing is written when the order does not change), then deletes the
+/// others. When that write fails, the files the order names stay and are reported with its
+/// reason, which on a full device ends "Remove a scene the order does not use first". Throws
+/// Failure when the device has no show card or scenes directory, or the show card cannot be
+/// written and nothing was deleted before it for another cause than a full device.
 RemoveResult removeScenes(const QString &devicePath, const QStringList &files);
 
 } // namespace glimmercube

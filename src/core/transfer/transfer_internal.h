@@ -13,7 +13,7 @@ struct DeviceFolder
     bool hasShowcard = false;
     bool exists = false;
     QStringList files; ///< its scene files, as the scenes-directory listing gives them
-    QStringList entries; ///< every entry, folders and links included, sorted
+    QStringList entries; ///< every entry, folders and links included, sorted; no temporary file
 };
 
 /// The scenes directory of the device, listed. Throws Failure when the show card cannot be read,

@@ -75,6 +75,18 @@ void DesktopStandIns::typeKey(QQuickItem *item, int key) const
         QTest::keyClick(window, Qt::Key(key));
 }
 
+void DesktopStandIns::typeText(QQuickItem *item, const QString &text) const
+{
+    if (!item || !item->window())
+        return;
+    QQuickWindow *window = item->window();
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window))
+        return;
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
 bool DesktopStandIns::writeScene(const QString &path, const QString &tag, int bytes) const
 {
     return writeFile(path, paddedScene(tag.toUtf8(), bytes));

@@ -44,6 +44,8 @@ public:
     Q_INVOKABLE bool dropFiles(QQuickItem *item, double x, double y, const QStringList &paths);
     /// Makes the window of `item` the active one and types `key` into it, as the keyboard does.
     Q_INVOKABLE void typeKey(QQuickItem *item, int key) const;
+    /// Types `text` (Latin-1) into the window of `item` as typeKey does.
+    Q_INVOKABLE void typeText(QQuickItem *item, const QString &text) const;
     /// Writes a scene object of about `bytes` bytes, told apart by `tag`, to `path`.
     Q_INVOKABLE bool writeScene(const QString &path, const QString &tag, int bytes) const;
     /// Sets the file's modification time `seconds` back.

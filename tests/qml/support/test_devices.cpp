@@ -1,6 +1,7 @@
 #include "test_devices.h"
 
 #include "core/backup/backup.h"
+#include "core/files/json_file.h"
 #include "core/support/failure.h"
 #include "shared/demo_device.h"
 #include "shared/files.h"
@@ -142,6 +143,13 @@ QString TestDevices::demoDevice()
     if (emptyDirectory().isEmpty())
         return {};
     return copyDemoDevice(m_dirs.back());
+}
+
+QString TestDevices::temporaryFileOf(const QString &path, int random) const
+{
+    const QFileInfo target(path);
+    return target.path() + QLatin1Char('/')
+        + json::temporaryFileName(target.fileName(), quint32(random));
 }
 
 QString TestDevices::readText(const QString &path) const

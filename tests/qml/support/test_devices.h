@@ -47,6 +47,9 @@ public:
     /// A device with directories nested deeper than `limitOpenFiles` lets a walk go, so that its
     /// walk fails for every user, root included (permissions do not stop root).
     Q_INVOKABLE QString deeplyNestedDevice();
+    /// The name the guarded writer gives the temporary file of `path` (a full path) for the
+    /// number `random`, as a killed write leaves it.
+    Q_INVOKABLE QString temporaryFileOf(const QString &path, int random) const;
     /// Lowers this process's open-file limit to what is open now plus a little headroom, so a
     /// walk of `deeplyNestedDevice` runs out of descriptors; false restores the limit.
     Q_INVOKABLE bool limitOpenFiles(bool limited);
