@@ -386,10 +386,21 @@ void removeEntryAt(int folder, const QByteArray &name, const QString &path)
     if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(status.st_mode))
         throw removeFailure(path, qt_error_string(EISDIR));
-    if (::unlinkat(folder, name.constData(), 0) != 0)
-        throw removeFailure(path, qt_error_string(errno));
-    // The entry is the directory's; on FAT its sync writes the freed clusters after it.
-    if (const int error = syncOpened(folder))
+    // Held open, the file keeps its clusters until the directory without its entry is on the
+    // medium: freed at once, the table may reach the medium first, and a stick pulled then has
+    // an entry naming free clusters. Closing frees them, and the second sync writes the table.
+    const int held = openForSync(folder, name, O_NOFOLLOW);
+    if (::unlinkat(folder, name.constData(), 0) != 0) {
+        const int error = errno;
+        if (held >= 0)
+            ::close(held);
+        throw removeFailure(path, qt_error_string(error));
+    }
+    const int entry = syncOpened(folder);
+    if (held >= 0)
+        ::close(held);
+    const int table = syncOpened(folder);
+    if (const int error = entry ? entry : table)
         throw removeFailure(path, qt_error_string(error));
 }
 
