@@ -157,6 +157,7 @@ ColumnLayout {
             anchors.fill: box.list
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             hitAt: scenePoint => area.hitAt(scenePoint)
+            list: box.list
             draggable: hit => true
             tappable: hit => hit.part === "edit" || hit.part === "menu"
             onTapped: hit => {

@@ -186,6 +186,8 @@ Item {
         editor: view.editor
         orderList: orderBox.list
         availableList: availableScenes.list
+        page: view.pageFlickable
+        keyboardActive: inputWatcher.keyboardActive
     }
 
     EditorDialogs {

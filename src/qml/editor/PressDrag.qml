@@ -16,6 +16,9 @@ MouseArea {
     required property var tappable
     // What the press went down on while it is down and no drag has begun; null otherwise.
     property var pressedHit: null
+    // The list the presses are on: a press gives it the keyboard, so that Ctrl+Z and the keys
+    // that follow act on the lists and not on a text field the focus was in before.
+    property ListView list: null
     property bool dragging: false
     property point pressScene
 
@@ -32,9 +35,20 @@ MouseArea {
 
     preventStealing: true
 
+    function takeFocus() {
+        if (!list || list.activeFocus)
+            return
+        // The list's first row becomes current with the focus, for the keys; the list is not
+        // scrolled to it under the press.
+        const y = list.contentY
+        list.forceActiveFocus(Qt.MouseFocusReason)
+        list.contentY = y
+    }
+
     onPressed: mouse => {
         const at = scenePoint(mouse)
         const hit = area.hitAt(at)
+        area.takeFocus()
         if (mouse.button === Qt.RightButton) {
             pressedHit = null
             if (hit)
