@@ -221,8 +221,8 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_SIZE(chipSpacing, 8)
     // A row's number stays this far inside its badge's circle, shrinking (not below the minimum)
     // where three or more digits would touch it.
-    GLIMMERCUBE_THEME_SIZE(badgeNumberInset, 4)
-    GLIMMERCUBE_THEME_SIZE(badgeNumberMinimum, 8)
+    GLIMMERCUBE_THEME_SIZE(badgeNumberInset, 2)
+    GLIMMERCUBE_THEME_SIZE(badgeNumberMinimum, 9)
 
     // The editor's list boxes: the list's distance from the box, between the cards (and the
     // filter above them), the scroll bar's inset from the frame and its gap to the list, and

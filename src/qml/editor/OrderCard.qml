@@ -95,7 +95,9 @@ Rectangle {
                 objectName: "badgeNumber"
                 anchors.centerIn: parent
                 width: badge.width - 2 * Theme.badgeNumberInset
+                height: badge.height
                 horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
                 visible: !card.armed
                 text: card.index + 1
                 // One and two digits at the badge's size; more shrink to stay inside the circle.
