@@ -54,8 +54,8 @@ AppSurface {
         // filter: Ctrl+Z then takes back the order's last move. In the filter it is the text's.
         function test_pressLeavesTheFilter_data() {
             return [
-                { tag: "row", target: () => findChild(rowItem(4), "label") },
-                { tag: "badge", target: () => findChild(rowItem(3), "badge") },
+                { tag: "row", row: 4, target: () => findChild(rowItem(4), "label") },
+                { tag: "badge", row: 3, target: () => findChild(rowItem(3), "badge") },
                 { tag: "card", target: () => view.availableList.itemAtIndex(0) },
             ]
         }
@@ -83,6 +83,9 @@ AppSurface {
             verify(target)
             mouseClick(target)
             verify(!filter.activeFocus)
+            // The keys then stand on the row pressed.
+            if (data.row !== undefined)
+                compare(list.currentIndex, data.row)
             keyClick(Qt.Key_Z, Qt.ControlModifier)
             compare(filter.text, "e")
             tryCompare(editor.order, "workingOrder", loadedOrder)
