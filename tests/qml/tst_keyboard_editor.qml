@@ -89,6 +89,14 @@ AppSurface {
             keyClick(Qt.Key_Z, Qt.ControlModifier)
             compare(filter.text, "e")
             tryCompare(editor.order, "workingOrder", loadedOrder)
+
+            // Ctrl+Y too is the field's while it has the focus, and the order's once it has not.
+            mouseClick(filter)
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            compare(editor.order.workingOrder, loadedOrder)
+            mouseClick(data.target())
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            tryVerify(() => editor.order.workingOrder[1] === loadedOrder[0])
         }
 
         // A card the keyboard reaches in a page too short for the lists is scrolled into it.
