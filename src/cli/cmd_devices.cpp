@@ -109,6 +109,12 @@ int eject(const Invocation &invocation)
     const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
     if (!ejector->canEject(mountPoint))
         failWith(NotADevice, named + QStringLiteral(" is not a device this system can eject"));
+    // The messages name the device as the device list does, told apart from other cubes; a
+    // failed lookup leaves the name its mount point alone gives.
+    try {
+        DeviceManager::instance().findDevices().waitForFinished();
+    } catch (...) {
+    }
     const QFuture<EjectResult> done = startEject(ejector, mountPoint);
     // The system goes on with an unmount it has not answered; the program does not wait for it.
     if (!waitUnlessCancelled([&done] { return done.isFinished(); }, waitMs))

@@ -1,4 +1,5 @@
 #include "core/discovery/device_info.h"
+#include "core/discovery/device_manager.h"
 
 #include <QSet>
 #include <QTest>
@@ -76,6 +77,48 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, shown);
         QCOMPARE(DeviceInfo::fromPath(path).displayName(), shown);
+    }
+
+    void sameNamedDevicesAreToldApart_data()
+    {
+        QTest::addColumn<QStringList>("roots");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("nearest folder")
+            << QStringList{u"/media/alice/GLIMMERCUBE"_s, u"/media/bob/GLIMMERCUBE"_s}
+            << QStringList{u"alice: GLIMMERCUBE"_s, u"bob: GLIMMERCUBE"_s};
+        QTest::newRow("names no one shares stay")
+            << QStringList{u"/media/u/GLIMMERCUBE"_s, u"/media/u/GLIMMERCUBE1"_s, u"E:"_s}
+            << QStringList{u"GLIMMERCUBE"_s, u"GLIMMERCUBE1"_s, u"E: GLIMMERCUBE"_s};
+        // Only the third cube needs two folders: its nearest one is shared, the next is not.
+        QTest::newRow("as many folders as it takes")
+            << QStringList{u"/a/x/GLIMMERCUBE"_s, u"/b/x/GLIMMERCUBE"_s, u"/a/y/GLIMMERCUBE"_s}
+            << QStringList{u"a \u203a x: GLIMMERCUBE"_s, u"b \u203a x: GLIMMERCUBE"_s,
+                           u"y: GLIMMERCUBE"_s};
+        QTest::newRow("one root inside the other's folders")
+            << QStringList{u"/mnt/GLIMMERCUBE"_s, u"/run/mnt/GLIMMERCUBE"_s}
+            << QStringList{u"mnt: GLIMMERCUBE"_s, u"run \u203a mnt: GLIMMERCUBE"_s};
+        QTest::newRow("a root with no folder above keeps its name")
+            << QStringList{u"/GLIMMERCUBE"_s, u"/mnt/GLIMMERCUBE"_s}
+            << QStringList{u"GLIMMERCUBE"_s, u"mnt: GLIMMERCUBE"_s};
+        QTest::newRow("windows folders")
+            << QStringList{u"D:\\cubes\\GLIMMERCUBE"_s, u"D:/spare/GLIMMERCUBE"_s}
+            << QStringList{u"cubes: GLIMMERCUBE"_s, u"spare: GLIMMERCUBE"_s};
+    }
+
+    // The tile shows the last component of the name, so what tells two cubes apart must survive
+    // it: no separator ever enters the name.
+    void sameNamedDevicesAreToldApart()
+    {
+        QFETCH(QStringList, roots);
+        QFETCH(QStringList, names);
+        const QList<DeviceInfo> devices = DeviceManager::devicesFromPaths(roots);
+        QStringList shown;
+        for (const DeviceInfo &device : devices)
+            shown.append(device.displayName());
+        QCOMPARE(shown, names);
+        // Every message about a device names it the same way, also once it has left the list.
+        for (qsizetype i = 0; i < roots.size(); ++i)
+            QCOMPARE(DeviceManager::tileName(roots.at(i)), names.at(i));
     }
 
     void compareIdentities_data()

@@ -484,7 +484,9 @@ Item {
             // Save writes the reorder next to the edit: both changes are on the device.
             tryCompare(dialog, "visible", false)
             mouseClick(findChild(view, "saveButton"))
-            tryCompare(host, "text", "Scene order saved successfully!")
+            // The save's message waits its turn behind the edit's, which stays for its Undo.
+            tryCompare(host, "text", "Scene order saved successfully!",
+                       Notifications.actionDurationMs + 2000)
             compare(showcardOrder(), ["hello", "fire", "ticker", "countdown", "clock", "party"])
             compare(TestDevices.readJson(device + "/animations/hello.json").name, "Evening")
             compare(editor.order.hasChanges, false)

@@ -47,6 +47,41 @@ Item {
                 keyClick(character)
         }
 
+        // In the narrowest window the header's controls wrap below the title, every one of them
+        // inside the view, and Reset takes a click.
+        function test_headerWrapsInTheNarrowestWindow() {
+            const wide = findChild(view, "orderHeader")
+            verify(!wide.wrapped)
+            root.width = 560
+            root.height = 480
+            tryCompare(wide, "wrapped", true)
+            editor.order.moveRow(0, 1)
+            tryVerify(() => editor.order.hasChanges)
+            verify(Frames.waitForFrame(view))
+            shoot(root, "device-screen-560")
+            const title = findChild(wide, "orderHeaderTitle")
+            const titleBottom = title.mapToItem(view, 0, title.height).y
+            for (const name of ["unsavedBadge", "saveButton", "resetButton"]) {
+                const control = findChild(wide, name)
+                tryVerify(() => control.visible && control.width > 0)
+                const place = control.mapToItem(view, 0, 0)
+                verify(place.y >= titleBottom, name + " stands below the title")
+                verify(place.x + control.width <= view.width, name + " is inside the view")
+            }
+            // The page scrolls to whatever the window cuts off.
+            const reset = findChild(wide, "resetButton")
+            for (let turn = 0; turn < 20 && reset.mapToItem(root, 0, reset.height).y > root.height; ++turn) {
+                mouseWheel(view, view.width / 2, 10, 0, -120)
+                verify(Frames.waitForFrame(view))
+            }
+            tryVerify(() => reset.mapToItem(root, 0, reset.height).y <= root.height)
+            mouseClick(reset)
+            tryVerify(() => !editor.order.hasChanges)
+            root.width = 1000
+            root.height = 1100
+            tryCompare(wide, "wrapped", false)
+        }
+
         function test_dialogHandsBackUntouchedFieldsAsGiven() {
             // A name with blanks at its ends, and a text with characters the fields show in
             // another form: a no-break space, a tab, CR LF and a line separator.

@@ -214,6 +214,84 @@ Item {
             fuzzyCompare(page.measuredNameWidth, tileName.advance.width, 1)
         }
 
+        // Two cubes whose mount folders end alike: the tiles, the screen opened from one and the
+        // messages about each name them by the folder that tells them apart.
+        function test_sameNamedCubesAreToldApart() {
+            root.width = 480
+            root.height = 1150
+            ScriptedDrives.setRoots(["/media/alice/GLIMMERCUBE", "/media/bob/GLIMMERCUBE"])
+            const page = openHome()
+            tryCompare(list(page), "count", 2)
+            verify(Frames.waitForFrame(list(page)))
+            const tiles = [list(page).itemAtIndex(0), list(page).itemAtIndex(1)]
+            compare(tiles.map(t => findChild(t, "tileName").text),
+                    ["alice: GLIMMERCUBE", "bob: GLIMMERCUBE"])
+            compare(DeviceEjector.overdueMessage("/media/bob/GLIMMERCUBE"),
+                    "bob: GLIMMERCUBE did not answer; it may still be in use. Try again, or close programs that use it")
+            shoot(root, "home-same-named-cubes")
+            mouseClick(tiles[1])
+            tryCompare(stack, "depth", 2)
+            compare(stack.currentItem.deviceName, "bob: GLIMMERCUBE")
+        }
+
+        // A device plugged in or pulled while the list is scrolled leaves the list where it was.
+        function test_hotPlugKeepsTheScrollPosition() {
+            root.height = 500
+            const roots = ["/m/A/GLIMMERCUBE", "/m/C/GLIMMERCUBE", "/m/D/GLIMMERCUBE", "/m/E/GLIMMERCUBE"]
+            ScriptedDrives.setRoots(roots)
+            const page = openHome()
+            tryCompare(list(page), "count", 4)
+            verify(Frames.waitForFrame(list(page)))
+            const view = list(page)
+            // Scrolled by the wheel to the end of the list, as a user would.
+            for (let turn = 0; turn < 20 && !view.atYEnd; ++turn) {
+                mouseWheel(view, view.width / 2, view.height / 2, 0, -120)
+                verify(Frames.waitForFrame(view))
+            }
+            tryCompare(view, "atYEnd", true)
+            tryCompare(view, "moving", false)
+            const lastTile = view.itemAtIndex(3)
+            const lastY = lastTile.mapToItem(view, 0, 0).y
+
+            ScriptedDrives.setRoots(roots.concat(["/m/F/GLIMMERCUBE"]))
+            tryCompare(view, "count", 5, 5000)
+            verify(Frames.waitForFrame(view))
+            compare(view.itemAtIndex(3).mapToItem(view, 0, 0).y, lastY)
+
+            ScriptedDrives.setRoots(roots.slice(1).concat(["/m/F/GLIMMERCUBE"]))
+            tryCompare(view, "count", 4, 5000)
+            verify(Frames.waitForFrame(view))
+            verify(!view.atYBeginning, "the list went back to the top")
+            const stillShown = view.itemAtIndex(2)
+            compare(stillShown.device.path, "/m/E/GLIMMERCUBE")
+            verify(stillShown.mapToItem(view, 0, 0).y < view.height, "the tile shown stays in view")
+        }
+
+        // Without the disk service the tile has no eject control, and hovering it says why.
+        function test_tileSaysWhyItCannotBeEjected() {
+            verify(UdisksService.start(), UdisksService.error())
+            verify(UdisksService.stopService(), UdisksService.error())
+            // The devices still come from the script; only the ejector asks the stopped service.
+            ScriptedDrives.install()
+            ScriptedDrives.setRoots(["/m/A/GLIMMERCUBE"])
+            const page = openHome()
+            tryVerify(() => page.ejectableKnown && page.devices.length === 1, 5000)
+            verify(Frames.waitForFrame(list(page)))
+            const tile = list(page).itemAtIndex(0)
+            verify(!findChild(tile, "tileEjectButton").visible)
+            const tip = findChild(tile, "tileEjectNote")
+            verify(!tip.visible)
+            mouseMove(findChild(tile, "tileCard"))
+            tryCompare(tip, "visible", true)
+            compare(tip.text, "Eject is not available: the disk service udisks2 is not running. "
+                              + "Unmount the device in your file manager before you unplug it.")
+            compare(tip.background.color, Theme.inverseSurface)
+            shoot(root, "home-eject-unavailable")
+            mouseMove(root, root.width - 1, root.height - 1)
+            tryCompare(tip, "visible", false)
+            UdisksService.stop()
+        }
+
         function test_scrollBarForcedOnlyWhenListOverflows() {
             ScriptedDrives.setRoots(["E:", "F:", "G:"])
             const page = openHome()

@@ -1,7 +1,7 @@
 #include "app/common/device_ejector.h"
 
 #include "app/common/device_write_gate.h"
-#include "core/discovery/device_info.h"
+#include "core/discovery/device_manager.h"
 #include "core/discovery/drive_eject.h"
 #include "core/support/background_task.h"
 #include "core/support/device_messages.h"
@@ -61,8 +61,7 @@ void DeviceEjector::eject(const QString &root)
         return;
     // Pulled while a write is under way, the device could keep a file cut short.
     if (!gate.startEject(root)) {
-        const QString message =
-            DeviceMessages::stillBeingWritten(DeviceInfo::fromPath(root).displayName());
+        const QString message = DeviceMessages::stillBeingWritten(DeviceManager::tileName(root));
         logInfo(QStringLiteral("Eject of %1 refused: a write is in flight").arg(root));
         emit ejectFailed(root, message, message);
         return;

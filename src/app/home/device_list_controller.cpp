@@ -27,6 +27,7 @@ QVariantList DeviceListController::devices() const
         list.append(QVariantMap{{QStringLiteral("path"), device.path},
                                 {QStringLiteral("name"), device.name},
                                 {QStringLiteral("ejectable"), m_ejectable.contains(device.path)},
+                                {QStringLiteral("ejectNote"), m_ejectNotes.value(device.path)},
                                 {QStringLiteral("identity"), device.identity.toVariantMap()}});
     return list;
 }
@@ -66,12 +67,18 @@ void DeviceListController::applyDevices(const QList<DeviceInfo> &devices)
 {
     m_devices = devices;
     m_ejectableKnown = false;
-    emit devicesChanged();
+    publish();
     if (m_loading) {
         m_loading = false;
         emit loadingChanged();
     }
     checkEjectable();
+}
+
+void DeviceListController::publish()
+{
+    m_model.sync(devices());
+    emit devicesChanged();
 }
 
 void DeviceListController::checkEjectable()
@@ -83,20 +90,29 @@ void DeviceListController::checkEjectable()
     const std::shared_ptr<const DriveEjector> ejector = platformDriveEjector();
     whenFinished(runInPool(discoveryThreadPool(),
                            [ejector, paths] {
-                               QSet<QString> ejectable;
-                               for (const QString &path : paths) {
-                                   if (ejector->canEject(path))
-                                       ejectable.insert(path);
-                               }
-                               return ejectable;
+                               // Roots that can be ejected map to no note.
+                               QHash<QString, QString> notes;
+                               for (const QString &path : paths)
+                                   notes.insert(path,
+                                                ejector->canEject(path)
+                                                    ? QString()
+                                                    : ejector->unavailableReason(path));
+                               return notes;
                            }),
-                 this, [this, check](const QFuture<QSet<QString>> &done) {
+                 this, [this, check](const QFuture<QHash<QString, QString>> &done) {
                      // Only the answer for the list shown counts.
                      if (check != m_ejectableCheck)
                          return;
-                     m_ejectable = done.result();
+                     m_ejectable.clear();
+                     m_ejectNotes.clear();
+                     for (auto [path, note] : done.result().asKeyValueRange()) {
+                         if (note.isEmpty())
+                             m_ejectable.insert(path);
+                         else
+                             m_ejectNotes.insert(path, note);
+                     }
                      m_ejectableKnown = true;
-                     emit devicesChanged();
+                     publish();
                  });
 }
 

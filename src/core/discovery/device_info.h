@@ -36,6 +36,14 @@ struct DeviceInfo
     QString toString() const;
 };
 
+/// Gives every device whose name another device of the list shares (two mounts that both end in
+/// GLIMMERCUBE) the nearest folders of its root that tell it apart, before the name as a drive
+/// letter stands on Windows: /media/alice/GLIMMERCUBE is named "alice: GLIMMERCUBE", and where one
+/// folder is not enough the folders are joined by " › " ("a › x: GLIMMERCUBE"). Names
+/// no other device shares, drive roots and roots without a folder above them stay as they are.
+/// Never fails.
+void distinguishDeviceNames(QList<DeviceInfo> &devices);
+
 /// The hash of `path` xor the hash of `name`, so equal records hash alike.
 size_t qHash(const DeviceInfo &device, size_t seed = 0) noexcept;
 

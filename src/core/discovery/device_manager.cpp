@@ -3,7 +3,27 @@
 #include "core/discovery/drive_watcher.h"
 #include "core/support/background_task.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace glimmercube {
+
+namespace {
+
+QMutex namesMutex;
+// Kept after a device leaves the list: an eject's outcome is worded after its device has gone.
+QHash<QString, QString> namesByRoot;
+
+QList<DeviceInfo> distinguishedAndRemembered(QList<DeviceInfo> devices)
+{
+    distinguishDeviceNames(devices);
+    const QMutexLocker lock(&namesMutex);
+    for (const DeviceInfo &device : std::as_const(devices))
+        namesByRoot.insert(device.path, device.name);
+    return devices;
+}
+
+} // namespace
 
 DeviceWatch::DeviceWatch(DriveWatcher *watcher)
     : m_watcher(watcher)
@@ -73,13 +93,27 @@ void DeviceManager::setDriveFinder(std::shared_ptr<const DriveFinder> finder)
     m_watcher = nullptr;
 }
 
+QString DeviceManager::tileName(const QString &root)
+{
+    QString name;
+    {
+        const QMutexLocker lock(&namesMutex);
+        name = namesByRoot.value(root);
+    }
+    if (name.isEmpty())
+        return DeviceInfo::fromPath(root).displayName();
+    DeviceInfo device;
+    device.name = name;
+    return device.displayName();
+}
+
 QList<DeviceInfo> DeviceManager::devicesFromPaths(const QStringList &paths)
 {
     QList<DeviceInfo> devices;
     devices.reserve(paths.size());
     for (const QString &path : paths)
         devices.append(DeviceInfo::fromPath(path));
-    return devices;
+    return distinguishedAndRemembered(std::move(devices));
 }
 
 QList<DeviceInfo> DeviceManager::devicesFromDrives(const QList<FoundDrive> &drives)
@@ -91,7 +125,7 @@ QList<DeviceInfo> DeviceManager::devicesFromDrives(const QList<FoundDrive> &driv
         device.identity = drive.identity;
         devices.append(device);
     }
-    return devices;
+    return distinguishedAndRemembered(std::move(devices));
 }
 
 } // namespace glimmercube

@@ -66,9 +66,16 @@ public:
     /// job reads the identity where the device list read it.
     std::shared_ptr<const DriveFinder> driveFinder() const { return m_finder; }
 
-    /// The records for these drive roots, in the same order, without identities.
+    /// The name the device at `root` had in the latest device list that held it (told apart from
+    /// other cubes, see distinguishDeviceNames), as its tile shows it; the name of its root alone
+    /// where no list held it. For every message that names a device. Never fails.
+    static QString tileName(const QString &root);
+
+    /// The records for these drive roots, in the same order, without identities; names told
+    /// apart and remembered for tileName.
     static QList<DeviceInfo> devicesFromPaths(const QStringList &paths);
-    /// The records for these drives, in the same order, each with its identity.
+    /// The records for these drives, in the same order, each with its identity; names told apart
+    /// and remembered for tileName.
     static QList<DeviceInfo> devicesFromDrives(const QList<FoundDrive> &drives);
 
 private:

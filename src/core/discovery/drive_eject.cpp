@@ -1,6 +1,6 @@
 #include "core/discovery/drive_eject.h"
 
-#include "core/discovery/device_info.h"
+#include "core/discovery/device_manager.h"
 #include "core/discovery/drive_finder.h"
 #include "core/discovery/process_runner.h"
 #include "core/discovery/udisks_client.h"
@@ -42,6 +42,12 @@ bool stillMounted(const QString &root)
     return !filesystems || filesystemMountedAt(*filesystems, root).has_value();
 }
 
+QString noDiskServiceReason()
+{
+    return QStringLiteral("Eject is not available: the disk service udisks2 is not running. "
+                          "Unmount the device in your file manager before you unplug it.");
+}
+
 /// Used where no ejector applies: nothing can be ejected.
 class NoDriveEjector final : public DriveEjector
 {
@@ -59,7 +65,20 @@ class PlatformDriveEjector final : public DriveEjector
 {
 public:
     bool canEject(const QString &root) const override { return current().canEject(root); }
-    EjectResult eject(const QString &root) const override { return current().eject(root); }
+    QString unavailableReason(const QString &root) const override
+    {
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+        // Without the disk service the finder falls back to the mount table, and nothing here
+        // can unmount a volume.
+        if (qEnvironmentVariableIsEmpty("GLIMMERCUBE_DRIVE_FINDER") && !platformFinderUsesUdisks())
+            return noDiskServiceReason();
+#endif
+        return current().unavailableReason(root);
+    }
+    EjectResult eject(const QString &root) const override
+    {
+        return current().eject(root);
+    }
 
 private:
     const DriveEjector &current() const
@@ -83,6 +102,31 @@ private:
 };
 
 } // namespace
+
+QString DriveEjector::unavailableReason(const QString &) const
+{
+    return QStringLiteral("Eject is not available on this system. Unmount the device in your file "
+                          "manager before you unplug it.");
+}
+
+QString UdisksDriveEjector::unavailableReason(const QString &) const
+{
+    if (!UdisksClient::filesystems())
+        return noDiskServiceReason();
+    return QStringLiteral("Eject is not available: the disk service udisks2 does not report this "
+                          "folder as a mounted GLIMMERCUBE volume.");
+}
+
+QString DiskutilDriveEjector::unavailableReason(const QString &) const
+{
+    return QStringLiteral("Eject is not available: only a volume mounted under /Volumes can be "
+                          "ejected.");
+}
+
+QString WindowsDriveEjector::unavailableReason(const QString &) const
+{
+    return QStringLiteral("Eject is not available: only a drive such as E: can be ejected.");
+}
 
 EjectFailure::EjectFailure(const QString &reason, bool busy)
     : Failure(reason, false)
@@ -175,17 +219,17 @@ QFuture<EjectResult> startEject(std::shared_ptr<const DriveEjector> ejector, con
 
 QString ejectSucceededMessage(const QString &root)
 {
-    return DeviceMessages::ejected(DeviceInfo::fromPath(root).displayName());
+    return DeviceMessages::ejected(DeviceManager::tileName(root));
 }
 
 QString ejectUnansweredMessage(const QString &root)
 {
-    return DeviceMessages::ejectUnanswered(DeviceInfo::fromPath(root).displayName());
+    return DeviceMessages::ejectUnanswered(DeviceManager::tileName(root));
 }
 
 QString ejectFailedMessage(const QString &root, std::exception_ptr error)
 {
-    const QString name = DeviceInfo::fromPath(root).displayName();
+    const QString name = DeviceManager::tileName(root);
     try {
         if (error)
             std::rethrow_exception(error);

@@ -49,6 +49,9 @@ public:
 
     /// Whether this drive root is a volume this ejector can eject. Never throws.
     virtual bool canEject(const QString &root) const = 0;
+    /// Why this drive root cannot be ejected here, in the user's words, for a root canEject()
+    /// refuses: "Eject is not available: ...". Never throws.
+    virtual QString unavailableReason(const QString &root) const;
     /// Ejects the volume at `root`. Succeeds once the volume is unmounted, whatever happens
     /// after. Throws EjectFailure with the system's reason when the volume is still mounted
     /// (busy, refused) or was not mounted there to begin with, or a plain Failure when the
@@ -66,6 +69,7 @@ class UdisksDriveEjector final : public DriveEjector
 public:
     /// True for the mount point of a file system labelled GLIMMERCUBE that udisks2 reports.
     bool canEject(const QString &root) const override;
+    QString unavailableReason(const QString &root) const override;
     EjectResult eject(const QString &root) const override;
 };
 
@@ -75,6 +79,7 @@ class DiskutilDriveEjector final : public DriveEjector
 public:
     /// True for a mount point under /Volumes.
     bool canEject(const QString &root) const override;
+    QString unavailableReason(const QString &root) const override;
     /// Fails with what diskutil printed when it exits with an error.
     EjectResult eject(const QString &root) const override;
 };
@@ -86,6 +91,7 @@ class WindowsDriveEjector final : public DriveEjector
 public:
     /// True for a drive root such as "E:" in a Windows build; false elsewhere.
     bool canEject(const QString &root) const override;
+    QString unavailableReason(const QString &root) const override;
     /// A volume that cannot be locked (files open on it) is a busy failure.
     EjectResult eject(const QString &root) const override;
 };

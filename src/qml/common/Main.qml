@@ -8,6 +8,10 @@ ApplicationWindow {
 
     width: 1024
     height: 768
+    // The narrowest window in which the device screen's header still wraps into reach and every
+    // part of both screens can be scrolled to.
+    minimumWidth: 560
+    minimumHeight: 480
     visible: true
     title: "GlimmerCube\u2122\uFE0F"
     locale: Qt.locale("en_US") // qmllint disable type

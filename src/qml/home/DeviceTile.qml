@@ -21,6 +21,8 @@ Item {
     readonly property bool showsFallback: picture.status !== RoundedImage.Ready
     // Whether the system can eject this device; only then is the eject control shown.
     property bool ejectable: false
+    // Why the system cannot eject this device, shown on hover where the eject control is missing.
+    property string ejectNote: ""
     // An eject of this device is under way: the tile says so and neither opens nor ejects.
     property bool ejecting: false
     // Below about 200 px the eject control is small and tucked into the card's corner, beside
@@ -44,7 +46,7 @@ Item {
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
         Accessible.name: tile.displayName
-        Accessible.description: tile.ejecting ? "Ejecting\u2026" : ""
+        Accessible.description: tile.ejecting ? "Ejecting\u2026" : (tile.ejectable ? "" : tile.ejectNote)
         Accessible.role: Accessible.Button
         onClicked: tile.tap()
         Keys.onReturnPressed: tile.tap()
@@ -221,6 +223,29 @@ Item {
                     border.color: Theme.outlineVariant
                 }
                 onClicked: tile.ejectRequested()
+            }
+
+            // Where the eject control is missing, hovering the card says why.
+            ToolTip {
+                id: ejectNoteTip
+                objectName: "tileEjectNote"
+                width: Math.min(implicitWidth, tile.size)
+                // Over the top of the card's picture, not over the heading above the tile.
+                x: (tile.size - width) / 2
+                y: Theme.tileMargin + Theme.tilePadding
+                visible: clickArea.hovered && !tile.ejectable && tile.ejectNote !== ""
+                delay: 600
+                text: tile.ejectNote
+                contentItem: Label {
+                    text: ejectNoteTip.text
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onInverseSurface
+                }
+                background: Rectangle {
+                    radius: 4
+                    color: Theme.inverseSurface
+                }
             }
 
             FocusRing {

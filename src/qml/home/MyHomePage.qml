@@ -163,18 +163,20 @@ Page {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    model: controller.devices
+                    // Rows come and go one by one, so a hot-plug leaves the list where it is.
+                    model: controller.model
                     boundsBehavior: Flickable.StopAtBounds
 
                     delegate: DeviceTile {
-                        required property var modelData
+                        required property var entry
                         width: ListView.view.width
-                        device: modelData
+                        device: entry
                         size: page.tileSize
-                        ejectable: !!modelData.ejectable
-                        ejecting: DeviceEjector.ejecting.indexOf(modelData.path) >= 0
-                        onTap: page.openDevice(modelData)
-                        onEjectRequested: DeviceEjector.eject(modelData.path)
+                        ejectable: !!entry.ejectable
+                        ejectNote: entry.ejectNote || ""
+                        ejecting: DeviceEjector.ejecting.indexOf(entry.path) >= 0
+                        onTap: page.openDevice(entry)
+                        onEjectRequested: DeviceEjector.eject(entry.path)
                     }
 
                     ScrollBar.vertical: ScrollBar {
