@@ -194,41 +194,49 @@ Item {
                 compare(rowItem(i + 1).y, rowItem(i).y + rowItem(i).height)
         }
 
-        function test_pressesOutsideTheBoxDisarm_data() {
+        // Presses in the view outside the order box disarm, whichever control takes them; presses
+        // outside the view (its page's title bar and scroll bar) leave the badge armed.
+        function test_pressesDisarmOnlyInTheViewOutsideTheBox_data() {
             const click = item => () => mouseClick(item())
+            // A point of the view that no control covers: the gap above the available title, at
+            // the view's right end.
+            const emptyPart = () => {
+                const title = findChild(view, "availableTitle")
+                const at = title.mapToItem(root, 0, -Theme.sectionSpacing / 2)
+                const right = view.mapToItem(root, view.width - 2, 0)
+                mouseClick(root, right.x, at.y)
+            }
             return [
-                { tag: "save", press: click(() => findChild(view, "saveButton")) },
-                { tag: "reset", press: click(() => findChild(view, "resetButton")) },
-                { tag: "undo", press: click(() => findChild(view, "undoButton")) },
-                { tag: "available card", press: click(() => findChild(view.availableList, "available_fire.json")) },
-                { tag: "disk usage card", press: click(() => findChild(view, "diskUsageBar")) },
-                { tag: "page scroll bar", press: click(() => findChild(page, "bodyScroller").ScrollBar.vertical) },
-                { tag: "back control", press: () => {
-                    mouseClick(findChild(page, "backButton"))
-                    // With unsaved changes the page asks first; staying keeps the editor.
-                    const dialog = page.leaveGuard.dialog
-                    tryCompare(dialog, "opened", true)
-                    mouseClick(findChild(dialog.footer, "discardCancel"))
-                    tryCompare(dialog, "visible", false)
-                } },
+                { tag: "save", press: click(() => findChild(view, "saveButton")), disarms: true },
+                { tag: "reset", press: click(() => findChild(view, "resetButton")), disarms: true },
+                { tag: "undo", press: click(() => findChild(view, "undoButton")), disarms: true },
+                { tag: "root path", press: click(() => findChild(view, "rootPath")), disarms: true },
+                { tag: "available title", press: click(() => findChild(view, "availableTitle")), disarms: true },
+                { tag: "empty part of the view", press: emptyPart, disarms: true },
+                { tag: "available card", press: click(() => findChild(view.availableList, "available_fire.json")), disarms: true },
+                { tag: "disk usage card", press: click(() => findChild(view, "diskUsageBar")), disarms: true },
+                { tag: "disk usage bar's track", press: click(() => findChild(view, "usageTrack")), disarms: true },
+                { tag: "page title", press: click(() => findChild(page, "titleLabel")), disarms: false },
+                { tag: "page scroll bar", press: click(() => findChild(page, "bodyScroller").ScrollBar.vertical), disarms: false },
             ]
         }
 
-        function test_pressesOutsideTheBoxDisarm(data) {
+        function test_pressesDisarmOnlyInTheViewOutsideTheBox(data) {
             editor.order.onReorder(0, 2)
             settle()
             mouseClick(findChild(rowItem(3), "badge"))
             compare(editor.order.pendingDeleteIndex, 3)
             data.press()
-            compare(editor.order.pendingDeleteIndex, -1)
+            compare(editor.order.pendingDeleteIndex, data.disarms ? -1 : 3)
             tryCompare(editor, "busy", false)
             tryVerify(() => !dialogShown("saveDialog"))
-            // The next tap on that badge arms it again instead of deleting the row.
+            // The next tap on that badge arms it again instead of deleting the row, or deletes it
+            // when it stayed armed.
             settle()
             const rows = editor.order.rowCount
             mouseClick(findChild(rowItem(3), "badge"))
-            compare(editor.order.pendingDeleteIndex, 3)
-            compare(editor.order.rowCount, rows)
+            compare(editor.order.pendingDeleteIndex, data.disarms ? 3 : -1)
+            compare(editor.order.rowCount, data.disarms ? rows : rows - 1)
         }
 
         function test_sceneDrops_data() {
@@ -259,6 +267,8 @@ Item {
                 compare(source.opacity, 0.5, "the dragged card stays in place, faded")
                 verify(page.dragPreview.visible)
                 compare(page.dragPreview.sceneFile, "clock.json")
+                // The pill names the packaged scene, not the device's card.
+                compare(findChild(page.dragPreview, "previewLabel").text, "Clock Face")
             })
             tryCompare(editor, "busy", false)
             compare(editor.order.workingOrder, expected, "the order after the drop")
@@ -365,6 +375,44 @@ Item {
             tryCompare(editor, "busy", false)
             compare(editor.order.workingOrder, loadedOrder)
             compare(editor.order.hasChanges, false)
+        }
+
+        // What a release would do shows before it: a line above the entry, one below it, or a
+        // tint on the row it would replace; the green border of the hovered row stays.
+        function test_dropCuesShowTheEffect_data() {
+            return [
+                { tag: "top quarter", fy: 0.1, before: true, after: false, replace: false },
+                { tag: "middle", fy: 0.5, before: false, after: false, replace: true },
+                { tag: "bottom quarter", fy: 0.9, before: false, after: true, replace: false },
+            ]
+        }
+
+        function test_dropCuesShowTheEffect(data) {
+            const cues = i => ({ before: findChild(rowItem(i), "cueBefore").visible,
+                                 after: findChild(rowItem(i), "cueAfter").visible,
+                                 replace: findChild(card(i), "replaceCue").visible })
+            const none = { before: false, after: false, replace: false }
+            dragScene("clock.json", centreOf(card(2), 0.5, data.fy), () => {
+                compare(card(2).border.color, Qt.color("#4CAF50"))
+                compare(cues(2), { before: data.before, after: data.after, replace: data.replace })
+                compare(cues(1), none)
+                compare(cues(3), none)
+                verify(!findChild(rowItem(2), "slotLine").visible, "the slot itself is not lit")
+                // Off the list no cue stays.
+                const outside = centreOf(findChild(view, "rootPath"))
+                mouseMove(root, outside.x, outside.y)
+                compare(cues(2), none)
+                // Back on the row the cue returns; the release drops there.
+                const back = centreOf(card(2), 0.5, data.fy)
+                mouseMove(root, back.x, back.y)
+                compare(cues(2), { before: data.before, after: data.after, replace: data.replace })
+            })
+            tryCompare(editor, "busy", false)
+            const expected = loadedOrder.slice()
+            expected.splice(data.after ? 3 : 2, data.replace ? 1 : 0, "  Desk Clock ")
+            compare(editor.order.workingOrder, expected)
+            for (let i = 0; i < editor.order.rowCount; ++i)
+                compare(cues(i), none, "row " + i + " keeps no cue")
         }
 
         function test_twoTapDeletionAndDisarming() {

@@ -81,6 +81,14 @@ Item {
             compare(findChild(view, "orderArea").height, findChild(view, "noScenes").implicitHeight)
             compare(findChild(view, "availableArea").height,
                     findChild(view, "noAvailable").implicitHeight)
+            // The page's scroll bar shows its thumb and track although the body fits the page.
+            const scroller = findChild(page, "bodyScroller")
+            verify(view.height < scroller.availableHeight)
+            const bar = scroller.ScrollBar.vertical
+            verify(bar.visible && bar.width > 0)
+            tryCompare(bar.contentItem, "opacity", 1)
+            tryCompare(bar.background, "opacity", 1)
+            verify(bar.background.visible)
         }
 
         function test_failedWalkShowsErrorPanelAndRetries() {

@@ -134,6 +134,33 @@ Item {
             verify(!editor.order.hasChanges)
         }
 
+        function test_dropCues_data() {
+            return [
+                { tag: "insert before", fy: 0.1, shot: "detail-drop-before" },
+                { tag: "replace", fy: 0.5, shot: "detail-drop-replace" },
+                { tag: "insert after", fy: 0.9, shot: "detail-drop-after" },
+            ]
+        }
+
+        // A scene held over row 3's card, in each of its three parts.
+        function test_dropCues(data) {
+            tryVerify(() => findChild(view.availableList, "available_clock.json") !== null)
+            const source = findChild(view.availableList, "available_clock.json")
+            const card = findChild(rowItem(2), "card")
+            const from = source.mapToItem(screen, source.width / 2, source.height / 2)
+            const to = card.mapToItem(screen, card.width / 3, card.height * data.fy)
+            mousePress(screen, from.x, from.y)
+            mouseMove(screen, from.x + 8, from.y - 8)
+            mouseMove(screen, (from.x + to.x) / 2, (from.y + to.y) / 2)
+            mouseMove(screen, to.x, to.y)
+            verify(findChild(rowItem(2), "card").sceneHovered)
+            shoot(screen, data.shot)
+            mouseMove(screen, 5, 5)
+            mouseRelease(screen, 5, 5)
+            tryCompare(editor, "busy", false)
+            verify(!editor.order.hasChanges)
+        }
+
         function test_editDialog() {
             tryVerify(() => findChild(rowItem(1), "pencil").visible)
             mouseClick(findChild(rowItem(1), "pencil"))

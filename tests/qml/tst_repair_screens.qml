@@ -345,12 +345,16 @@ Item {
             compare(TestDevices.readText(path), before)
         }
 
-        function test_pageScrollBarOnlyWhenTheBodyScrolls() {
+        // Thumb and track stay shown whether or not the body scrolls.
+        function test_pageScrollBarAlwaysShown() {
             const scroller = findChild(page, "bodyScroller")
-            window.height = 1400
-            tryCompare(scroller.ScrollBar.vertical, "visible", false)
-            window.height = 500
-            tryCompare(scroller.ScrollBar.vertical, "visible", true)
+            const bar = scroller.ScrollBar.vertical
+            for (const height of [1400, 500]) {
+                window.height = height
+                tryCompare(bar, "visible", true)
+                tryCompare(bar.contentItem, "opacity", 1)
+                tryCompare(bar.background, "opacity", 1)
+            }
             window.height = 1000
         }
     }

@@ -198,6 +198,7 @@ Theme::Theme(QObject *parent)
     m_armedBadge = c(shade::red200);
     m_onArmedBadge = c(shade::red800);
     m_dropTarget = c(shade::green500);
+    m_dropReplaceFill = withAlpha(m_dropTarget, 0.18);
     m_editMarkFill = c(shade::blue50);
     m_editMarkActiveFill = c(shade::blue100);
     m_editIcon = c(shade::blue600);

@@ -79,6 +79,8 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_COLOR(onArmedBadge)
     // Where a dragged scene would land: the lit drop slot, the border of the card it is over.
     GLIMMERCUBE_THEME_COLOR(dropTarget)
+    // The tint of a row a dragged scene would replace.
+    GLIMMERCUBE_THEME_COLOR(dropReplaceFill)
     // The edit mark of a text animation: at rest (and the pencil under the pointer), hovered
     // or pressed, and its pencil icon.
     GLIMMERCUBE_THEME_COLOR(editMarkFill)
@@ -286,8 +288,8 @@ private:
     QColor m_cardFill, m_rowText, m_orderRowBorder, m_availableRowBorder, m_dragPreviewBorder,
         m_dragHandle, m_orderBadge, m_orderBadgeText, m_changedRowFill, m_changedRowBorder,
         m_changedRowBadge, m_changedRowText, m_armedBadge, m_onArmedBadge, m_dropTarget,
-        m_editMarkFill, m_editMarkActiveFill, m_editIcon, m_animationIcon, m_movieIcon,
-        m_missingRowFill, m_missingRowBorder, m_missingRowText;
+        m_dropReplaceFill, m_editMarkFill, m_editMarkActiveFill, m_editIcon, m_animationIcon,
+        m_movieIcon, m_missingRowFill, m_missingRowBorder, m_missingRowText;
     QColor m_orderBoxFill, m_orderBoxBorder, m_availableBoxFill, m_availableBoxBorder;
     QColor m_unsavedBadge, m_unsavedBadgeBorder, m_onUnsavedBadge, m_saveButtonFill, m_historyIcon,
         m_disabledIcon;

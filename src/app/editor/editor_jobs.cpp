@@ -35,8 +35,9 @@ modelAvailableExtras(const std::vector<AvailableRowExtras> &available)
         card.sceneName = row.sceneName;
         card.textAnimation = row.textAnimation;
         card.text = row.text;
-        // The pill shows the card being dragged as the card shows it.
-        card.previewText = row.text;
+        // The pill names what the drop puts into the order: the packaged scene, labelled as an
+        // order row would label it, which need not be what the device's own card shows.
+        card.previewText = row.dropLabel;
         extras.insert(row.file, card);
     }
     return extras;

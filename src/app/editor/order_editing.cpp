@@ -203,13 +203,39 @@ void OrderEditing::dropAfterRow(const QString &fileName, int row)
     resolveDrop(fileName, row + 1, false, DropQueue::Snap::Down);
 }
 
+namespace {
+
+// A negative height stands for a row whose box is unknown.
+RowDropAction dropActionAt(double pointerY, double rowHeight)
+{
+    return rowDropAction(rowHeight < 0 ? std::nullopt : std::optional<double>(pointerY), rowHeight);
+}
+
+} // namespace
+
+QVariantMap OrderEditing::rowDropCue(int row, double pointerY, double rowHeight) const
+{
+    if (!m_access.canDrop() || row < 0 || row >= m_state.rowCount())
+        return {{QStringLiteral("action"), QString()},
+                {QStringLiteral("first"), -1},
+                {QStringLiteral("last"), -1}};
+    const RowDropAction action = dropActionAt(pointerY, rowHeight);
+    // A drop lands on the entry's edges, never between its rows (see insertDroppedEntry), so the
+    // cue stands at those edges too.
+    const auto [first, count] = m_state.entryRows(row);
+    const QString name = action == RowDropAction::InsertBefore ? QStringLiteral("before")
+        : action == RowDropAction::InsertAfter                 ? QStringLiteral("after")
+                                                               : QStringLiteral("replace");
+    return {{QStringLiteral("action"), name},
+            {QStringLiteral("first"), first},
+            {QStringLiteral("last"), first + count - 1}};
+}
+
 void OrderEditing::dropOntoRow(const QString &fileName, int row, double pointerY, double rowHeight)
 {
     if (!m_access.canDrop())
         return;
-    const std::optional<double> pointer =
-        rowHeight < 0 ? std::nullopt : std::optional<double>(pointerY);
-    const RowDropAction action = rowDropAction(pointer, rowHeight);
+    const RowDropAction action = dropActionAt(pointerY, rowHeight);
     resolveDrop(fileName, rowDropIndex(action, row), action == RowDropAction::Replace,
                 action == RowDropAction::InsertAfter ? DropQueue::Snap::Down : DropQueue::Snap::Up);
 }

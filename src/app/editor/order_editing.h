@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -86,6 +87,10 @@ public:
     /// height means the row's box is unknown (the drop replaces).
     Q_INVOKABLE void dropOntoRow(const QString &fileName, int row, double pointerY,
                                  double rowHeight);
+    /// What a scene let go now onto row `row` (as dropOntoRow takes it) would do, for the rows to
+    /// show before the release: `action` "before", "after" or "replace" ("" when no drop is
+    /// taken), and the rows `first` to `last` of the entry whose edge or place it takes.
+    Q_INVOKABLE QVariantMap rowDropCue(int row, double pointerY, double rowHeight) const;
     Q_INVOKABLE void enterDropSlot(int slot);
     Q_INVOKABLE void leaveDropSlot();
     /// A tap on row `index`'s badge: arms it, or deletes it when it is armed already.

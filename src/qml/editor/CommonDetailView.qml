@@ -35,17 +35,10 @@ Item {
 
     implicitHeight: column.implicitHeight
 
-    // Any press in the window, whichever control takes it, disarms an armed badge unless it is
-    // inside the order box. Focus rings show while the keyboard is in use.
+    // Focus rings show while the keyboard is in use.
     InputWatcher {
         id: inputWatcher
         window: view.Window.window
-        onPressed: position => {
-            const shown = orderBox.visible && orderBox.width > 0 && orderBox.height > 0
-            const box = orderBox.mapToItem(null, 0, 0)
-            view.editor.order.tapDown(position.x, position.y, shown, box.x, box.y,
-                                      orderBox.width, orderBox.height)
-        }
     }
 
     ColumnLayout {
@@ -122,6 +115,7 @@ Item {
             Layout.fillWidth: true
             spacing: Theme.headerSpacing
             Label {
+                objectName: "availableTitle"
                 text: "Available Scenes:"
                 font.pixelSize: Theme.titleMedium
                 font.bold: true
@@ -169,6 +163,30 @@ Item {
                 onSceneDragMoved: scenePoint => dragLayer.sceneDrag.move(scenePoint)
                 onSceneDragReleased: scenePoint => dragLayer.sceneDrag.release(scenePoint)
                 onSceneDragCancelled: dragLayer.sceneDrag.cancel()
+            }
+        }
+    }
+
+    // Every press on the view, whichever control takes it, disarms an armed badge unless it is
+    // inside the order box. The handler lies above the view's content and only watches, so the
+    // controls below still get their presses; as an item of the view it sees none outside it (the
+    // title bar, the page's scroll bar, what the page has scrolled away).
+    Item {
+        objectName: "tapDownListener"
+        anchors.fill: parent
+        z: 1000
+
+        PointHandler {
+            acceptedButtons: Qt.AllButtons
+            acceptedDevices: PointerDevice.AllDevices
+            onActiveChanged: {
+                if (!active)
+                    return
+                const at = point.scenePressPosition
+                const shown = orderBox.visible && orderBox.width > 0 && orderBox.height > 0
+                const box = orderBox.mapToItem(null, 0, 0)
+                view.editor.order.tapDown(at.x, at.y, shown, box.x, box.y, orderBox.width,
+                                          orderBox.height)
             }
         }
     }

@@ -224,9 +224,8 @@ Page {
             anchors.topMargin: banner.visible ? banner.height + Theme.bannerGap : 0
             visible: controller.status === DeviceDetailController.Shown
             contentWidth: availableWidth
-            // A bar only when the body is taller than the page.
-            ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn
-                                                                       : ScrollBar.AlwaysOff
+            // Thumb and track stay in sight, also while the body fits the page.
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             Loader {

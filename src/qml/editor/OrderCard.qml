@@ -22,6 +22,8 @@ Rectangle {
     property bool missing: false
     // A dragged available scene is over this card.
     property bool sceneHovered: false
+    // A dragged scene let go now would replace this row.
+    property bool replaceCue: false
     // The pointer is down on the badge (its press ripple shows).
     property bool badgePressed: false
     // Why the row's ".json" file holds no scene; empty for a readable file.
@@ -49,6 +51,15 @@ Rectangle {
     border.width: sceneHovered || changed ? 2 : 1
 
     HoverHandler { id: cardHover; enabled: card.hoverable }
+
+    // A dragged scene let go now would take this row's place.
+    Rectangle {
+        objectName: "replaceCue"
+        anchors.fill: parent
+        radius: card.radius
+        color: Theme.dropReplaceFill
+        visible: card.replaceCue
+    }
 
     Rectangle {
         objectName: "hoverLayer"

@@ -25,6 +25,18 @@ Item {
     required property SceneOrderEditor editor
     readonly property bool isLast: list ? index === list.count - 1 : false
     readonly property bool sceneHovered: !!list && list.sceneHoverRow === index
+    // Where a dragged scene let go now would go: a line above the entry, one below it, or in
+    // place of it.
+    readonly property string dropCue: {
+        const cue = list ? list.sceneDropCue : null
+        if (!cue || index < cue.first || index > cue.last)
+            return ""
+        if (cue.action === "before")
+            return index === cue.first ? "before" : ""
+        if (cue.action === "after")
+            return index === cue.last ? "after" : ""
+        return cue.action
+    }
     readonly property alias card: card
 
     // What a press at (x, y) in item coordinates hits: "slot", "badge", "pencil", "card",
@@ -98,6 +110,7 @@ Item {
             damage: item.damage
             hoverable: !!item.list && !item.list.reordering
             sceneHovered: item.sceneHovered
+            replaceCue: item.dropCue === "replace"
             badgePressed: !!item.list && item.list.pressedRow === item.index
                           && item.list.pressedPart === "badge"
             onBadgeActivated: item.editor.order.toggleOrDeleteAt(item.index)
@@ -111,5 +124,28 @@ Item {
             width: parent.width
             lit: !!item.list && item.list.sceneHoverEnd
         }
+    }
+
+    // The insert cues stand in the middle of the gaps around the card, apart from the slot's own
+    // line at the top of its strip, and are drawn over the neighbouring rows' strips.
+    Rectangle {
+        objectName: "cueBefore"
+        z: 1
+        visible: item.dropCue === "before"
+        width: parent.width
+        height: 3
+        y: card.y - (Theme.slotHeight + height) / 2
+        radius: height / 2
+        color: Theme.dropTarget
+    }
+    Rectangle {
+        objectName: "cueAfter"
+        z: 1
+        visible: item.dropCue === "after"
+        width: parent.width
+        height: 3
+        y: card.y + card.height + (Theme.slotHeight - height) / 2
+        radius: height / 2
+        color: Theme.dropTarget
     }
 }

@@ -37,6 +37,10 @@ SceneListBox {
     // slot; the slot above a row is the editor's dropTargetIndex.
     property int sceneHoverRow: -1
     property bool sceneHoverEnd: false
+    // What letting go over that card would do, from the editor: { action, first, last }, with
+    // action "before", "after", "replace" or "" and the rows of the entry it acts on.
+    property var sceneDropCue: noCue
+    readonly property var noCue: ({ action: "", first: -1, last: -1 })
 
     // True while rows still move into place after an edit or a drag.
     readonly property bool settling: moveTransition.running || displacedTransition.running
@@ -80,11 +84,13 @@ SceneListBox {
         editor.order.leaveDropSlot()
         sceneHoverRow = onCard(hit) ? hit.row : -1
         sceneHoverEnd = hit.part === "end"
+        sceneDropCue = onCard(hit) ? editor.order.rowDropCue(hit.row, hit.y, hit.height) : noCue
     }
 
     function clearSceneHover() {
         sceneHoverRow = -1
         sceneHoverEnd = false
+        sceneDropCue = noCue
         editor.order.leaveDropSlot()
     }
 
@@ -94,6 +100,7 @@ SceneListBox {
         const hit = hitAt(scenePoint)
         sceneHoverRow = -1
         sceneHoverEnd = false
+        sceneDropCue = noCue
         if (hit.part === "slot")
             editor.order.dropIntoSlot(fileName, hit.row)
         else if (hit.part === "end")
