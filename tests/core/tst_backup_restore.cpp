@@ -14,8 +14,13 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace glimmercube;
 using namespace glimmercube::testing;
@@ -453,6 +458,44 @@ private slots:
         QCOMPARE(stopped.failure, u"This is not the device that was opened"_s);
         QCOMPARE(device.read(u"animations/fire.json"_s), "{}");
     }
+
+#ifdef Q_OS_UNIX
+    // The archive is a file of the user's like any other they create: its mode follows the
+    // umask, not the writer's private temporary. A replaced archive keeps the mode it had.
+    void archiveModeFollowsTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << 022 << 0644;
+        QTest::newRow("002") << 002 << 0664;
+        QTest::newRow("077") << 077 << 0600;
+    }
+
+    void archiveModeFollowsTheUmask()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        TestTree device;
+        writeDevice(device, {{u"fire.json"_s, paddedScene("fire")}});
+        TestTree computer;
+        const QString archive = computer.path(u"backup.zip"_s);
+        const mode_t before = ::umask(mode_t(mask));
+        const auto restoreMask = qScopeGuard([before] { ::umask(before); });
+        auto modeOf = [&archive] {
+            struct stat status
+            {};
+            return ::stat(QFile::encodeName(archive).constData(), &status) == 0
+                ? int(status.st_mode & 07777)
+                : -1;
+        };
+        backUpDevice(device.path(), archive);
+        QCOMPARE(modeOf(), mode);
+
+        QVERIFY(::chmod(QFile::encodeName(archive).constData(), 0640) == 0);
+        backUpDevice(device.path(), archive);
+        QCOMPARE(modeOf(), 0640);
+    }
+#endif
 
     void defaultName()
     {

@@ -78,13 +78,18 @@ Item {
             tryVerify(() => !dialogShown("backupProgress"))
         }
 
-        // Backs the open device up through "Back up…" into `name` on the computer.
-        function backUp(name) {
+        // Backs the open device up through "Back up…" into `name` on the computer; its notice
+        // is dismissed unless `keepNotice`, so that what follows tells its own at once.
+        function backUp(name, keepNotice) {
             const archive = computer + "/" + name
             DesktopStandIns.answerFileDialogsWith([archive])
             mouseClick(view.usageCard.backUpButton)
             waitUntilDone()
             verify(TestDevices.exists(archive), archive)
+            if (!keepNotice) {
+                tryVerify(() => host.text.startsWith("Backed up"), 5000, host.text)
+                clearNotifications()
+            }
             return archive
         }
 
@@ -101,11 +106,17 @@ Item {
         }
 
         function test_backUpSuggestsTheDatedNameAndHoldsEveryFile() {
-            const archive = backUp("cube.zip")
+            const archive = backUp("cube.zip", true)
             verify(/\/GLIMMERCUBE-\d{4}-\d\d-\d\d\.zip$/.test(DesktopStandIns.lastSuggestedPath),
                    DesktopStandIns.lastSuggestedPath)
             verify(DesktopStandIns.lastFilter.indexOf("*.zip") >= 0, DesktopStandIns.lastFilter)
-            tryCompare(host, "text", "Backed up 9 files (2.8 KB) to cube.zip")
+            tryCompare(host, "text", "Backed up 9 files (2.8 KB) to cube.zip in " + computer)
+            // The folder is one click away, in the desktop's file manager.
+            DesktopStandIns.recordOpenedUrls()
+            compare(host.actionText, "Open folder")
+            shoot(screen, "backup-done")
+            mouseClick(findChild(host, "snackbarAction"))
+            tryCompare(DesktopStandIns, "openedPaths", [computer])
 
             // Every file of the device is in it, byte for byte: restoring it changes nothing.
             openPreview(archive)

@@ -57,6 +57,46 @@ Item {
             shoot(screen, "detail-loaded")
         }
 
+        // The used share's figure reads at any fill: dark glyphs where it lies on the light track,
+        // white ones where the fill is under it, both where the fill's edge crosses it.
+        function test_usageFigureReadsOnAnyFill_data() {
+            return [
+                { tag: "low", fraction: 0.001, dark: true, light: false },
+                { tag: "half", fraction: 0.5, dark: true, light: true },
+                { tag: "full", fraction: 1, dark: false, light: true },
+            ]
+        }
+
+        function test_usageFigureReadsOnAnyFill(data) {
+            const bar = findChild(view.usageCard, "diskUsageBar")
+            bar.fraction = data.fraction
+            bar.barLabel = (data.fraction * 100).toFixed(1) + "%"
+            const track = findChild(bar, "usageTrack")
+            const label = findChild(track, "usageLabel")
+            verify(Frames.waitForFrame(view))
+            const image = grabImage(screen)
+            const at = label.mapToItem(screen, 0, 0)
+            const fillEnd = track.mapToItem(screen, 0, 0).x + track.width * data.fraction
+            // The darkest pixel of the figure beside the fill, the lightest on it (r + g + b).
+            let darkest = 3
+            let lightest = 0
+            for (let x = Math.floor(at.x); x < at.x + label.width; ++x) {
+                for (let y = Math.floor(at.y); y < at.y + label.height; ++y) {
+                    const c = image.pixel(x, y)
+                    const sum = c.r + c.g + c.b
+                    if (x >= fillEnd + 1)
+                        darkest = Math.min(darkest, sum)
+                    else if (x < fillEnd - 1)
+                        lightest = Math.max(lightest, sum)
+                }
+            }
+            // Glyphs about as dark as the figure's colour on the track, and as white on the fill.
+            compare(darkest < 1.2, data.dark, "darkest " + darkest)
+            compare(lightest > 2.8, data.light, "lightest " + lightest)
+            if (data.tag === "half")
+                shoot(screen, "detail-usage-half")
+        }
+
         function test_unsavedChanges() {
             // Row 1 dragged onto row 2's place: row 2 steps up into the gap it left.
             const card = findChild(rowItem(0), "card")

@@ -50,6 +50,78 @@ AppSurface {
             verify(!list.highlightItem.visible)
         }
 
+        // A press on an order row, a badge or an available card takes the keyboard out of the
+        // filter: Ctrl+Z then takes back the order's last move. In the filter it is the text's.
+        function test_pressLeavesTheFilter_data() {
+            return [
+                { tag: "row", row: 4, target: () => findChild(rowItem(4), "label") },
+                { tag: "badge", row: 3, target: () => findChild(rowItem(3), "badge") },
+                { tag: "card", target: () => view.availableList.itemAtIndex(0) },
+            ]
+        }
+
+        function test_pressLeavesTheFilter(data) {
+            for (const name of ["extra1", "extra2"])
+                verify(TestDevices.writeText(device + "/animations/" + name + ".json",
+                                             '{"name": "Extra", "frames": []}'))
+            editor.session.refresh()
+            tryCompare(editor, "busy", false)
+            const filter = view.availableArea.filterField
+            tryCompare(filter, "visible", true)
+            tabToOrderList()
+            keyClick(Qt.Key_Down, Qt.ControlModifier)
+            verify(editor.order.canUndo)
+
+            mouseClick(filter)
+            keyClick(Qt.Key_E)
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(filter.text, "")
+            verify(editor.order.canUndo)
+            keyClick(Qt.Key_E)
+
+            const target = data.target()
+            verify(target)
+            mouseClick(target)
+            verify(!filter.activeFocus)
+            // The keys then stand on the row pressed.
+            if (data.row !== undefined)
+                compare(list.currentIndex, data.row)
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(filter.text, "e")
+            tryCompare(editor.order, "workingOrder", loadedOrder)
+
+            // Ctrl+Y too is the field's while it has the focus, and the order's once it has not.
+            mouseClick(filter)
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            compare(editor.order.workingOrder, loadedOrder)
+            mouseClick(data.target())
+            keyClick(Qt.Key_Y, Qt.ControlModifier)
+            tryVerify(() => editor.order.workingOrder[1] === loadedOrder[0])
+        }
+
+        // A card the keyboard reaches in a page too short for the lists is scrolled into it.
+        function test_tabScrollsTheCardIntoView() {
+            root.height = 420
+            const page = view.pageFlickable
+            const inView = item => {
+                const top = item.mapToItem(page, 0, 0).y
+                return top >= 0 && top + item.height <= page.height
+            }
+            tryVerify(() => page.contentHeight > page.height + 300)
+            page.contentY = 0
+            findChild(root, "backButton").forceActiveFocus()
+            for (let i = 0; i < 40 && !view.availableList.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(view.availableList.activeFocus)
+            tryVerify(() => inView(view.availableList.currentItem), 2000, "first card in view")
+            shoot(root, "keyboard-card-scrolled")
+            tabToOrderList()
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Down)
+            tryVerify(() => inView(list.currentItem), 2000, "order row in view")
+            root.height = 1100
+        }
+
         function test_controlArrowsReorder() {
             tabToOrderList()
             keyClick(Qt.Key_Down)

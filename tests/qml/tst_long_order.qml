@@ -222,6 +222,28 @@ AppSurface {
                 compare(editor.order.workingOrder.indexOf(editor.order.workingOrder[target - 1]), target - 1)
         }
 
+        // Row numbers of three digits stay inside their badge's circle; those of one and two keep
+        // the badge's type size.
+        function test_threeDigitNumbersFitTheirBadge() {
+            const number = row => findChild(list.itemAtIndex(row).card, "badgeNumber")
+            list.positionViewAtIndex(0, ListView.Beginning)
+            list.forceLayout()
+            const small = number(9)
+            compare(small.text, "10")
+            const full = small.contentWidth
+            list.positionViewAtEnd()
+            list.forceLayout()
+            tryVerify(() => list.itemAtIndex(list.count - 1) !== null)
+            const last = number(list.count - 1)
+            compare(last.text, String(list.count))
+            verify(last.text.length >= 3)
+            verify(last.contentWidth <= last.width, last.contentWidth + " > " + last.width)
+            verify(full <= small.width)
+            tryCompare(view.orderBox, "settling", false)
+            verify(Frames.waitForFrame(view))
+            shoot(root, "detail-three-digit-badges")
+        }
+
         function test_scrollBarHasItsOwnLane() {
             const bar = findChild(view.orderBox, "orderScrollBar")
             verify(bar.size < 1)

@@ -165,8 +165,9 @@ Item {
             const mark = findChild(rowItem(2), "damagedMark")
             verify(!shown(findChild(rowItem(0), "damagedMark")))
             mouseMove(mark)
-            tryCompare(mark.ToolTip.toolTip, "visible", true)
-            verify(mark.ToolTip.toolTip.text.startsWith("It is cut short"))
+            const tip = findChild(mark, "toolTip")
+            tryCompare(tip, "showing", true)
+            verify(tip.text.startsWith("It is cut short"))
             shoot(screen, "detail-damaged-file")
             const card = findChild(view.availableList, "available_fire.json")
             verify(findChild(card, "damagedMark").visible)
@@ -201,16 +202,63 @@ Item {
             if (data.arm)
                 mouseClick(findChild(rowItem(1), "badge"))
             const item = data.item()
-            const tip = (data.tipOf ? data.tipOf() : item).ToolTip.toolTip
+            const tip = findChild(data.tipOf ? data.tipOf() : item, "toolTip")
             mouseMove(screen, 1, 1)
-            tryCompare(tip, "visible", false)
+            tryCompare(tip, "showing", false)
             mouseMove(item)
             // Not at once: the tip waits a moment for the pointer to rest.
-            verify(!tip.visible)
-            tryCompare(tip, "visible", true)
+            verify(!tip.showing)
+            tryCompare(tip, "showing", true)
             compare(tip.text, data.text)
             mouseMove(screen, 1, 1)
-            tryCompare(tip, "visible", false)
+            tryCompare(tip, "showing", false)
+        }
+
+        // The texts of the tooltips on screen now.
+        function shownTips() {
+            const texts = []
+            const walk = item => {
+                const children = item.children
+                for (let i = 0; children && i < children.length; ++i) {
+                    const child = children[i]
+                    if (!child)
+                        continue
+                    if (child.objectName === "toolTipText" && child.visible)
+                        texts.push(child.text)
+                    walk(child)
+                }
+            }
+            walk(window.Overlay.overlay)
+            return texts
+        }
+
+        // Tooltips in the theme's colours, gone with their control: Save once the change is
+        // undone, the armed badge's once its row is deleted.
+        function test_tooltipsThemedAndGoneWithTheirControl() {
+            editor.order.onReorder(0, 2)
+            settle()
+            const save = findChild(view, "saveButton")
+            mouseMove(save)
+            const tip = findChild(save, "toolTip")
+            tryCompare(tip, "showing", true)
+            compare(String(tip.item.contentItem.color), String(Theme.onTooltip))
+            compare(String(tip.item.background.color), String(Theme.tooltipFill))
+            compare(shownTips(), ["Save the scene order (Ctrl+S)"])
+            shoot(screen, "detail-tooltip")
+            mouseClick(findChild(view, "undoButton"))
+            tryCompare(save, "visible", false)
+            tryVerify(() => shownTips().indexOf("Save the scene order (Ctrl+S)") < 0)
+            // The undone move's rows slide back over the next frames.
+            verify(Frames.waitForFrame(view))
+            tryCompare(view.orderBox, "settling", false)
+
+            const badge = findChild(rowItem(1), "badge")
+            mouseMove(badge)
+            mouseClick(badge)
+            tryVerify(() => shownTips().indexOf("Click again to delete") >= 0)
+            mouseClick(badge)
+            tryCompare(editor.order, "hasChanges", true)
+            tryVerify(() => shownTips().indexOf("Click again to delete") < 0)
         }
 
         function test_rowsAndCardsShowHover() {

@@ -102,6 +102,7 @@ constexpr QRgb grey400 = 0xFFBDBDBD;
 constexpr QRgb grey500 = 0xFF9E9E9E;
 constexpr QRgb grey600 = 0xFF757575;
 constexpr QRgb grey700 = 0xFF616161;
+constexpr QRgb grey800 = 0xFF424242;
 constexpr QRgb grey900 = 0xFF212121;
 constexpr QRgb purple600 = 0xFF8E24AA;
 } // namespace shade
@@ -225,6 +226,7 @@ Theme::Theme(QObject *parent)
     m_usageTrack = c(shade::grey300);
     m_usageFillStart = c(shade::blue300);
     m_usageFillEnd = c(shade::blue800);
+    m_onUsageTrack = c(shade::grey800);
 
     m_disconnectBanner = c(shade::orange500);
     m_errorPanelAccent = c(shade::redA200);
@@ -235,6 +237,8 @@ Theme::Theme(QObject *parent)
     m_damagedPanelBorder = c(shade::red200);
     m_damagedMark = c(shade::red700);
     m_hoverOverlay = withAlpha(m_onSurface, 0.08);
+    m_tooltipFill = m_inverseSurface;
+    m_onTooltip = m_onInverseSurface;
 
     m_noDevicesText = c(shade::grey500);
     m_tileFallbackFill = c(shade::blue50);

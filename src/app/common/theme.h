@@ -114,6 +114,8 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_COLOR(usageTrack)
     GLIMMERCUBE_THEME_COLOR(usageFillStart)
     GLIMMERCUBE_THEME_COLOR(usageFillEnd)
+    // The used share's figure where it lies on the bare track; on the fill it is onAccent.
+    GLIMMERCUBE_THEME_COLOR(onUsageTrack)
 
     // The device screen: the banner of a pulled device, the failed-read panel, and the text
     // field outline and the destructive button of its dialogs.
@@ -128,6 +130,9 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_COLOR(damagedMark)
     // Laid over a row or card under the pointer (the hover state layer).
     GLIMMERCUBE_THEME_COLOR(hoverOverlay)
+    // A tooltip: opaque, so that it reads the same over any screen, and its text.
+    GLIMMERCUBE_THEME_COLOR(tooltipFill)
+    GLIMMERCUBE_THEME_COLOR(onTooltip)
 
     // The home screen: the note when no device is there, a tile without a picture, a tile's
     // press ripple.
@@ -199,6 +204,9 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_SIZE(bannerGap, 8)
     GLIMMERCUBE_THEME_SIZE(snackbarSpacing, 8)
     GLIMMERCUBE_THEME_SIZE(inlineSpinnerPadding, 2)
+    // A tooltip's text inside its fill, at the sides and above and below.
+    GLIMMERCUBE_THEME_SIZE(tooltipHorizontalPadding, 8)
+    GLIMMERCUBE_THEME_SIZE(tooltipVerticalPadding, 4)
 
     // Cards (the disk usage card): inner padding, below the heading, between its parts, and
     // between lines that belong together (also a warning panel's).
@@ -213,6 +221,10 @@ class Theme : public QObject
     GLIMMERCUBE_THEME_SIZE(rowSpacing, 12)
     GLIMMERCUBE_THEME_SIZE(lineSpacing, 2)
     GLIMMERCUBE_THEME_SIZE(chipSpacing, 8)
+    // A row's number stays this far inside its badge's circle, shrinking (not below the minimum)
+    // where three or more digits would touch it.
+    GLIMMERCUBE_THEME_SIZE(badgeNumberInset, 2)
+    GLIMMERCUBE_THEME_SIZE(badgeNumberMinimum, 9)
 
     // The editor's list boxes: the list's distance from the box, between the cards (and the
     // filter above them), the scroll bar's inset from the frame and its gap to the list, and
@@ -281,10 +293,12 @@ private:
     QColor m_orderBoxFill, m_orderBoxBorder, m_availableBoxFill, m_availableBoxBorder;
     QColor m_unsavedBadge, m_unsavedBadgeBorder, m_onUnsavedBadge, m_saveButtonFill, m_historyIcon,
         m_disabledIcon;
-    QColor m_panelBorder, m_panelIcon, m_usageTrack, m_usageFillStart, m_usageFillEnd;
+    QColor m_panelBorder, m_panelIcon, m_usageTrack, m_usageFillStart, m_usageFillEnd,
+        m_onUsageTrack;
     QColor m_disconnectBanner, m_errorPanelAccent, m_fieldOutline, m_fieldLabel,
         m_destructiveAction;
     QColor m_damagedPanelFill, m_damagedPanelBorder, m_damagedMark, m_hoverOverlay;
+    QColor m_tooltipFill, m_onTooltip;
     QColor m_noDevicesText, m_tileFallbackFill, m_tileFallbackIcon, m_tileRipple;
     int m_rowHeight = 52;
     int m_slotHeight = 8;

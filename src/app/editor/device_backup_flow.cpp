@@ -9,7 +9,10 @@
 #include "core/support/logger.h"
 
 #include <QDate>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace glimmercube {
 
@@ -74,12 +77,24 @@ void DeviceBackupFlow::backUpTo(const QString &archivePath)
                     true);
                 return;
             }
-            emit outcome(QStringLiteral("Backed up %1 (%2) to %3")
-                             .arg(filesText(answer.value->files.size()),
-                                  FormatUtils::formatBytes(answer.value->totalBytes()),
-                                  QFileInfo(archivePath).fileName()),
-                         false);
+            const QFileInfo archive(archivePath);
+            emit backedUp(QStringLiteral("Backed up %1 (%2) to %3 in %4")
+                              .arg(filesText(answer.value->files.size()),
+                                   FormatUtils::formatBytes(answer.value->totalBytes()),
+                                   archive.fileName(),
+                                   QDir::toNativeSeparators(archive.absolutePath())),
+                          archive.absolutePath());
         });
+}
+
+void DeviceBackupFlow::openFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        emit outcome(QStringLiteral("Cannot open the folder %1: no file manager took it")
+                         .arg(QDir::toNativeSeparators(folder)),
+                     true);
 }
 
 void DeviceBackupFlow::checkArchive(const QString &archivePath)

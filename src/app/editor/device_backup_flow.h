@@ -81,6 +81,8 @@ public:
     Q_INVOKABLE QString suggestedArchiveName() const;
     /// Backs the device up into `archivePath` (chosen in the save dialog; empty: nothing).
     Q_INVOKABLE void backUpTo(const QString &archivePath);
+    /// Shows `folder` in the desktop's file manager; tells why not when none takes it.
+    Q_INVOKABLE void openFolder(const QString &folder);
 
     /// Checks the archive at `archivePath` against the device, then shows what a restore would
     /// change through `previewReady`, or tells why it cannot be restored.
@@ -103,6 +105,9 @@ signals:
     void removalAsked(const QString &question);
     /// An outcome to tell; `failed` when not everything asked for was done.
     void outcome(const QString &text, bool failed);
+    /// A backup is on the medium: `text` tells what it holds and where, `folder` is the folder
+    /// that holds the archive, for the offer to open it.
+    void backedUp(const QString &text, const QString &folder);
 
 private:
     /// What the screen is shown of a checked archive.

@@ -50,7 +50,7 @@ ColumnLayout {
         if (!at)
             return null
         const card = at.item
-        return { card: card, key: card.file, part: card.partAt(at.x, at.y),
+        return { card: card, key: card.file, row: card.index, part: card.partAt(at.x, at.y),
                  textAnimation: card.textAnimation, previewText: card.previewText }
     }
 
@@ -157,6 +157,7 @@ ColumnLayout {
             anchors.fill: box.list
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             hitAt: scenePoint => area.hitAt(scenePoint)
+            list: box.list
             draggable: hit => true
             tappable: hit => hit.part === "edit" || hit.part === "menu"
             onTapped: hit => {

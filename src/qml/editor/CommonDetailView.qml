@@ -204,6 +204,8 @@ Item {
         editor: view.editor
         orderList: orderBox.list
         availableList: availableScenes.list
+        page: view.pageFlickable
+        keyboardActive: inputWatcher.keyboardActive
     }
 
     EditorDialogs {

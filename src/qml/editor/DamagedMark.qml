@@ -32,7 +32,5 @@ Rectangle {
     }
 
     HoverHandler { id: hover; enabled: mark.hoverable }
-    ToolTip.visible: hoverable && hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: damage
+    AppToolTip { shown: mark.hoverable && hover.hovered; text: mark.damage }
 }

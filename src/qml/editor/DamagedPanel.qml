@@ -89,6 +89,7 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             spacing: Theme.cardLineSpacing
             Button {
+                id: rebuildButton
                 objectName: "rebuildButton"
                 Layout.alignment: Qt.AlignHCenter
                 visible: panel.rebuildable && panel.keptCopy.length === 0
@@ -96,20 +97,20 @@ Rectangle {
                 text: "Rebuild scene order…"
                 highlighted: true
                 Accessible.name: text
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Keep the damaged file beside it and rebuild the order from what can be read"
+                AppToolTip {
+                    shown: rebuildButton.hovered
+                    text: "Keep the damaged file beside it and rebuild the order from what can be read"
+                }
                 onClicked: panel.rebuildRequested()
             }
             FlatIconButton {
+                id: restoreFromBackupButton
                 objectName: "restoreFromBackupButton"
                 Layout.alignment: Qt.AlignHCenter
                 text: "Restore from a backup…"
                 iconName: "settings_backup_restore"
                 enabled: panel.restoreEnabled
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Put the files of a backup back onto the device"
+                AppToolTip { shown: restoreFromBackupButton.hovered; text: "Put the files of a backup back onto the device" }
                 onClicked: panel.restoreRequested()
             }
         }

@@ -137,9 +137,7 @@ Page {
                     color: ejectButton.enabled ? Theme.onSurface : Theme.disabledIcon
                 }
                 Accessible.name: "Eject"
-                ToolTip.visible: hovered
-                ToolTip.text: "Eject"
-                ToolTip.delay: 600
+                AppToolTip { shown: ejectButton.hovered; text: "Eject" }
                 onClicked: page.requestEject()
             }
         }

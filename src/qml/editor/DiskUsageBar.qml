@@ -43,6 +43,7 @@ Pane {
             color: Theme.usageTrack
 
             Rectangle {
+                id: usageFill
                 objectName: "usageFill"
                 visible: panel.capacityKnown
                 width: parent.width * panel.fraction
@@ -55,14 +56,31 @@ Pane {
                 }
             }
 
+            // The figure is dark where it lies on the bare track and white where the fill is under
+            // it: a white copy over the dark one, cut to the fill, so it reads at any share.
             Label {
+                id: usageLabel
                 objectName: "usageLabel"
                 anchors.centerIn: parent
                 text: panel.barLabel
                 font.pixelSize: Theme.labelMedium
                 font.bold: panel.capacityKnown
                 font.weight: panel.capacityKnown ? Font.Bold : Font.Medium
-                color: panel.capacityKnown ? Theme.onAccent : Theme.mutedText
+                color: panel.capacityKnown ? Theme.onUsageTrack : Theme.mutedText
+            }
+            Item {
+                visible: panel.capacityKnown
+                width: usageFill.width
+                height: parent.height
+                clip: true
+                Label {
+                    objectName: "usageLabelOnFill"
+                    x: usageLabel.x
+                    y: usageLabel.y
+                    text: usageLabel.text
+                    font: usageLabel.font
+                    color: Theme.onAccent
+                }
             }
         }
 

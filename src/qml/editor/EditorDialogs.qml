@@ -111,6 +111,14 @@ Item {
         function onPreviewReady() { dialogs.dialog(restoreDialogLoader).ask() }
         function onRemovalAsked(question) { dialogs.dialog(restoreRemovalDialogLoader).ask(question) }
         function onBusyChanged() { dialogs.showProgress(backupProgressLoader, dialogs.editor.backup.busy) }
+        // The archive's folder, one click away in the desktop's file manager.
+        function onBackedUp(text, folder) {
+            Notifications.show(dialogs, text, Theme.successNotification,
+                               Notifications.actionDurationMs, "Open folder", Theme.onAccent, () => {
+                                   if (dialogs && dialogs.editor)
+                                       dialogs.editor.backup.openFolder(folder)
+                               })
+        }
     }
     Connections {
         target: dialogs.editor.repair

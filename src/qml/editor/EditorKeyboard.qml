@@ -14,6 +14,15 @@ Item {
     readonly property alias availableKeys: availableKeys
     // The order row the keyboard last stood on; an available card's Enter inserts after it.
     property int lastFocusedRow: -1
+    // The scrolling page the lists lie in, and whether the keyboard is what moves the focus:
+    // a card the keys reach is scrolled into the page's view, one a press reaches is not moved.
+    property Flickable page
+    property bool keyboardActive: false
+    // A text field keeps Ctrl+Z and Ctrl+Y for its own undo while it has the focus.
+    readonly property bool textHasFocus: {
+        const item = keyboard.Window.activeFocusItem
+        return !!item && (item instanceof TextInput || item instanceof TextEdit)
+    }
 
     function rememberRow() {
         if (orderList && orderList.activeFocus)
@@ -26,17 +35,46 @@ Item {
             list.currentIndex = 0
     }
 
+    // Scrolls the page so that the card the keyboard stands on in `list` shows whole, once the
+    // list has brought it into its own view.
+    function revealCurrent(list) {
+        if (keyboardActive && page && list.activeFocus)
+            Qt.callLater(keyboard.scrollPageTo, list) // qmllint disable type
+    }
+
+    function scrollPageTo(list) {
+        const card = list.currentItem
+        if (!page || !card || !list.activeFocus)
+            return
+        const top = card.mapToItem(page.contentItem, 0, 0).y
+        const bottom = top + card.height
+        let y = page.contentY
+        if (bottom > y + page.height)
+            y = bottom - page.height
+        if (top < y)
+            y = top
+        page.contentY = Math.max(0, Math.min(y, page.contentHeight - page.height))
+    }
+
     Connections {
         target: keyboard.availableList
-        function onActiveFocusChanged() { keyboard.focusFirstRow(keyboard.availableList) }
+        function onCurrentIndexChanged() { keyboard.revealCurrent(keyboard.availableList) }
+        function onActiveFocusChanged() {
+            keyboard.focusFirstRow(keyboard.availableList)
+            keyboard.revealCurrent(keyboard.availableList)
+        }
     }
 
     Connections {
         target: keyboard.orderList
-        function onCurrentIndexChanged() { keyboard.rememberRow() }
+        function onCurrentIndexChanged() {
+            keyboard.rememberRow()
+            keyboard.revealCurrent(keyboard.orderList)
+        }
         function onActiveFocusChanged() {
             keyboard.focusFirstRow(keyboard.orderList)
             keyboard.rememberRow()
+            keyboard.revealCurrent(keyboard.orderList)
         }
         function onCountChanged() {
             if (keyboard.lastFocusedRow >= keyboard.orderList.count)
@@ -112,13 +150,15 @@ Item {
     }
     Shortcut {
         sequences: [StandardKey.Undo] // qmllint disable unqualified
-        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.order.canUndo
+        enabled: keyboard.visible && !keyboard.textHasFocus && !!keyboard.editor
+                 && keyboard.editor.order.canUndo
                  && keyboard.editor.access.canRevert
         onActivated: keyboard.editor.order.undo()
     }
     Shortcut {
         sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
-        enabled: keyboard.visible && !!keyboard.editor && keyboard.editor.order.canRedo
+        enabled: keyboard.visible && !keyboard.textHasFocus && !!keyboard.editor
+                 && keyboard.editor.order.canRedo
                  && keyboard.editor.access.canRevert
         onActivated: keyboard.editor.order.redo()
     }

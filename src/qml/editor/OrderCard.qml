@@ -89,9 +89,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: card.armed ? "Delete" : "Arm for deletion"
             Accessible.onPressAction: card.badgeActivated()
-            ToolTip.visible: card.hoverable && badgeHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: card.armed ? "Click again to delete" : "Delete row"
+            AppToolTip { shown: card.hoverable && badgeHover.hovered; text: card.armed ? "Click again to delete" : "Delete row" }
             HoverHandler { id: badgeHover; enabled: card.hoverable; cursorShape: Qt.PointingHandCursor }
 
             // Only the press shows: a hover tint would cover the badge's own colour.
@@ -105,9 +103,17 @@ Rectangle {
                 color: Theme.pressOverlay
             }
             Label {
+                objectName: "badgeNumber"
                 anchors.centerIn: parent
+                width: badge.width - 2 * Theme.badgeNumberInset
+                height: badge.height
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
                 visible: !card.armed
                 text: card.index + 1
+                // One and two digits at the badge's size; more shrink to stay inside the circle.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.badgeNumberMinimum
                 font.pixelSize: Theme.labelMedium
                 font.bold: true
                 color: card.changed ? Theme.changedRowText : Theme.orderBadgeText
@@ -136,9 +142,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: "Edit Scene"
             Accessible.onPressAction: card.pencilActivated()
-            ToolTip.visible: card.hoverable && pencilHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Edit text"
+            AppToolTip { shown: card.hoverable && pencilHover.hovered; text: "Edit text" }
             Icon { anchors.centerIn: parent; name: "edit"; size: 20; color: Theme.editIcon }
             HoverHandler { id: pencilHover; cursorShape: Qt.PointingHandCursor }
         }
@@ -205,10 +209,11 @@ Rectangle {
             HoverHandler { cursorShape: Qt.SizeAllCursor }
             // The card's tip too hangs from the handle at its edge, clear of the middle of the row
             // above, where a press would meet the tip instead of that row.
-            ToolTip.visible: card.hoverable && cardHover.hovered && !badgeHover.hovered
-                             && !pencilHover.hovered && !damageMark.hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Drag to reorder"
+            AppToolTip {
+                shown: card.hoverable && cardHover.hovered && !badgeHover.hovered
+                       && !pencilHover.hovered && !damageMark.hovered
+                text: "Drag to reorder"
+            }
         }
     }
 }

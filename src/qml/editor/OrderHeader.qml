@@ -107,9 +107,7 @@ GridLayout {
                 highlighted: true
                 enabled: header.editor.access.canSave
                 Accessible.name: text
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Save the scene order (Ctrl+S)"
+                AppToolTip { shown: saveButton.hovered; text: "Save the scene order (Ctrl+S)" }
                 Material.accent: Theme.saveButtonFill
                 Material.foreground: Theme.onAccent
                 onClicked: header.editor.saver.saveChanges()
@@ -126,9 +124,7 @@ GridLayout {
                 flat: true
                 enabled: header.editor.access.canRevert
                 Accessible.name: text
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Reset to the order on the device (Ctrl+R)"
+                AppToolTip { shown: resetButton.hovered; text: "Reset to the order on the device (Ctrl+R)" }
                 onClicked: header.order.resetChanges()
                 contentItem: RowLayout {
                     spacing: Theme.iconLabelSpacing

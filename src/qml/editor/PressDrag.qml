@@ -16,6 +16,10 @@ MouseArea {
     required property var tappable
     // What the press went down on while it is down and no drag has begun; null otherwise.
     property var pressedHit: null
+    // The list the presses are on: a press gives it the keyboard, standing on the row pressed
+    // (the hit's `row`, when it has one), so that Ctrl+Z and the keys that follow act on the
+    // lists and on that row, not on a text field the focus was in before.
+    property ListView list: null
     property bool dragging: false
     property point pressScene
 
@@ -32,9 +36,21 @@ MouseArea {
 
     preventStealing: true
 
+    function takeFocus(hit) {
+        if (!list)
+            return
+        // The list would bring its current row whole into view: not under the press.
+        const y = list.contentY
+        if (hit && hit.row !== undefined && hit.row >= 0 && hit.row < list.count)
+            list.currentIndex = hit.row
+        list.forceActiveFocus(Qt.MouseFocusReason)
+        list.contentY = y
+    }
+
     onPressed: mouse => {
         const at = scenePoint(mouse)
         const hit = area.hitAt(at)
+        area.takeFocus(hit)
         if (mouse.button === Qt.RightButton) {
             pressedHit = null
             if (hit)

@@ -195,6 +195,7 @@ SceneListBox {
         objectName: "orderPointer"
         anchors.fill: box.list
         hitAt: scenePoint => box.hitAt(scenePoint)
+        list: box.list
         draggable: hit => box.onCard(hit)
         tappable: hit => box.onCard(hit)
         onTapped: hit => box.tap(hit)

@@ -163,6 +163,19 @@ Dialog {
 
     footer: Item {
         implicitHeight: buttons.implicitHeight + 16
+        // Enter breaks a line in the text, so the key that saves is said where Save is.
+        Label {
+            objectName: "saveHint"
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.dialogPadding
+            anchors.right: buttons.left
+            anchors.rightMargin: Theme.dialogButtonSpacing
+            anchors.verticalCenter: buttons.verticalCenter
+            text: "Ctrl+Enter saves"
+            elide: Label.ElideRight
+            font.pixelSize: Theme.labelMedium
+            color: Theme.mutedText
+        }
         RowLayout {
             id: buttons
             anchors.right: parent.right
@@ -176,12 +189,11 @@ Dialog {
                 onClicked: dialog.close()
             }
             Button {
+                id: saveEditButton
                 objectName: "saveEditButton"
                 text: "Save"
                 flat: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Save (Ctrl+Enter)"
+                AppToolTip { shown: saveEditButton.hovered; text: "Save (Ctrl+Enter)" }
                 onClicked: dialog.save()
             }
         }

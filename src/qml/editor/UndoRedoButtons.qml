@@ -23,9 +23,7 @@ RowLayout {
             size: 20
             color: button.enabled ? Theme.historyIcon : Theme.disabledIcon
         }
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: Accessible.name + " (" + shortcut + ")"
+        AppToolTip { shown: button.hovered; text: button.Accessible.name + " (" + button.shortcut + ")" }
     }
 
     HistoryButton {

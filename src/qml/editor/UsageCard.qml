@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import GlimmerCube
 
 // How full the device is, and beside it the whole device into one file on the computer and back.
@@ -37,9 +36,7 @@ Flow {
             text: "Back up…"
             iconName: "save_alt"
             enabled: card.access.canBackUp
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Save every file of the device into one zip archive"
+            AppToolTip { shown: backUpButton.hovered; text: "Save every file of the device into one zip archive" }
             onClicked: card.backUpRequested()
         }
         FlatIconButton {
@@ -48,9 +45,7 @@ Flow {
             text: "Restore…"
             iconName: "settings_backup_restore"
             enabled: card.access.canRestore
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Put the files of a backup back onto the device"
+            AppToolTip { shown: restoreButton.hovered; text: "Put the files of a backup back onto the device" }
             onClicked: card.restoreRequested()
         }
     }

@@ -209,9 +209,7 @@ Item {
                 focusPolicy: Qt.TabFocus
                 Accessible.name: "Eject"
                 Accessible.role: Accessible.Button
-                ToolTip.visible: hovered
-                ToolTip.text: "Eject"
-                ToolTip.delay: 600
+                AppToolTip { shown: ejectButton.hovered; text: "Eject" }
                 contentItem: Icon {
                     name: "eject"
                     size: ejectButton.iconSize

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -30,6 +31,19 @@ DesktopStandIns::DesktopStandIns(QObject *parent)
 DesktopStandIns::~DesktopStandIns()
 {
     FileDialogs::setStandIn({});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void DesktopStandIns::recordOpenedUrls()
+{
+    m_openedPaths.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+}
+
+void DesktopStandIns::openUrl(const QUrl &url)
+{
+    m_openedPaths.append(url.toLocalFile());
+    emit urlOpened();
 }
 
 void DesktopStandIns::answerFileDialogsWith(const QStringList &paths)

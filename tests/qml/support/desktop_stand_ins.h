@@ -26,6 +26,8 @@ class DesktopStandIns : public QObject
     Q_PROPERTY(QString lastSuggestedPath READ lastSuggestedPath NOTIFY dialogAnswered)
     /// How many file dialogs were answered.
     Q_PROPERTY(int dialogsAnswered READ dialogsAnswered NOTIFY dialogAnswered)
+    /// The local paths of the file URLs the app asked the desktop to open, in order.
+    Q_PROPERTY(QStringList openedPaths READ openedPaths NOTIFY urlOpened)
 
 public:
     static DesktopStandIns *create(QQmlEngine *, QJSEngine *);
@@ -34,10 +36,14 @@ public:
     QString lastFilter() const { return m_lastFilter; }
     QString lastSuggestedPath() const { return m_lastSuggestedPath; }
     int dialogsAnswered() const { return m_answered; }
+    QStringList openedPaths() const { return m_openedPaths; }
 
     /// Every file dialog opened from now on closes at once with `paths` chosen (a dialog for one
     /// file takes the first; none is a cancel).
     Q_INVOKABLE void answerFileDialogsWith(const QStringList &paths);
+    /// Every file URL the app opens through the desktop from now on is taken here and recorded
+    /// in `openedPaths` instead of reaching a file manager.
+    Q_INVOKABLE void recordOpenedUrls();
     /// Drops `paths` as a file manager does (a `text/uri-list` of file URLs) at (x, y) of `item`:
     /// the window gets the drag's enter, move and drop events. Returns whether the drop was
     /// accepted.
@@ -55,6 +61,11 @@ public:
 
 signals:
     void dialogAnswered();
+    void urlOpened();
+
+private slots:
+    // Qt's handler for the file URLs given to QDesktopServices::openUrl.
+    void openUrl(const QUrl &url);
 
 private:
     explicit DesktopStandIns(QObject *parent);
@@ -62,6 +73,7 @@ private:
     QString m_lastFilter;
     QString m_lastSuggestedPath;
     int m_answered = 0;
+    QStringList m_openedPaths;
 };
 
 } // namespace glimmercube::testing
