@@ -185,6 +185,8 @@ class Theme : public QObject
     // scrolling page's content clear of its scroll bar.
     GLIMMERCUBE_THEME_SIZE(pageMargin, 16)
     GLIMMERCUBE_THEME_SIZE(scrollGutter, 16)
+    // Between items laid flush against each other: stacked buttons, a bar and its labels.
+    GLIMMERCUBE_THEME_SIZE(flushSpacing, 0)
     // Between the sections of a screen, and between a heading or a note and what follows it.
     GLIMMERCUBE_THEME_SIZE(sectionSpacing, 16)
     GLIMMERCUBE_THEME_SIZE(headingSpacing, 8)

@@ -96,7 +96,7 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 0
+            spacing: Theme.flushSpacing
             Label {
                 objectName: "title"
                 Layout.fillWidth: true

@@ -167,7 +167,7 @@ Page {
             active: visible || item !== null
             sourceComponent: ColumnLayout {
                 objectName: "errorPanel"
-                spacing: 0
+                spacing: Theme.flushSpacing
 
                 Icon {
                     Layout.alignment: Qt.AlignHCenter

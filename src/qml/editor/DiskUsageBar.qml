@@ -25,7 +25,7 @@ Pane {
 
     ColumnLayout {
         width: parent.width
-        spacing: 0
+        spacing: Theme.flushSpacing
 
         RowLayout {
             spacing: Theme.headerSpacing

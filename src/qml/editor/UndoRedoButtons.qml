@@ -9,7 +9,7 @@ RowLayout {
 
     required property SceneOrderEditor editor
 
-    spacing: 0
+    spacing: Theme.flushSpacing
 
     component HistoryButton: ToolButton {
         id: button

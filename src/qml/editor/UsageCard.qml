@@ -29,7 +29,7 @@ Flow {
     }
     Column {
         objectName: "backupActions"
-        spacing: 0
+        spacing: Theme.flushSpacing
         FlatIconButton {
             id: backUpButton
             objectName: "backUpButton"

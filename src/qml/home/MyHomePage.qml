@@ -99,7 +99,7 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 0
+        spacing: Theme.flushSpacing
 
         Label {
             objectName: "welcome"
@@ -139,7 +139,7 @@ Page {
 
             ColumnLayout {
                 anchors.fill: parent
-                spacing: 0
+                spacing: Theme.flushSpacing
                 visible: !controller.loading
 
                 Label {
